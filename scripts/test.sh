@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test.
+# ORVALEN_SANITIZE=1 builds with AddressSanitizer and UBSan in a folder of its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+build_dir=build
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${ORVALEN_SANITIZE:-0}" = "1" ]; then
+    build_dir=build-sanitize
+    options+=(-DORVALEN_SANITIZE=ON)
+fi
+if [ "${CI:-}" = "true" ]; then
+    options+=(-DORVALEN_WERROR=ON)
+fi
+
+cmake -S . -B "$build_dir" "${options[@]}"
+cmake --build "$build_dir" -j "$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

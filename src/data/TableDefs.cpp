@@ -1,0 +1,171 @@
+#include "TableDefs.h"
+
+using db::FieldDef;
+using db::FieldType;
+using db::IndexDef;
+using db::TableStructure;
+
+namespace data {
+
+namespace {
+
+FieldDef text(const char *name, int size, bool required = false)
+{
+    return FieldDef{QString::fromUtf8(name), FieldType::Text, size, required, 0};
+}
+
+FieldDef field(const char *name, FieldType type)
+{
+    return FieldDef{QString::fromUtf8(name), type, 0, false, 0};
+}
+
+IndexDef index(const char *name, const char *fieldName, bool unique = false, bool caseInsensitive = false)
+{
+    return IndexDef{QString::fromUtf8(name), {QString::fromUtf8(fieldName)}, unique, caseInsensitive};
+}
+
+// The rows of a document: the same fields in IRow, TRow and Printrow, Code always third.
+QList<FieldDef> rowFields(FieldDef first, bool withDiscount)
+{
+    QList<FieldDef> fields = {first,
+                              text("Item", 5),
+                              text("Code", 20),
+                              text("Description", 50),
+                              field("Qty", FieldType::Float),
+                              text("Unit", 5),
+                              field("Price", FieldType::Currency)};
+    if (withDiscount)
+        fields << field("Discount", FieldType::Float);
+    fields << field("Sum", FieldType::Currency);
+    return fields;
+}
+
+QList<TableDefinition> define()
+{
+    QList<TableDefinition> tables;
+
+    TableStructure customers;
+    customers.fields = {
+        text("Cust. no", 20, true), // 1
+        text("Company", 50),
+        text("Reference", 50),
+        text("Address line 1", 50),
+        text("Address line 2", 50),
+        text("City", 50),
+        text("State", 50),
+        text("Zip", 15),            // 8
+        text("Country", 50),        // kept for the customer; no window uses it
+        text("Phone", 25),
+        text("Fax", 25),
+        text("Mobile", 25),
+        text("E-mail", 80),
+        field("Total sales", FieldType::Currency),
+        field("Periods sales", FieldType::Currency),
+        field("Registered", FieldType::Date),
+        field("Last invoice", FieldType::Date),
+        field("Warning", FieldType::Boolean),
+        field("Discount", FieldType::Float),
+        text("Note", 10),           // 20
+    };
+    customers.indexes = {index("Customer no.", "Cust. no", true),
+                         index("Company", "Company", false, true),
+                         index("Reference", "Reference", false, true)};
+    tables << TableDefinition{Tables::Customers, customers, true, true};
+
+    TableStructure products;
+    products.fields = {
+        text("Code", 20, true), // 1
+        text("Description", 50),
+        text("Unit", 10),
+        field("Price", FieldType::Currency),
+        text("Account", 20),
+        field("Qty", FieldType::Float),
+        field("Total sales", FieldType::Currency),
+        field("Periods sales", FieldType::Currency),
+        field("Registered", FieldType::Date),
+        field("Last invoice", FieldType::Date),
+    };
+    products.indexes = {index("Code", "Code", true), index("Description", "Description", false, true)};
+    tables << TableDefinition{Tables::Products, products, true, true};
+
+    TableStructure heads;
+    heads.fields = {
+        field("ID", FieldType::AutoInc), // 1
+        text("Document", 15),
+        text("Invoice no", 15),
+        field("Invoice date", FieldType::Date),
+        field("Due", FieldType::Date),
+        text("Customer no", 25),
+        text("Customer", 50),
+        text("Address line 1", 50),
+        text("Address line 2", 50),
+        text("Address line 3", 50),
+        text("Your reference", 25),
+        text("Our reference", 25),
+        field("Total", FieldType::Currency),
+        field("Printed", FieldType::Boolean),
+        field("Paid", FieldType::Date),
+        field("Archived", FieldType::Date),
+        field("Reminder", FieldType::Integer),
+        text("Comment", 80),                         // kept for the document; no window uses it
+        field("Interest charged", FieldType::Currency), // 19
+        field("Rest", FieldType::Currency),          // 20
+        field("Discarded", FieldType::Boolean),      // 21
+        field("Delay", FieldType::Integer),          // 22
+    };
+    heads.indexes = {index("Invoice no", "Invoice no"),   index("Invoice date", "Invoice date"),
+                     index("Customer no", "Customer no"), index("Customer", "Customer", false, true),
+                     index("Due", "Due"),                 index("Document", "Document")};
+    tables << TableDefinition{Tables::IHead, heads, true, true};
+
+    TableStructure rows;
+    rows.fields = rowFields(field("ID", FieldType::Integer), true);
+    rows.indexes = {index("ID", "ID")};
+    tables << TableDefinition{Tables::IRow, rows, true, true};
+
+    TableStructure workRows;
+    workRows.fields = rowFields(field("Key", FieldType::AutoInc), true);
+    tables << TableDefinition{Tables::TRow, workRows, false, true};
+
+    TableStructure taxes;
+    taxes.fields = {text("Description", 100), field("Percent", FieldType::Float)};
+    taxes.indexes = {index("Description", "Description", false, true)};
+    tables << TableDefinition{Tables::Taxes, taxes, false, false};
+
+    TableStructure reminders;
+    reminders.fields = {text("Source", 15), field("Date 1", FieldType::Date), field("Date 2", FieldType::Date),
+                        field("Date 3", FieldType::Date)};
+    reminders.indexes = {index("Source", "Source")};
+    tables << TableDefinition{Tables::Reminders, reminders, false, false};
+
+    TableStructure printHeads;
+    printHeads.fields = {field("ID", FieldType::Integer), text("Document", 15), text("Invoice no", 15),
+                         field("Invoice date", FieldType::Date), text("Customer", 50),
+                         field("Total", FieldType::Currency)};
+    tables << TableDefinition{Tables::Printhead, printHeads, false, false};
+
+    TableStructure printRows;
+    printRows.fields = rowFields(field("ID", FieldType::Integer), false);
+    printRows.indexes = {index("ID", "ID")};
+    tables << TableDefinition{Tables::Printrow, printRows, false, true};
+
+    return tables;
+}
+
+} // namespace
+
+const QList<TableDefinition> &allTables()
+{
+    static const QList<TableDefinition> tables = define();
+    return tables;
+}
+
+const TableDefinition *findTable(const QString &name)
+{
+    for (const TableDefinition &table : allTables())
+        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &table;
+    return nullptr;
+}
+
+} // namespace data

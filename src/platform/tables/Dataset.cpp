@@ -1,0 +1,560 @@
+#include "Dataset.h"
+
+namespace db {
+
+namespace {
+
+EngineError notActive()
+{
+    return EngineError(ErrorCode::TableNotOpen, QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+} // namespace
+
+Dataset::~Dataset()
+{
+    m_disableCount = 0;
+    notify(DatasetEvent::Destroyed);
+}
+
+void Dataset::checkActive() const
+{
+    if (!isActive())
+        throw notActive();
+}
+
+void Dataset::checkBrowseMode()
+{
+    checkActive();
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert) {
+        if (m_modified)
+            post();
+        else
+            cancel();
+    }
+}
+
+QList<QVariant> Dataset::emptyRecord() const
+{
+    return QList<QVariant>(m_fields.size());
+}
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    if (beforeOpen)
+        beforeOpen(*this);
+    QList<FieldDef> fields = doOpen();
+    m_dataFieldCount = int(fields.size());
+    fields.append(m_calculated);
+    m_fields = fields;
+    m_state = DatasetState::Browse;
+    m_modified = false;
+    m_insertRow = -1;
+    setPosition(loadRow(0) ? 0 : -1);
+    m_bof = true;
+    m_eof = m_row < 0;
+    if (afterOpen)
+        afterOpen(*this);
+    notify(DatasetEvent::Opened);
+    fireScroll();
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        cancel();
+    if (beforeClose)
+        beforeClose(*this);
+    doClose();
+    m_state = DatasetState::Inactive;
+    m_row = -1;
+    m_bof = m_eof = true;
+    m_record.clear();
+    m_changed.clear();
+    m_fields.clear();
+    m_dataFieldCount = 0;
+    notify(DatasetEvent::Closed);
+}
+
+void Dataset::setPosition(int row)
+{
+    m_row = row;
+    readCurrent();
+}
+
+void Dataset::readCurrent()
+{
+    if (m_row >= 0) {
+        m_record = readRow(m_row);
+        m_record.resize(m_fields.size());
+        calculate(m_record);
+    } else {
+        m_record = emptyRecord();
+    }
+    m_changed = QList<bool>(m_fields.size(), false);
+}
+
+void Dataset::calculate(QList<QVariant> &values)
+{
+    if (!onCalcFields || m_calculated.isEmpty())
+        return;
+    for (int i = m_dataFieldCount; i < values.size(); ++i)
+        values[i] = QVariant();
+    std::swap(values, m_record);
+    m_calculating = true;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_calculating = false;
+        std::swap(values, m_record);
+        throw;
+    }
+    m_calculating = false;
+    std::swap(values, m_record);
+}
+
+void Dataset::fireScroll()
+{
+    if (afterScroll)
+        afterScroll(*this);
+    notify(DatasetEvent::Scrolled);
+}
+
+void Dataset::first()
+{
+    checkBrowseMode();
+    setPosition(loadRow(0) ? 0 : -1);
+    m_bof = true;
+    m_eof = m_row < 0;
+    fireScroll();
+}
+
+void Dataset::last()
+{
+    checkBrowseMode();
+    const int count = countRows();
+    setPosition(count > 0 && loadRow(count - 1) ? count - 1 : -1);
+    m_eof = true;
+    m_bof = m_row < 0;
+    fireScroll();
+}
+
+void Dataset::next()
+{
+    moveBy(1);
+}
+
+void Dataset::prior()
+{
+    moveBy(-1);
+}
+
+int Dataset::moveBy(int distance)
+{
+    checkBrowseMode();
+    if (m_row < 0) {
+        m_bof = m_eof = true;
+        return 0;
+    }
+    int target = m_row;
+    if (distance > 0) {
+        while (target - m_row < distance && loadRow(target + 1))
+            ++target;
+        m_bof = false;
+        m_eof = target - m_row < distance;
+    } else if (distance < 0) {
+        target = qMax(0, m_row + distance);
+        m_eof = false;
+        m_bof = m_row + distance < 0;
+    }
+    const int moved = target - m_row;
+    if (moved != 0) {
+        setPosition(target);
+        fireScroll();
+    }
+    return moved;
+}
+
+bool Dataset::isEmpty()
+{
+    checkActive();
+    return !loadRow(0);
+}
+
+int Dataset::recordCount()
+{
+    checkActive();
+    return countRows();
+}
+
+int Dataset::recNo() const
+{
+    if (!isActive() || m_state == DatasetState::Insert || m_row < 0)
+        return 0;
+    return m_row + 1;
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    checkBrowseMode();
+    if (recNo < 1 || !loadRow(recNo - 1))
+        return;
+    setPosition(recNo - 1);
+    m_bof = m_eof = false;
+    fireScroll();
+}
+
+Bookmark Dataset::bookmark() const
+{
+    if (!isActive() || m_row < 0)
+        return NoBookmark;
+    return rowBookmark(m_row);
+}
+
+bool Dataset::bookmarkValid(Bookmark bookmark)
+{
+    return isActive() && bookmark != NoBookmark && findRow(bookmark) >= 0;
+}
+
+void Dataset::gotoBookmark(Bookmark bookmark)
+{
+    checkBrowseMode();
+    const int row = bookmark == NoBookmark ? -1 : findRow(bookmark);
+    if (row < 0)
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Record not found"));
+    setPosition(row);
+    m_bof = m_eof = false;
+    fireScroll();
+}
+
+void Dataset::append()
+{
+    checkBrowseMode();
+    if (!canModify())
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only dataset"));
+    if (beforeInsert)
+        beforeInsert(*this);
+    m_insertRow = countRows();
+    m_record = emptyRecord();
+    initNewRecord(m_record);
+    m_changed = QList<bool>(m_fields.size(), false);
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        m_changed[i] = !m_record[i].isNull();
+    m_state = DatasetState::Insert;
+    if (onNewRecord)
+        onNewRecord(*this);
+    calculate(m_record);
+    m_modified = false;
+    m_eof = true;
+    m_bof = false;
+    notify(DatasetEvent::StateChanged);
+    notify(DatasetEvent::Reloaded);
+    if (afterInsert)
+        afterInsert(*this);
+    fireScroll();
+}
+
+void Dataset::insert()
+{
+    const int before = m_row < 0 ? 0 : m_row;
+    append();
+    m_insertRow = before;
+    m_eof = false;
+    notify(DatasetEvent::Reloaded);
+}
+
+void Dataset::edit()
+{
+    checkActive();
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        return;
+    if (!canModify())
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only dataset"));
+    if (isEmpty()) {
+        append();
+        return;
+    }
+    if (beforeEdit)
+        beforeEdit(*this);
+    const Bookmark bm = bookmark();
+    lockRow(bm);
+    // The record as it is now that nobody else can change it.
+    QList<QVariant> values;
+    try {
+        values = readRow(m_row);
+    } catch (...) {
+        unlockRow(bm);
+        throw;
+    }
+    if (values.isEmpty()) {
+        unlockRow(bm);
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Record has been deleted by another user"));
+    }
+    values.resize(m_fields.size());
+    calculate(values);
+    m_record = values;
+    m_changed = QList<bool>(m_fields.size(), false);
+    m_editBookmark = bm;
+    m_state = DatasetState::Edit;
+    m_modified = false;
+    notify(DatasetEvent::StateChanged);
+    if (afterEdit)
+        afterEdit(*this);
+}
+
+void Dataset::post()
+{
+    checkActive();
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return;
+    if (beforePost)
+        beforePost(*this);
+    const bool inserting = m_state == DatasetState::Insert;
+    Bookmark written = m_editBookmark;
+    for (;;) {
+        try {
+            for (int i = 0; i < m_dataFieldCount; ++i) {
+                if (m_fields[i].required && m_fields[i].type != FieldType::AutoInc
+                    && m_record[i].isNull())
+                    throw EngineError(ErrorCode::RequiredFieldEmpty,
+                                      QStringLiteral("Field '%1' requires a value").arg(m_fields[i].name));
+            }
+            if (inserting || m_changed.contains(true)) {
+                written = writeRow(inserting ? NoBookmark : m_editBookmark,
+                                   m_record.mid(0, m_dataFieldCount), m_changed.mid(0, m_dataFieldCount));
+            }
+            break;
+        } catch (const EngineError &error) {
+            const PostErrorAction action = onPostError ? onPostError(*this, error) : PostErrorAction::Fail;
+            if (action == PostErrorAction::Retry)
+                continue;
+            if (action == PostErrorAction::Abort)
+                throw AbortError();
+            throw;
+        }
+    }
+    if (!inserting)
+        unlockRow(m_editBookmark);
+    const int fallback = inserting ? m_insertRow : m_row;
+    m_state = DatasetState::Browse;
+    m_modified = false;
+    m_insertRow = -1;
+    m_editBookmark = NoBookmark;
+    reloadAt(written, fallback);
+    notify(DatasetEvent::StateChanged);
+    notify(DatasetEvent::Reloaded);
+    if (afterPost)
+        afterPost(*this);
+}
+
+void Dataset::cancel()
+{
+    checkActive();
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return;
+    if (beforeCancel)
+        beforeCancel(*this);
+    if (m_state == DatasetState::Edit)
+        unlockRow(m_editBookmark);
+    m_state = DatasetState::Browse;
+    m_modified = false;
+    m_insertRow = -1;
+    m_editBookmark = NoBookmark;
+    if (m_row >= 0 && !loadRow(m_row))
+        m_row = -1;
+    readCurrent();
+    m_eof = m_row < 0;
+    notify(DatasetEvent::StateChanged);
+    notify(DatasetEvent::Reloaded);
+    if (afterCancel)
+        afterCancel(*this);
+}
+
+void Dataset::deleteRecord()
+{
+    checkActive();
+    if (m_state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (isEmpty() || m_row < 0)
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (!canModify())
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only dataset"));
+    if (beforeDelete)
+        beforeDelete(*this);
+    const Bookmark bm = bookmark();
+    const bool wasEditing = m_state == DatasetState::Edit;
+    if (!wasEditing)
+        lockRow(bm);
+    try {
+        removeRow(bm);
+    } catch (...) {
+        if (!wasEditing)
+            unlockRow(bm);
+        throw;
+    }
+    unlockRow(bm);
+    m_state = DatasetState::Browse;
+    m_modified = false;
+    m_editBookmark = NoBookmark;
+    reloadAt(NoBookmark, m_row);
+    if (wasEditing)
+        notify(DatasetEvent::StateChanged);
+    notify(DatasetEvent::Reloaded);
+    if (afterDelete)
+        afterDelete(*this);
+    fireScroll();
+}
+
+void Dataset::refresh()
+{
+    checkBrowseMode();
+    reloadAt(bookmark(), m_row);
+    notify(DatasetEvent::Reloaded);
+    fireScroll();
+}
+
+void Dataset::reloadAt(Bookmark bookmark, int fallbackRow)
+{
+    resetRows();
+    int row = bookmark == NoBookmark ? -1 : findRow(bookmark);
+    if (row < 0 && fallbackRow >= 0) {
+        if (loadRow(fallbackRow))
+            row = fallbackRow;
+        else
+            row = countRows() - 1;
+    }
+    if (row < 0 && loadRow(0))
+        row = 0;
+    setPosition(row);
+    m_bof = m_eof = row < 0;
+}
+
+Field Dataset::field(int index)
+{
+    if (index < 0 || index >= m_fields.size())
+        throw EngineError(ErrorCode::FieldNotFound, QStringLiteral("Field index %1 out of range").arg(index));
+    return Field(this, index);
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Field Dataset::fieldByName(const QString &name)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw EngineError(ErrorCode::FieldNotFound, QStringLiteral("Field '%1' not found").arg(name));
+    return Field(this, index);
+}
+
+void Dataset::addCalculatedField(const FieldDef &def)
+{
+    if (isActive())
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot add a field to an open dataset"));
+    m_calculated.append(def);
+}
+
+QList<QVariant> Dataset::rowValues(int row)
+{
+    checkActive();
+    if (row == m_row && m_state == DatasetState::Browse)
+        return m_record;
+    if (!loadRow(row))
+        return QList<QVariant>(m_fields.size());
+    QList<QVariant> values = readRow(row);
+    values.resize(m_fields.size());
+    calculate(values);
+    return values;
+}
+
+QVariant Dataset::currentValue(int index) const
+{
+    if (index < 0 || index >= m_record.size())
+        return QVariant();
+    return m_record[index];
+}
+
+void Dataset::setCurrentValue(int index, const QVariant &value)
+{
+    if (index < 0 || index >= m_record.size())
+        throw notActive();
+    const bool calculatedWrite = m_calculating && isCalculatedField(index);
+    if (!calculatedWrite && m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        throw EngineError(ErrorCode::NotInEditMode, QStringLiteral("Dataset not in edit or insert mode"));
+    m_record[index] = value;
+    if (calculatedWrite)
+        return;
+    m_changed[index] = true;
+    m_modified = true;
+    calculate(m_record);
+    notify(DatasetEvent::FieldChanged, index);
+}
+
+void Dataset::lockRow(Bookmark) {}
+
+void Dataset::unlockRow(Bookmark) {}
+
+Bookmark Dataset::writeRow(Bookmark, const QList<QVariant> &, const QList<bool> &)
+{
+    throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void Dataset::removeRow(Bookmark)
+{
+    throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void Dataset::initNewRecord(QList<QVariant> &) {}
+
+void Dataset::addObserver(DatasetObserver *observer, bool isLink)
+{
+    for (const auto &entry : std::as_const(m_observers))
+        if (entry.first == observer)
+            return;
+    m_observers.append({observer, isLink});
+}
+
+void Dataset::removeObserver(DatasetObserver *observer)
+{
+    m_observers.removeIf([observer](const auto &entry) { return entry.first == observer; });
+}
+
+void Dataset::disableControls()
+{
+    ++m_disableCount;
+}
+
+void Dataset::enableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0)
+        notify(DatasetEvent::Reloaded);
+}
+
+void Dataset::notify(DatasetEvent event, int fieldIndex)
+{
+    const auto observers = m_observers; // an observer may remove itself
+    for (const auto &[observer, isLink] : observers) {
+        if (m_disableCount > 0 && !isLink)
+            continue;
+        bool stillThere = false;
+        for (const auto &entry : std::as_const(m_observers))
+            stillThere = stillThere || entry.first == observer;
+        if (stillThere)
+            observer->datasetEvent(*this, event, fieldIndex);
+    }
+}
+
+} // namespace db

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "EngineError.h"
+#include "Field.h"
+#include "FieldDefs.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <functional>
+
+namespace db {
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+// What observers (data sources, grids, detail links) hear about.
+enum class DatasetEvent {
+    Opened,
+    Closed,
+    Reloaded,     // the rows of the view changed (post, delete, filter, index, range)
+    Scrolled,     // the current record changed
+    StateChanged, // browse / edit / insert
+    FieldChanged, // a field of the current record was written
+    Destroyed,    // the dataset is going away: forget it
+};
+
+class Dataset;
+
+class DatasetObserver
+{
+public:
+    virtual ~DatasetObserver() = default;
+    virtual void datasetEvent(Dataset &dataset, DatasetEvent event, int fieldIndex) = 0;
+};
+
+using Bookmark = qint64;
+inline constexpr Bookmark NoBookmark = -1;
+
+enum class PostErrorAction { Fail, Abort, Retry };
+
+// The cursor shared by tables and queries: a view of rows in an order, a current record, and
+// the browse / edit / insert states.
+//
+// Classic end tests: first() and last() leave bof() or eof() set; next() on the last record
+// sets eof() and stays on it; prior() on the first sets bof(). Moving while editing posts a
+// modified record and cancels an untouched one.
+class Dataset
+{
+public:
+    Dataset() = default;
+    virtual ~Dataset();
+    Dataset(const Dataset &) = delete;
+    Dataset &operator=(const Dataset &) = delete;
+
+    void open();
+    void close();
+    bool isActive() const { return m_state != DatasetState::Inactive; }
+    DatasetState state() const { return m_state; }
+
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance); // returns the distance actually moved
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty();
+    int recordCount();
+    int recNo() const; // 1-based; 0 when empty or on a record being inserted
+    void setRecNo(int recNo);
+
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark bookmark);
+    void gotoBookmark(Bookmark bookmark); // throws when the record is no longer in the view
+
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool modified() const { return m_modified; }
+    // Re-reads the rows of the view, keeping the current record where it still is.
+    void refresh();
+
+    int fieldCount() const { return int(m_fields.size()); }
+    const QList<FieldDef> &fieldDefs() const { return m_fields; }
+    Field field(int index);
+    Field fieldByName(const QString &name); // throws when there is no such field
+    int fieldIndex(const QString &name) const; // -1 when absent
+    // A calculated field, filled by onCalcFields whenever a record is read. Add before open().
+    void addCalculatedField(const FieldDef &def);
+
+    // The values of any row of the view, calculated fields included, without moving the cursor.
+    QList<QVariant> rowValues(int row);
+
+    // Event handlers; a handler may throw AbortError to cancel the action silently.
+    std::function<void(Dataset &)> beforeOpen, afterOpen, beforeClose;
+    std::function<void(Dataset &)> beforeInsert, afterInsert, onNewRecord;
+    std::function<void(Dataset &)> beforeEdit, afterEdit;
+    std::function<void(Dataset &)> beforePost, afterPost;
+    std::function<void(Dataset &)> beforeCancel, afterCancel;
+    std::function<void(Dataset &)> beforeDelete, afterDelete;
+    std::function<void(Dataset &)> afterScroll;
+    std::function<void(Dataset &)> onCalcFields;
+    std::function<PostErrorAction(Dataset &, const EngineError &)> onPostError;
+
+    // A link (a detail dataset following this one) also hears while controls are disabled.
+    void addObserver(DatasetObserver *observer, bool isLink = false);
+    void removeObserver(DatasetObserver *observer);
+    // While disabled (counted), observers hear nothing; enabling again tells them to reload.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // Used by Field.
+    QVariant currentValue(int index) const;
+    void setCurrentValue(int index, const QVariant &value);
+    bool isCalculatedField(int index) const { return index >= m_dataFieldCount; }
+
+protected:
+    // What a concrete dataset gives: the field definitions at open, and rows by position.
+    virtual QList<FieldDef> doOpen() = 0;
+    virtual void doClose() = 0;
+    // Makes the rows 0..row known; false when the view has fewer rows.
+    virtual bool loadRow(int row) = 0;
+    virtual bool allRowsLoaded() const = 0;
+    virtual int loadedRowCount() const = 0;
+    virtual int countRows() = 0; // every row of the view
+    // The data fields of a loaded row, read afresh; empty when the record no longer exists.
+    virtual QList<QVariant> readRow(int row) = 0;
+    virtual Bookmark rowBookmark(int row) const = 0;
+    virtual int findRow(Bookmark bookmark) = 0; // position in the view, or -1
+    virtual void resetRows() = 0; // forget the loaded rows; they are read again on demand
+
+    // Writing; the default refuses, as a read-only result does.
+    virtual bool canModify() const { return false; }
+    virtual void lockRow(Bookmark bookmark);
+    virtual void unlockRow(Bookmark bookmark);
+    virtual Bookmark writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed);
+    virtual void removeRow(Bookmark bookmark);
+    virtual void initNewRecord(QList<QVariant> &values);
+
+    void notify(DatasetEvent event, int fieldIndex = -1);
+    // Re-reads the view and puts the cursor on the bookmarked record or, when it has left the
+    // view, on the row at fallbackRow (clipped).
+    void reloadAt(Bookmark bookmark, int fallbackRow);
+    void checkActive() const;
+    void checkBrowseMode();
+
+private:
+    void readCurrent();
+    void calculate(QList<QVariant> &values);
+    void setPosition(int row);
+    void fireScroll();
+    QList<QVariant> emptyRecord() const;
+
+    QList<FieldDef> m_fields;
+    QList<FieldDef> m_calculated;
+    int m_dataFieldCount = 0;
+    DatasetState m_state = DatasetState::Inactive;
+    int m_row = -1; // current row of the view; -1 when empty
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    bool m_calculating = false;
+    int m_insertRow = -1; // where a record being inserted shows in the view
+    Bookmark m_editBookmark = NoBookmark;
+    QList<QVariant> m_record;
+    QList<bool> m_changed;
+    QList<QPair<DatasetObserver *, bool>> m_observers; // observer, is a link
+    int m_disableCount = 0;
+};
+
+} // namespace db

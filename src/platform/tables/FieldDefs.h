@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+enum class FieldType { Text, Integer, AutoInc, Float, Currency, Boolean, Date };
+
+struct FieldDef
+{
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;          // characters, for text fields
+    bool required = false;
+    // Position (1-based) of the field of the old structure whose values a restructure carries
+    // into this one; 0 for a new field. Ignored when a table is created.
+    int fieldNo = 0;
+
+    bool operator==(const FieldDef &) const = default;
+};
+
+struct IndexDef
+{
+    // A named secondary index. A table's primary order is the order of entry, which is also the
+    // order of its auto-increment field when it has one.
+    QString name;
+    QStringList fields;
+    bool unique = false;
+    bool caseInsensitive = false;
+
+    bool operator==(const IndexDef &) const = default;
+};
+
+struct TableStructure
+{
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes;
+
+    int fieldIndex(const QString &name) const; // -1 when absent; names match without case
+    const IndexDef *findIndex(const QString &name) const;
+};
+
+// The declared SQL type that carries a field's type and size in a table file, and back.
+QString declaredType(const FieldDef &field);
+bool parseDeclaredType(const QString &declared, FieldType &type, int &size);
+QString fieldTypeName(FieldType type);
+
+} // namespace db

@@ -1,0 +1,181 @@
+#include "Query.h"
+
+#include "SqlDialect.h"
+#include "Sqlite.h"
+
+namespace db {
+
+void Param::setValue(const QVariant &value)
+{
+    m_query->setParamValue(m_name, value);
+}
+
+QVariant Param::value() const
+{
+    return m_query->paramValue(m_name);
+}
+
+Query::Query(Session &session)
+    : m_session(&session)
+{}
+
+Query::~Query()
+{
+    try {
+        close();
+    } catch (...) {
+        // a result set holds nothing to save
+    }
+    releaseTables();
+}
+
+void Query::setSession(Session &session)
+{
+    close();
+    releaseTables();
+    m_session = &session;
+}
+
+void Query::clearSql()
+{
+    close();
+    m_sql.clear();
+}
+
+void Query::addSql(const QString &line)
+{
+    close();
+    m_sql.append(line);
+}
+
+void Query::setSql(const QStringList &lines)
+{
+    close();
+    m_sql = lines;
+}
+
+void Query::setParamValue(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.toLower(), value);
+}
+
+QVariant Query::paramValue(const QString &name) const
+{
+    return m_params.value(name.toLower());
+}
+
+void Query::releaseTables()
+{
+    for (const TableRef &ref : std::as_const(m_tables))
+        m_session->releaseTable(ref);
+    m_tables.clear();
+}
+
+// Rewrites the statement, attaches the tables it names and binds its parameters.
+class Query::Run
+{
+public:
+    explicit Run(Query &query)
+    {
+        const sql::Statement statement = sql::rewriteStatement(query.m_sql.join(QLatin1Char('\n')));
+        query.releaseTables();
+        for (const QString &table : statement.tables) {
+            if (table.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0)
+                continue;
+            query.m_tables.append(query.m_session->acquireTable(query.m_database, table));
+        }
+        prepared = std::make_unique<Statement>(query.m_session->connection(), statement.sql);
+        for (int i = 1; i <= prepared->parameterCount(); ++i) {
+            const QString name = prepared->parameterName(i);
+            const auto it = query.m_params.constFind(name.toLower());
+            if (it == query.m_params.constEnd())
+                throw EngineError(ErrorCode::SqlError, QStringLiteral("No value for parameter '%1'").arg(name));
+            prepared->bind(i, it.value());
+        }
+    }
+    std::unique_ptr<Statement> prepared;
+};
+
+QList<FieldDef> Query::doOpen()
+{
+    Run run(*this);
+    Statement &s = *run.prepared;
+    const int columns = s.columnCount();
+    QList<FieldDef> fields;
+    QList<bool> typeKnown;
+    for (int i = 0; i < columns; ++i) {
+        FieldDef def;
+        def.name = s.columnName(i);
+        def.fieldNo = i + 1;
+        const QString declared = s.columnDeclaredType(i);
+        bool known = !declared.isEmpty() && parseDeclaredType(declared, def.type, def.size);
+        if (known && def.type == FieldType::AutoInc)
+            def.type = FieldType::Integer;
+        if (!known && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+            def.type = FieldType::Integer; // an auto-increment key read through a query
+            known = true;
+        }
+        fields << def;
+        typeKnown << known;
+    }
+    QList<QList<QVariant>> raw;
+    while (s.step()) {
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            const QVariant v = s.value(i);
+            if (!typeKnown[i] && !v.isNull()) {
+                // an expression column takes the type of its first value
+                fields[i].type = v.typeId() == QMetaType::LongLong ? FieldType::Integer
+                                 : v.typeId() == QMetaType::Double ? FieldType::Float
+                                                                    : FieldType::Text;
+                typeKnown[i] = true;
+            }
+            row << v;
+        }
+        raw << row;
+    }
+    s.reset();
+    m_rows.clear();
+    m_rows.reserve(raw.size());
+    for (const QList<QVariant> &row : std::as_const(raw)) {
+        QList<QVariant> values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            values << Field::normalize(fields[i], row[i]);
+        m_rows << values;
+    }
+    return fields;
+}
+
+void Query::doClose()
+{
+    m_rows.clear();
+}
+
+QList<QVariant> Query::readRow(int row)
+{
+    return row >= 0 && row < m_rows.size() ? m_rows[row] : QList<QVariant>();
+}
+
+int Query::findRow(Bookmark bookmark)
+{
+    return bookmark >= 0 && bookmark < m_rows.size() ? int(bookmark) : -1;
+}
+
+void Query::execSql()
+{
+    close();
+    Run run(*this);
+    Statement &s = *run.prepared;
+    if (s.columnCount() > 0) {
+        s.reset();
+        open();
+        return;
+    }
+    s.step();
+    m_rowsAffected = sqlite3_changes(m_session->connection().handle());
+    s.reset();
+}
+
+} // namespace db

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Dataset.h"
+#include "Session.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+
+namespace db {
+
+class Query;
+
+// A named parameter of a query (":Number").
+class Param
+{
+public:
+    Param(Query *query, const QString &name)
+        : m_query(query)
+        , m_name(name)
+    {}
+    void setValue(const QVariant &value);
+    void setAsString(const QString &value) { setValue(value); }
+    void setAsInteger(qint64 value) { setValue(QVariant(qlonglong(value))); }
+    void setAsFloat(double value) { setValue(QVariant(value)); }
+    void setAsCurrency(Currency value) { setValue(QVariant(value.toDouble())); }
+    void setAsDate(const QDate &value) { setValue(value); }
+    void setAsBoolean(bool value) { setValue(QVariant(value)); }
+    void clear() { setValue(QVariant()); }
+    QVariant value() const;
+
+private:
+    Query *m_query;
+    QString m_name;
+};
+
+// An SQL statement of the program, in the original engine's dialect, run in a session on the
+// tables of a database folder. A SELECT opens as a read-only dataset of its result; any other
+// statement runs with execSql().
+class Query : public Dataset
+{
+public:
+    explicit Query(Session &session = Session::defaultSession());
+    ~Query() override;
+
+    void setSession(Session &session);
+    void setDatabaseName(const QString &folder) { m_database = folder; }
+    const QString &databaseName() const { return m_database; }
+
+    // The statement as lines, as the program writes it; changing it closes the query.
+    void clearSql();
+    void addSql(const QString &line);
+    void setSql(const QStringList &lines);
+    const QStringList &sql() const { return m_sql; }
+
+    Param paramByName(const QString &name) { return Param(this, name); }
+    void setParamValue(const QString &name, const QVariant &value);
+    QVariant paramValue(const QString &name) const;
+
+    void execSql(); // runs an UPDATE, INSERT or DELETE (a SELECT opens)
+    int rowsAffected() const { return m_rowsAffected; }
+
+protected:
+    QList<FieldDef> doOpen() override;
+    void doClose() override;
+    bool loadRow(int row) override { return row >= 0 && row < m_rows.size(); }
+    bool allRowsLoaded() const override { return true; }
+    int loadedRowCount() const override { return int(m_rows.size()); }
+    int countRows() override { return int(m_rows.size()); }
+    QList<QVariant> readRow(int row) override;
+    Bookmark rowBookmark(int row) const override { return row; }
+    int findRow(Bookmark bookmark) override;
+    void resetRows() override {}
+
+private:
+    class Run; // a prepared statement with its tables attached
+    void releaseTables();
+
+    Session *m_session;
+    QString m_database;
+    QStringList m_sql;
+    QHash<QString, QVariant> m_params; // by lower-case name
+    QList<TableRef> m_tables;
+    QList<QList<QVariant>> m_rows;
+    int m_rowsAffected = 0;
+};
+
+} // namespace db

@@ -1,0 +1,245 @@
+#include "Session.h"
+
+#include "EngineError.h"
+#include "TableKeys.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace db {
+
+Connection &Session::memoryConnection()
+{
+    static Connection connection;
+    return connection;
+}
+
+namespace {
+
+QString memoryTableName(const QString &tableName)
+{
+    Statement find(Session::memoryConnection(),
+                   QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                  "AND name = ?1 COLLATE NOCASE"));
+    find.bind(1, tableName);
+    return find.step() ? find.text(0) : QString();
+}
+
+} // namespace
+
+Session::Session(const QString &name)
+    : m_name(name)
+    , m_connection(std::make_unique<Connection>())
+{
+    applyBusyTimeout();
+}
+
+Session::~Session()
+{
+    if (m_inTransaction) {
+        try {
+            rollback();
+        } catch (const EngineError &) {
+            // the connection closes below and drops the transaction anyway
+        }
+    }
+}
+
+Session &Session::defaultSession()
+{
+    static Session session(QStringLiteral("Default"));
+    return session;
+}
+
+void Session::addPassword(const QString &password)
+{
+    if (!m_passwords.contains(password))
+        m_passwords.append(password);
+}
+
+void Session::removePassword(const QString &password)
+{
+    m_passwords.removeAll(password);
+}
+
+void Session::removeAllPasswords()
+{
+    m_passwords.clear();
+}
+
+void Session::setLockRetryCount(int count)
+{
+    m_lockRetryCount = qMax(0, count);
+    applyBusyTimeout();
+}
+
+void Session::setLockWaitTime(int milliseconds)
+{
+    m_lockWaitTime = qMax(0, milliseconds);
+    applyBusyTimeout();
+}
+
+void Session::applyBusyTimeout()
+{
+    // A file held by a writer of another session is waited for as long as a record lock would be.
+    sqlite3_busy_timeout(m_connection->handle(), qMax(1, m_lockRetryCount) * qMax(1, m_lockWaitTime));
+}
+
+void Session::startTransaction()
+{
+    if (m_inTransaction)
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("A transaction is already active"));
+    m_connection->exec(QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void Session::commit()
+{
+    if (!m_inTransaction)
+        return;
+    m_connection->exec(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void Session::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    // ROLLBACK fails only when SQLite already rolled the transaction back itself.
+    sqlite3_exec(m_connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+QString Session::tableFilePath(const QString &folder, const QString &tableName)
+{
+    const QString fileName = tableName + QLatin1String(".DAT");
+    QDir dir(folder);
+    const QString exact = dir.filePath(fileName);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries)
+        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return exact;
+}
+
+QString Session::attachFile(const QString &path, const QByteArray &key)
+{
+    const QString schema = QStringLiteral("t%1").arg(m_nextSchema++);
+    Statement attach(*m_connection,
+                     QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(quoteIdentifier(schema)));
+    attach.bind(1, path);
+    attach.bind(2, QString::fromLatin1(key));
+    attach.step();
+    return schema;
+}
+
+bool Session::tryDetach(const QString &schema)
+{
+    const QByteArray sql = QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(schema)).toUtf8();
+    return sqlite3_exec(m_connection->handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QString Session::readTableName(const QString &schema)
+{
+    Statement find(*m_connection,
+                   QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND "
+                                  "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid LIMIT 1")
+                       .arg(quoteIdentifier(schema)));
+    return find.step() ? find.text(0) : QString();
+}
+
+TableRef Session::acquireTable(const QString &database, const QString &tableName)
+{
+    if (database.compare(memoryDatabaseName(), Qt::CaseInsensitive) == 0) {
+        const QString name = memoryTableName(tableName);
+        if (name.isEmpty())
+            throw EngineError(ErrorCode::TableNotFound,
+                              QStringLiteral("Table '%1' does not exist in database Memory").arg(tableName));
+        return TableRef{&Session::memoryConnection(), QStringLiteral("main"), name, QString(), true};
+    }
+
+    const QString path = QFileInfo(tableFilePath(database, tableName)).absoluteFilePath();
+    if (auto it = m_attachments.find(path); it != m_attachments.end()) {
+        ++it->uses;
+        return it->ref;
+    }
+
+    QByteArray salt;
+    const TableKeys::FileKind kind = TableKeys::inspect(path, &salt);
+    if (kind == TableKeys::FileKind::Missing || kind == TableKeys::FileKind::Empty)
+        throw EngineError(ErrorCode::TableNotFound,
+                          QStringLiteral("Table '%1' does not exist in %2")
+                              .arg(tableName, QDir::toNativeSeparators(database)));
+
+    QString schema;
+    QString name;
+    if (kind == TableKeys::FileKind::Plain) {
+        schema = attachFile(path, QByteArray());
+        try {
+            name = readTableName(schema);
+        } catch (const EngineError &) {
+            tryDetach(schema);
+            throw;
+        }
+    } else {
+        for (const QString &password : std::as_const(m_passwords)) {
+            // a wrong key fails at the attach or at the first read
+            QString attached;
+            try {
+                attached = attachFile(path, TableKeys::keyFor(password, salt));
+                name = readTableName(attached);
+                schema = attached;
+                break;
+            } catch (const EngineError &) {
+                if (!attached.isEmpty())
+                    tryDetach(attached);
+            }
+        }
+        if (schema.isEmpty())
+            throw EngineError(ErrorCode::InvalidPassword,
+                              QStringLiteral("Table '%1' is encrypted and no password of the "
+                                             "session opens it")
+                                  .arg(tableName));
+    }
+    if (name.isEmpty()) {
+        tryDetach(schema);
+        throw EngineError(ErrorCode::TableNotFound,
+                          QStringLiteral("The file %1 holds no table").arg(QDir::toNativeSeparators(path)));
+    }
+    Attachment attachment{TableRef{m_connection.get(), schema, name, path, false}, 1};
+    m_attachments.insert(path, attachment);
+    return attachment.ref;
+}
+
+TableRef Session::acquireNewFile(const QString &path, const QString &password)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const TableKeys::FileKind kind = TableKeys::inspect(absolute);
+    if (kind != TableKeys::FileKind::Missing && kind != TableKeys::FileKind::Empty)
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("The file %1 exists already").arg(QDir::toNativeSeparators(absolute)));
+    const QByteArray key = password.isEmpty() ? QByteArray()
+                                              : TableKeys::keyFor(password, TableKeys::newSalt());
+    const QString schema = attachFile(absolute, key);
+    Attachment attachment{TableRef{m_connection.get(), schema, QString(), absolute, false}, 1};
+    m_attachments.insert(absolute, attachment);
+    return attachment.ref;
+}
+
+void Session::releaseTable(const TableRef &ref)
+{
+    if (ref.memory)
+        return;
+    auto it = m_attachments.find(ref.path);
+    if (it == m_attachments.end())
+        return;
+    if (--it->uses > 0)
+        return;
+    // Inside a transaction a file cannot be detached; it then stays attached for reuse.
+    if (tryDetach(it->ref.schema))
+        m_attachments.erase(it);
+}
+
+} // namespace db

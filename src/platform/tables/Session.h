@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Sqlite.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace db {
+
+// A table file attached to a session's connection.
+struct TableRef
+{
+    Connection *connection = nullptr;
+    QString schema;   // the attached database's name in the connection
+    QString table;    // the table's own name inside its file
+    QString path;     // the file; empty for the in-memory database
+    bool memory = false;
+};
+
+// A named database session: one connection, the table passwords it may use, and its lock
+// settings. Every window owns its sessions; the default session serves the working tables.
+class Session
+{
+public:
+    explicit Session(const QString &name = QString());
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    static Session &defaultSession();
+    // The name of the process-wide in-memory database.
+    static QString memoryDatabaseName() { return QStringLiteral("Memory"); }
+    // The connection that holds the in-memory database, one per process.
+    static Connection &memoryConnection();
+
+    const QString &name() const { return m_name; }
+
+    void addPassword(const QString &password);
+    void removePassword(const QString &password);
+    void removeAllPasswords();
+    const QStringList &passwords() const { return m_passwords; }
+
+    int lockRetryCount() const { return m_lockRetryCount; }
+    int lockWaitTime() const { return m_lockWaitTime; } // milliseconds
+    void setLockRetryCount(int count);
+    void setLockWaitTime(int milliseconds);
+
+    // A transaction spanning every table of this session: all or nothing.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    Connection &connection() { return *m_connection; }
+
+    // Attaches a table of a database folder (or of "Memory"), trying the session's passwords on
+    // an encrypted file. Each acquire is matched by a release.
+    TableRef acquireTable(const QString &database, const QString &tableName);
+    void releaseTable(const TableRef &ref);
+
+    // Attaches a new, empty table file, encrypted with the password unless it is empty.
+    // The caller creates the table in it and releases it.
+    TableRef acquireNewFile(const QString &path, const QString &password);
+
+    // The file of a table in a folder: "<folder>/<Table>.DAT", found without regard to case.
+    static QString tableFilePath(const QString &folder, const QString &tableName);
+
+private:
+    struct Attachment
+    {
+        TableRef ref;
+        int uses = 0;
+    };
+    QString attachFile(const QString &path, const QByteArray &key);
+    bool tryDetach(const QString &schema);
+    QString readTableName(const QString &schema);
+    void applyBusyTimeout();
+
+    QString m_name;
+    QStringList m_passwords;
+    int m_lockRetryCount = 15;
+    int m_lockWaitTime = 100;
+    bool m_inTransaction = false;
+    std::unique_ptr<Connection> m_connection;
+    QHash<QString, Attachment> m_attachments; // by file path
+    int m_nextSchema = 1;
+};
+
+} // namespace db

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <memory>
+
+namespace db {
+
+class Connection;
+
+// One prepared statement; reset after every use, so no read lock outlives a call.
+class Statement
+{
+public:
+    Statement(Connection &connection, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Binds QString (empty stays ''), integers, double, bool (0/1), QDate (ISO text), or NULL.
+    void bind(int index, const QVariant &value);
+    void bind(const QString &name, const QVariant &value); // name without ':'; absent is ignored
+    int parameterCount() const;
+    QString parameterName(int index) const; // without ':'
+
+    bool step(); // true while a row is there; throws EngineError on failure
+    void reset();
+    void clearBindings();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    QString columnDeclaredType(int i) const;
+    bool isNull(int i) const;
+    qint64 integer(int i) const;
+    double real(int i) const;
+    QString text(int i) const;
+    QVariant value(int i) const; // the stored value as it is: qlonglong, double, QString or null
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    Connection &m_connection;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// An SQLCipher connection. Owned by a session (or by the in-memory database).
+class Connection
+{
+public:
+    Connection(); // an in-memory main database; tables are attached to it
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void exec(const QString &sql);
+    sqlite3 *handle() const { return m_db; }
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    [[noreturn]] void fail(int rc, const QString &context = QString()) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// Quotes a name as an SQL identifier: "Invoice no" -> "\"Invoice no\"".
+QString quoteIdentifier(const QString &name);
+
+} // namespace db

@@ -1,0 +1,416 @@
+#include "Query.h"
+#include "Table.h"
+#include "TableMaintenance.h"
+#include "TempFolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+
+FieldDef text(const QString &name, int size, bool required = false)
+{
+    return FieldDef{name, FieldType::Text, size, required, 0};
+}
+
+FieldDef typed(const QString &name, FieldType type)
+{
+    return FieldDef{name, type, 0, false, 0};
+}
+
+TableStructure customers()
+{
+    TableStructure s;
+    s.fields = {text(QStringLiteral("Cust. no"), 20, true), text(QStringLiteral("Company"), 50),
+                text(QStringLiteral("City"), 30), typed(QStringLiteral("Periods sales"), FieldType::Currency),
+                typed(QStringLiteral("Registered"), FieldType::Date), typed(QStringLiteral("Warning"), FieldType::Boolean),
+                typed(QStringLiteral("Discount"), FieldType::Float)};
+    s.indexes = {IndexDef{QStringLiteral("Customer no."), {QStringLiteral("Cust. no")}, true, false},
+                 IndexDef{QStringLiteral("Company"), {QStringLiteral("Company")}, false, true}};
+    return s;
+}
+
+class DatasetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TableMaintenance::createTable(session, folder.path(), QStringLiteral("Customers"), customers());
+    }
+
+    void addCustomer(Table &t, const QString &no, const QString &company, const QString &city = QString())
+    {
+        t.append();
+        t.fieldByName(QStringLiteral("Cust. no")).setAsString(no);
+        t.fieldByName(QStringLiteral("Company")).setAsString(company);
+        t.fieldByName(QStringLiteral("City")).setAsString(city);
+        t.post();
+    }
+
+    void openCustomers(Table &t, const QString &index = QString())
+    {
+        t.setDatabaseName(folder.path());
+        t.setTableName(QStringLiteral("customers")); // names match without regard to case
+        t.setIndexName(index);
+        t.open();
+    }
+
+    QStringList column(Table &t, const QString &field)
+    {
+        QStringList values;
+        for (t.first(); !t.eof(); t.next())
+            values << t.fieldByName(field).asString();
+        return values;
+    }
+
+    TempFolder folder;
+    Session session{QStringLiteral("sTest")};
+};
+
+} // namespace
+
+TEST_F(DatasetTest, EndTestsHaveTheClassicMeaning)
+{
+    Table t(session);
+    openCustomers(t);
+    EXPECT_TRUE(t.bof());
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.isEmpty());
+    addCustomer(t, QStringLiteral("1"), QStringLiteral("Acme"));
+    addCustomer(t, QStringLiteral("2"), QStringLiteral("Bolt"));
+
+    t.first();
+    EXPECT_TRUE(t.bof());
+    EXPECT_FALSE(t.eof());
+    t.next();
+    EXPECT_FALSE(t.bof());
+    EXPECT_FALSE(t.eof());
+    EXPECT_EQ(t.recNo(), 2);
+    t.next(); // past the last: eof, and the cursor stays on the last record
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Bolt"));
+    t.prior();
+    EXPECT_FALSE(t.eof());
+    t.prior();
+    EXPECT_TRUE(t.bof());
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Acme"));
+    t.last();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.recordCount(), 2);
+}
+
+TEST_F(DatasetTest, PostFollowsTheRecordToItsPlaceInTheIndexOrder)
+{
+    Table t(session);
+    openCustomers(t, QStringLiteral("Company"));
+    addCustomer(t, QStringLiteral("1"), QStringLiteral("Delta"));
+    addCustomer(t, QStringLiteral("2"), QStringLiteral("alpha"));
+    addCustomer(t, QStringLiteral("3"), QStringLiteral("Charlie"));
+    // the record just posted is current, at its place in the (case-insensitive) order
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Charlie"));
+    EXPECT_EQ(t.recNo(), 2);
+
+    t.first(); // alpha
+    t.edit();
+    t.fieldByName(QStringLiteral("Company")).setAsString(QStringLiteral("Echo"));
+    t.post();
+    EXPECT_EQ(t.recNo(), 3);
+    EXPECT_EQ(column(t, QStringLiteral("Company")), (QStringList{QStringLiteral("Charlie"), QStringLiteral("Delta"), QStringLiteral("Echo")}));
+
+    t.setIndexName(QStringLiteral("Customer no.")); // switching keeps the current record
+    t.locate(QStringLiteral("Company"), QStringLiteral("Delta"));
+    t.setIndexName(QStringLiteral("Company"));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Delta"));
+    EXPECT_EQ(t.recNo(), 2);
+}
+
+TEST_F(DatasetTest, FindNearestAndFindKeyUseTheCurrentIndex)
+{
+    Table t(session);
+    openCustomers(t, QStringLiteral("Company"));
+    for (const auto &[no, company] : {std::pair{"10", "Baker"}, {"11", "Mason"}, {"12", "Miller"}, {"13", "Smith"}})
+        addCustomer(t, QString::fromLatin1(no), QString::fromLatin1(company));
+
+    t.findNearest({QStringLiteral("mi")}); // a partial key, any letter case
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Miller"));
+    t.findNearest({QStringLiteral("N")});
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Smith"));
+    t.findNearest({QStringLiteral("Z")}); // beyond every key: the last record
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Smith"));
+
+    t.setIndexName(QStringLiteral("Customer no."));
+    EXPECT_TRUE(t.findKey({QStringLiteral("11")}));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Mason"));
+    EXPECT_FALSE(t.findKey({QStringLiteral("1")}));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Mason"));
+}
+
+TEST_F(DatasetTest, FieldsConvertAndKeepTextsAsTexts)
+{
+    Table t(session);
+    openCustomers(t);
+    t.append();
+    t.fieldByName(QStringLiteral("Cust. no")).setAsString(QStringLiteral("0012"));
+    t.fieldByName(QStringLiteral("Company")).setAsString(QString());
+    t.fieldByName(QStringLiteral("City")).setAsString(QString(40, QLatin1Char('x')));
+    t.fieldByName(QStringLiteral("Periods sales")).setAsString(QStringLiteral("1234.56785"));
+    t.fieldByName(QStringLiteral("Registered")).setAsDate(QDate(2026, 12, 15));
+    t.fieldByName(QStringLiteral("Warning")).setAsBoolean(true);
+    t.fieldByName(QStringLiteral("Discount")).setAsFloat(2.5);
+    t.post();
+    t.close();
+    openCustomers(t);
+
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Cust. no")).asString(), QStringLiteral("0012"));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Cust. no")).asInteger(), 12);
+    EXPECT_TRUE(t.fieldByName(QStringLiteral("Company")).isNull()); // an empty text is NULL
+    EXPECT_EQ(t.fieldByName(QStringLiteral("City")).asString().size(), 30); // cut to its size
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Periods sales")).asCurrency().scaled(), 12345678); // halves to even
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Registered")).asDate(), QDate(2026, 12, 15));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Registered")).asString(), QStringLiteral("2026-12-15"));
+    EXPECT_TRUE(t.fieldByName(QStringLiteral("Warning")).asBoolean());
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Discount")).asString(), QStringLiteral("2.5"));
+
+    t.edit();
+    t.fieldByName(QStringLiteral("Registered")).clear();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Registered")).asDate(), zeroDate());
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Periods sales")).isNull(), false);
+    for (const char *bad : {"12a", "1.2.3"}) {
+        try {
+            t.fieldByName(QStringLiteral("Discount")).setAsString(QString::fromLatin1(bad));
+            FAIL() << bad;
+        } catch (const EngineError &e) {
+            EXPECT_EQ(e.code(), ErrorCode::InvalidFieldValue);
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(bad)));
+        }
+    }
+    try {
+        t.fieldByName(QStringLiteral("Registered")).setAsString(QStringLiteral("31.02.2026"));
+        FAIL();
+    } catch (const EngineError &e) {
+        EXPECT_EQ(e.code(), ErrorCode::InvalidFieldValue);
+    }
+    t.cancel();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Registered")).asDate(), QDate(2026, 12, 15));
+    EXPECT_THROW(t.fieldByName(QStringLiteral("Company")).setAsString(QStringLiteral("x")), EngineError); // browse state
+    EXPECT_THROW(t.fieldByName(QStringLiteral("No such")), EngineError);
+}
+
+TEST_F(DatasetTest, RequiredFieldAndDuplicateKeyGiveTheEngineCodes)
+{
+    Table t(session);
+    openCustomers(t);
+    addCustomer(t, QStringLiteral("7"), QStringLiteral("Acme"));
+
+    int seen = 0;
+    t.onPostError = [&seen](Dataset &, const EngineError &e) {
+        seen = e.code();
+        return PostErrorAction::Fail;
+    };
+    t.append();
+    t.fieldByName(QStringLiteral("Company")).setAsString(QStringLiteral("Nameless"));
+    try {
+        t.post();
+        FAIL();
+    } catch (const EngineError &e) {
+        EXPECT_EQ(e.code(), ErrorCode::RequiredFieldEmpty);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Cust. no")));
+    }
+    EXPECT_EQ(seen, ErrorCode::RequiredFieldEmpty);
+    EXPECT_EQ(t.state(), DatasetState::Insert); // the typing is not lost
+
+    t.fieldByName(QStringLiteral("Cust. no")).setAsString(QStringLiteral("7"));
+    t.onPostError = [](Dataset &, const EngineError &) { return PostErrorAction::Abort; };
+    EXPECT_THROW(t.post(), AbortError);
+    t.onPostError = nullptr;
+    try {
+        t.post();
+        FAIL();
+    } catch (const EngineError &e) {
+        EXPECT_EQ(e.code(), ErrorCode::KeyViolation);
+    }
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+TEST_F(DatasetTest, BookmarksReturnToARecord)
+{
+    Table t(session);
+    openCustomers(t, QStringLiteral("Company"));
+    for (int i = 0; i < 200; ++i)
+        addCustomer(t, QString::number(i), QStringLiteral("Company %1").arg(i, 3, 10, QLatin1Char('0')));
+    t.first();
+    t.moveBy(150);
+    const Bookmark mark = t.bookmark();
+    const QString name = t.fieldByName(QStringLiteral("Company")).asString();
+    t.first();
+    EXPECT_TRUE(t.bookmarkValid(mark));
+    t.gotoBookmark(mark);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), name);
+    t.deleteRecord();
+    EXPECT_FALSE(t.bookmarkValid(mark));
+    EXPECT_THROW(t.gotoBookmark(mark), EngineError);
+}
+
+TEST_F(DatasetTest, LargeViewsReadOnDemandInTheRightOrder)
+{
+    // Many equal and empty keys cross the chunk borders: the order must match SQL's.
+    Table t(session);
+    openCustomers(t, QStringLiteral("Company"));
+    session.startTransaction();
+    QStringList expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QString company = i % 7 == 0 ? QString() : QStringLiteral("C%1").arg(i % 50);
+        addCustomer(t, QString::number(i), company);
+    }
+    session.commit();
+    t.close();
+    openCustomers(t, QStringLiteral("Company"));
+    EXPECT_EQ(t.recordCount(), 3000);
+
+    Query q(session);
+    q.setDatabaseName(folder.path());
+    q.setSql({QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY Company COLLATE NOCASE, rowid")});
+    q.open();
+    for (; !q.eof(); q.next())
+        expected << q.fieldByName(QStringLiteral("Cust. no")).asString();
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")), expected);
+
+    t.findNearest({QStringLiteral("C4")});
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("C4"));
+    t.last();
+    EXPECT_EQ(t.recNo(), 3000);
+    t.prior();
+    EXPECT_EQ(t.recNo(), 2999);
+}
+
+TEST_F(DatasetTest, FiltersBeginsWithAndCaseInsensitive)
+{
+    Table t(session);
+    openCustomers(t);
+    addCustomer(t, QStringLiteral("1"), QStringLiteral("Standard invoice"), QStringLiteral("Oslo"));
+    addCustomer(t, QStringLiteral("2"), QStringLiteral("STANDARD 2"), QStringLiteral("Lund"));
+    addCustomer(t, QStringLiteral("3"), QStringLiteral("Acme"), QStringLiteral("Oslo"));
+    addCustomer(t, QStringLiteral("4"), QString(), QStringLiteral("Oslo"));
+
+    t.setFilter(QStringLiteral("Company <> 'standard*'"));
+    t.setFiltered(true);
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    t.setFilterCaseInsensitive(true);
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    t.setFilter(QStringLiteral("City = 'Oslo' AND Company = NULL"));
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")), (QStringList{QStringLiteral("4")}));
+    t.setFiltered(false);
+    EXPECT_EQ(t.recordCount(), 4);
+
+    // a record edited out of the filter leaves the view
+    t.setFilter(QStringLiteral("City = 'Oslo'"));
+    t.setFiltered(true);
+    t.first();
+    t.edit();
+    t.fieldByName(QStringLiteral("City")).setAsString(QStringLiteral("Bergen"));
+    t.post();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("City")).asString(), QStringLiteral("Oslo"));
+}
+
+TEST_F(DatasetTest, MasterDetailFollowsAndAppendsWithTheMastersId)
+{
+    TableStructure heads;
+    heads.fields = {typed(QStringLiteral("ID"), FieldType::AutoInc), text(QStringLiteral("Invoice no"), 15)};
+    TableStructure rows;
+    rows.fields = {typed(QStringLiteral("ID"), FieldType::Integer), text(QStringLiteral("Description"), 50)};
+    rows.indexes = {IndexDef{QStringLiteral("ID"), {QStringLiteral("ID")}, false, false}};
+    TableMaintenance::createTable(session, folder.path(), QStringLiteral("IHead"), heads);
+    TableMaintenance::createTable(session, folder.path(), QStringLiteral("IRow"), rows);
+
+    Table head(session);
+    head.setDatabaseName(folder.path());
+    head.setTableName(QStringLiteral("IHead"));
+    head.open();
+    Table row(session);
+    row.setDatabaseName(folder.path());
+    row.setTableName(QStringLiteral("IRow"));
+    row.setIndexName(QStringLiteral("ID"));
+    row.setMasterSource(&head, {QStringLiteral("ID")});
+    row.open();
+    EXPECT_TRUE(row.isEmpty());
+
+    for (const char *no : {"A1", "A2"}) {
+        head.append();
+        head.fieldByName(QStringLiteral("Invoice no")).setAsString(QString::fromLatin1(no));
+        head.post();
+        for (int i = 0; i < 2; ++i) {
+            row.append();
+            row.fieldByName(QStringLiteral("Description")).setAsString(QStringLiteral("%1 row %2").arg(QString::fromLatin1(no)).arg(i));
+            row.post();
+        }
+    }
+    EXPECT_EQ(head.fieldByName(QStringLiteral("ID")).asInteger(), 2);
+    EXPECT_EQ(row.recordCount(), 2);
+    EXPECT_EQ(row.fieldByName(QStringLiteral("ID")).asInteger(), 2);
+    head.first();
+    EXPECT_EQ(row.recordCount(), 2);
+    EXPECT_EQ(row.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("A1 row 0"));
+    EXPECT_EQ(row.fieldByName(QStringLiteral("ID")).asInteger(), 1);
+
+    // a new head has no rows yet; an auto-increment number is never given twice
+    head.last();
+    head.deleteRecord();
+    head.append();
+    EXPECT_TRUE(row.isEmpty());
+    head.fieldByName(QStringLiteral("Invoice no")).setAsString(QStringLiteral("A3"));
+    head.post();
+    EXPECT_EQ(head.fieldByName(QStringLiteral("ID")).asInteger(), 3);
+}
+
+TEST_F(DatasetTest, MovingWhileEditingPostsOnlyWhatWasTyped)
+{
+    Table t(session);
+    openCustomers(t);
+    addCustomer(t, QStringLiteral("1"), QStringLiteral("Acme"));
+    int newRecords = 0;
+    t.onNewRecord = [&newRecords](Dataset &d) {
+        ++newRecords;
+        d.fieldByName(QStringLiteral("City")).setAsString(QStringLiteral("Default city"));
+    };
+    t.append(); // untouched: dropped when the cursor moves
+    t.first();
+    EXPECT_EQ(t.recordCount(), 1);
+    t.append();
+    t.fieldByName(QStringLiteral("Cust. no")).setAsString(QStringLiteral("2"));
+    t.first(); // typed: posted
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(newRecords, 2);
+    EXPECT_TRUE(t.locate(QStringLiteral("Cust. no"), QStringLiteral("2")));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("City")).asString(), QStringLiteral("Default city"));
+}
+
+TEST_F(DatasetTest, EventsRunAroundPostAndDelete)
+{
+    Table t(session);
+    openCustomers(t);
+    QStringList log;
+    t.beforePost = [&log](Dataset &d) { log << QStringLiteral("beforePost ") + d.fieldByName(QStringLiteral("Company")).asString(); };
+    t.afterPost = [&log](Dataset &) { log << QStringLiteral("afterPost"); };
+    t.beforeDelete = [&log](Dataset &) { log << QStringLiteral("beforeDelete"); };
+    t.afterDelete = [&log](Dataset &) { log << QStringLiteral("afterDelete"); };
+    addCustomer(t, QStringLiteral("1"), QStringLiteral("Acme"));
+    t.beforeDelete = [](Dataset &) { throw AbortError(); }; // a handler may refuse
+    EXPECT_THROW(t.deleteRecord(), AbortError);
+    EXPECT_EQ(t.recordCount(), 1);
+
+    FieldDef upper = text(QStringLiteral("Upper"), 50);
+    Table c(session);
+    c.addCalculatedField(upper);
+    c.onCalcFields = [](Dataset &d) {
+        d.fieldByName(QStringLiteral("Upper")).setAsString(d.fieldByName(QStringLiteral("Company")).asString().toUpper());
+    };
+    openCustomers(c);
+    EXPECT_EQ(c.fieldByName(QStringLiteral("Upper")).asString(), QStringLiteral("ACME"));
+    EXPECT_EQ(c.rowValues(0).last().toString(), QStringLiteral("ACME"));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("beforePost Acme"), QStringLiteral("afterPost")}));
+}

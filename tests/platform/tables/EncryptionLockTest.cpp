@@ -1,0 +1,227 @@
+#include "Table.h"
+#include "TableMaintenance.h"
+#include "TempFolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace db;
+
+namespace {
+
+TableStructure notes()
+{
+    TableStructure s;
+    s.fields = {FieldDef{QStringLiteral("ID"), FieldType::AutoInc, 0, false, 0},
+                FieldDef{QStringLiteral("Text"), FieldType::Text, 60, false, 0}};
+    return s;
+}
+
+void openNotes(Table &t, const QString &folder)
+{
+    t.setDatabaseName(folder);
+    t.setTableName(QStringLiteral("Notes"));
+    t.open();
+}
+
+void addNote(Table &t, const QString &text)
+{
+    t.append();
+    t.fieldByName(QStringLiteral("Text")).setAsString(text);
+    t.post();
+}
+
+int codeOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const EngineError &e) {
+        return e.code();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(Encryption, OnlyTheTablesOwnPasswordOpensIt)
+{
+    TempFolder folder;
+    Session owner;
+    TableMaintenance::createTable(owner, folder.path(), QStringLiteral("Notes"), notes(), QStringLiteral("PLÅ47"));
+    owner.addPassword(QStringLiteral("PLÅ47"));
+    {
+        Table t(owner);
+        openNotes(t, folder.path());
+        addNote(t, QStringLiteral("Confidential customer Zyxwvut"));
+    }
+
+    struct Case
+    {
+        QStringList passwords;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{QStringLiteral("GLAMP")}, false},  // another table's password
+        {{QStringLiteral("PLA47")}, false},  // close is not enough
+        {{QStringLiteral("GLAMP"), QStringLiteral("PLÅ47")}, true}, // the session tries each
+    };
+    for (const Case &c : cases) {
+        Session session;
+        for (const QString &p : c.passwords)
+            session.addPassword(p);
+        Table t(session);
+        const int code = codeOf([&] { openNotes(t, folder.path()); });
+        EXPECT_EQ(code == 0, c.opens) << c.passwords.join(QLatin1Char(',')).toStdString();
+        if (c.opens)
+            EXPECT_EQ(t.fieldByName(QStringLiteral("Text")).asString(), QStringLiteral("Confidential customer Zyxwvut"));
+        else
+            EXPECT_EQ(code, ErrorCode::InvalidPassword);
+    }
+
+    QFile file(Session::tableFilePath(folder.path(), QStringLiteral("Notes")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("Zyxwvut"));
+    EXPECT_FALSE(bytes.contains("CREATE TABLE"));
+    EXPECT_FALSE(bytes.contains("PLÅ47"));
+}
+
+TEST(Transactions, ARollbackLeavesNoTrace)
+{
+    TempFolder folder;
+    Session session;
+    TableMaintenance::createTable(session, folder.path(), QStringLiteral("Notes"), notes());
+    Table t(session);
+    openNotes(t, folder.path());
+    addNote(t, QStringLiteral("kept"));
+    session.startTransaction();
+    addNote(t, QStringLiteral("dropped"));
+    t.first();
+    t.deleteRecord();
+    session.rollback();
+    t.refresh();
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Text")).asString(), QStringLiteral("kept"));
+}
+
+TEST(MemoryDatabase, TablesLiveInTheProcessAcrossSessions)
+{
+    Session a;
+    TableMaintenance::createTable(a, QStringLiteral("Memory"), QStringLiteral("Printfil"), notes());
+    EXPECT_TRUE(TableMaintenance::exists(QStringLiteral("Memory"), QStringLiteral("printfil")));
+    {
+        Table t(a);
+        t.setDatabaseName(QStringLiteral("Memory"));
+        t.setTableName(QStringLiteral("Printfil"));
+        t.open();
+        addNote(t, QStringLiteral("first"));
+    }
+    Session b;
+    Table t(b);
+    t.setDatabaseName(QStringLiteral("Memory"));
+    t.setTableName(QStringLiteral("PRINTFIL"));
+    t.open();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Text")).asString(), QStringLiteral("first"));
+    t.close();
+    TableMaintenance::deleteTable(b, QStringLiteral("Memory"), QStringLiteral("Printfil"));
+    EXPECT_FALSE(TableMaintenance::exists(QStringLiteral("Memory"), QStringLiteral("Printfil")));
+}
+
+TEST(RecordLocks, AnEditedRecordIsLockedForOtherSessions)
+{
+    TempFolder folder;
+    Session first;
+    TableMaintenance::createTable(first, folder.path(), QStringLiteral("Notes"), notes());
+    Table a(first);
+    openNotes(a, folder.path());
+    addNote(a, QStringLiteral("one"));
+    addNote(a, QStringLiteral("two"));
+
+    Session second;
+    second.setLockRetryCount(2);
+    second.setLockWaitTime(10);
+    Table b(second);
+    openNotes(b, folder.path());
+
+    a.first();
+    a.edit();
+    b.first();
+    EXPECT_EQ(codeOf([&] { b.edit(); }), ErrorCode::RecordLocked);
+    EXPECT_EQ(b.state(), DatasetState::Browse);
+    EXPECT_EQ(codeOf([&] { b.deleteRecord(); }), ErrorCode::RecordLocked);
+    b.next(); // another record is free
+    b.edit();
+    b.cancel();
+    a.fieldByName(QStringLiteral("Text")).setAsString(QStringLiteral("one, changed"));
+    a.post(); // the lock goes with the post
+    b.first();
+    b.edit(); // and the edit reads the record afresh
+    EXPECT_EQ(b.fieldByName(QStringLiteral("Text")).asString(), QStringLiteral("one, changed"));
+    b.cancel();
+
+    // a table in use cannot be deleted
+    Session maintenance;
+    maintenance.setLockRetryCount(1);
+    maintenance.setLockWaitTime(10);
+    EXPECT_EQ(codeOf([&] { TableMaintenance::deleteTable(maintenance, folder.path(), QStringLiteral("Notes")); }),
+              ErrorCode::TableLocked);
+}
+
+TEST(RecordLocks, AnEditedRecordIsLockedForOtherProcesses)
+{
+    TempFolder folder;
+    {
+        Session setup;
+        TableMaintenance::createTable(setup, folder.path(), QStringLiteral("Notes"), notes());
+        Table t(setup);
+        openNotes(t, folder.path());
+        addNote(t, QStringLiteral("shared"));
+    }
+
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other workstation: edits the record and holds it until told to let go.
+        char go = 0;
+        int status = 1;
+        try {
+            Session session;
+            Table t(session);
+            openNotes(t, folder.path());
+            t.edit();
+            if (write(toParent[1], "L", 1) == 1 && read(toChild[0], &go, 1) == 1)
+                status = 0;
+            t.cancel();
+        } catch (...) {
+        }
+        _exit(status);
+    }
+    char locked = 0;
+    ASSERT_EQ(read(toParent[0], &locked, 1), 1);
+
+    Session session;
+    session.setLockRetryCount(3);
+    session.setLockWaitTime(20);
+    Table t(session);
+    openNotes(t, folder.path());
+    EXPECT_EQ(codeOf([&] { t.edit(); }), ErrorCode::RecordLocked);
+
+    ASSERT_EQ(write(toChild[1], "G", 1), 1);
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    t.edit(); // free once the other process has let go
+    EXPECT_EQ(t.state(), DatasetState::Edit);
+    t.cancel();
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        close(fd);
+}
