@@ -1,0 +1,287 @@
+#include "DataTool.h"
+
+#include "FreshInstallation.h"
+#include "Table.h"
+#include "TableMaintenance.h"
+#include "TablePasswords.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace data {
+
+namespace {
+
+const QLatin1String
+    UsageLine("Usage: orvalen-data [--passwords FILE] init FOLDER | verify FOLDER | "
+              "export FOLDER TABLE | --help");
+
+const QLatin1String HelpText(
+    "Looks after the tables of an Orvalen data folder.\n"
+    "\n"
+    "Commands:\n"
+    "  init FOLDER          create FOLDER with every table, empty; a folder that already\n"
+    "                       holds a table is left alone\n"
+    "  verify FOLDER        verify every table of FOLDER and repair what is damaged;\n"
+    "                       nobody may use the program on FOLDER meanwhile\n"
+    "  export FOLDER TABLE  write TABLE of FOLDER to standard output as CSV\n"
+    "\n"
+    "Options:\n"
+    "  --passwords FILE     the table password settings (default: OrvalenP.ini in the\n"
+    "                       folder above FOLDER); given before the command\n"
+    "  --help               show this help\n"
+    "\n"
+    "Exit status: 0 done, 1 the tables reported an error, 2 wrong arguments, no such folder\n"
+    "or table, or nothing to do (nothing is changed then).\n");
+
+// A fault in what the caller asked for: reported with exit code 2, before anything changes.
+class Misuse : public std::runtime_error
+{
+public:
+    explicit Misuse(const QString &message, bool showUsage = false)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+        , m_showUsage(showUsage)
+    {
+    }
+    const QString &message() const { return m_message; }
+    bool showUsage() const { return m_showUsage; }
+
+private:
+    QString m_message;
+    bool m_showUsage;
+};
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void requireFolder(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        throw Misuse(QStringLiteral("The folder %1 does not exist").arg(native(folder)));
+}
+
+// A table password in a session for as long as one table is worked on.
+class PasswordInSession
+{
+public:
+    PasswordInSession(db::Session &session, const QString &password)
+        : m_session(session)
+        , m_password(password)
+    {
+        if (!m_password.isEmpty())
+            m_session.addPassword(m_password);
+    }
+    ~PasswordInSession()
+    {
+        if (!m_password.isEmpty())
+            m_session.removePassword(m_password);
+    }
+    PasswordInSession(const PasswordInSession &) = delete;
+    PasswordInSession &operator=(const PasswordInSession &) = delete;
+
+private:
+    db::Session &m_session;
+    QString m_password;
+};
+
+// ---------------------------------------------------------------------------------------------
+// CSV
+
+QString csvQuoted(const QString &value)
+{
+    if (!value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char(','))
+        && !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// The stored amount exactly: at least the two decimals of money, up to all four.
+QString currencyText(db::Currency amount)
+{
+    QString text = amount.toText(4);
+    while (text.endsWith(QLatin1Char('0')) && text.indexOf(QLatin1Char('.')) < text.size() - 3)
+        text.chop(1);
+    return text;
+}
+
+QString csvValue(const db::Field &field)
+{
+    if (field.isNull())
+        return QString();
+    switch (field.type()) {
+    case db::FieldType::Text:
+        return csvQuoted(field.asString());
+    case db::FieldType::Integer:
+    case db::FieldType::AutoInc:
+        return QString::number(field.asInteger());
+    case db::FieldType::Float:
+        return QString::number(field.asFloat(), 'g', QLocale::FloatingPointShortest);
+    case db::FieldType::Currency:
+        return currencyText(field.asCurrency());
+    case db::FieldType::Boolean:
+        return field.asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case db::FieldType::Date:
+        return field.asDate().toString(Qt::ISODate);
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+int init(const QString &folder, const TablePasswords &passwords, QTextStream &out)
+{
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        throw Misuse(QStringLiteral("%1 is a file, not a folder").arg(native(folder)));
+    if (installFresh(folder, passwords) == InstallResult::FolderHoldsTables)
+        throw Misuse(QStringLiteral("The folder %1 already holds tables; nothing was changed")
+                         .arg(native(folder)));
+    out << QStringLiteral("Created the empty tables of a fresh installation in %1\n")
+               .arg(native(folder));
+    return DataToolExit::Done;
+}
+
+int verify(const QString &folder,
+           const TablePasswords &passwords,
+           QTextStream &out,
+           QTextStream &err)
+{
+    requireFolder(folder);
+    const QStringList files = tableFiles(folder);
+    if (files.isEmpty())
+        throw Misuse(QStringLiteral("The folder %1 holds no tables").arg(native(folder)));
+
+    int result = DataToolExit::Done;
+    db::Session session(QStringLiteral("dbsRepair"));
+    for (const QString &file : files) {
+        const QString table = QFileInfo(file).completeBaseName();
+        const PasswordInSession password(session, passwords.forTable(table));
+        try {
+            const bool sound = db::TableMaintenance::repairTable(session, file);
+            out << table << (sound ? QLatin1String(": sound\n") : QLatin1String(": repaired\n"));
+        } catch (const db::EngineError &e) {
+            // The other tables are still worth verifying.
+            out.flush();
+            err << table << QLatin1String(": ") << e.message() << QLatin1Char('\n');
+            result = DataToolExit::EngineFailure;
+        }
+        out.flush();
+    }
+    return result;
+}
+
+int exportTable(const QString &folder,
+                const QString &tableName,
+                const TablePasswords &passwords,
+                QTextStream &out)
+{
+    requireFolder(folder);
+    // Only a table file of the folder itself can be named, so a name cannot lead elsewhere.
+    QString table;
+    for (const QString &file : tableFiles(folder)) {
+        const QString name = QFileInfo(file).completeBaseName();
+        if (name.compare(tableName, Qt::CaseInsensitive) == 0)
+            table = name;
+    }
+    if (table.isEmpty())
+        throw Misuse(
+            QStringLiteral("The folder %1 holds no table '%2'").arg(native(folder), tableName));
+
+    db::Session session(QStringLiteral("dbsExport"));
+    const PasswordInSession password(session, passwords.forTable(table));
+    db::Table t(session);
+    t.setDatabaseName(folder);
+    t.setTableName(table);
+    t.setReadOnly(true);
+    t.open(); // no index: the order of entry
+
+    QStringList header;
+    for (const db::FieldDef &def : t.fieldDefs())
+        header << csvQuoted(def.name);
+    out << header.join(QLatin1Char(',')) << QLatin1String("\r\n");
+    for (t.first(); !t.eof(); t.next()) {
+        QStringList values;
+        for (int i = 0; i < t.fieldCount(); ++i)
+            values << csvValue(t.field(i));
+        out << values.join(QLatin1Char(',')) << QLatin1String("\r\n");
+    }
+    return DataToolExit::Done;
+}
+
+int run(QStringList arguments, QTextStream &out, QTextStream &err)
+{
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        out << UsageLine << QLatin1String("\n\n") << HelpText;
+        return DataToolExit::Done;
+    }
+    QString passwordFile;
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--passwords")) {
+        if (arguments.size() < 2)
+            throw Misuse(QStringLiteral("--passwords needs the password file"), true);
+        passwordFile = arguments.at(1);
+        arguments = arguments.mid(2);
+        if (!QFileInfo(passwordFile).isFile())
+            throw Misuse(
+                QStringLiteral("The password file %1 does not exist").arg(native(passwordFile)));
+    }
+    if (arguments.isEmpty())
+        throw Misuse(QStringLiteral("No command given"), true);
+
+    const QString command = arguments.takeFirst();
+    const qsizetype wanted = command == QLatin1String("init") || command == QLatin1String("verify")
+        ? 1
+        : command == QLatin1String("export") ? 2
+                                             : -1;
+    if (wanted < 0)
+        throw Misuse(QStringLiteral("Unknown command '%1'").arg(command), true);
+    if (arguments.size() < wanted)
+        throw Misuse(QStringLiteral("'%1' needs %2")
+                         .arg(command,
+                              wanted == 2 ? QStringLiteral("a folder and a table")
+                                          : QStringLiteral("a folder")),
+                     true);
+    if (arguments.size() > wanted)
+        throw Misuse(QStringLiteral("Too many arguments for '%1': %2")
+                         .arg(command, arguments.mid(wanted).join(QLatin1Char(' '))),
+                     true);
+
+    const QString folder = arguments.at(0);
+    const TablePasswords passwords
+        = TablePasswords::load(passwordFile.isEmpty() ? defaultPasswordFile(folder) : passwordFile);
+    if (command == QLatin1String("init"))
+        return init(folder, passwords, out);
+    if (command == QLatin1String("verify"))
+        return verify(folder, passwords, out, err);
+    return exportTable(folder, arguments.at(1), passwords, out);
+}
+
+} // namespace
+
+int runDataTool(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    try {
+        return run(arguments, out, err);
+    } catch (const Misuse &e) {
+        err << QLatin1String("orvalen-data: ") << e.message() << QLatin1Char('\n');
+        if (e.showUsage())
+            err << UsageLine << QLatin1Char('\n');
+        return DataToolExit::Misuse;
+    } catch (const db::EngineError &e) {
+        err << QLatin1String("orvalen-data: ") << e.message() << QLatin1Char('\n');
+        return DataToolExit::EngineFailure;
+    } catch (const std::exception &e) {
+        err << QLatin1String("orvalen-data: ") << QString::fromLocal8Bit(e.what())
+            << QLatin1Char('\n');
+        return DataToolExit::EngineFailure;
+    }
+}
+
+} // namespace data

@@ -1,1 +1,12 @@
-int main() { return 0; }
+#include "DataTool.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return data::runDataTool(QCoreApplication::arguments().mid(1), out, err);
+}

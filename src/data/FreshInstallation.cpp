@@ -17,7 +17,8 @@ QStringList tableFiles(const QString &folder)
 {
     const QDir dir(folder);
     QStringList files;
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &entry : entries)
         if (entry.fileName().endsWith(QLatin1String(".DAT"), Qt::CaseInsensitive))
             files << entry.absoluteFilePath();
@@ -36,8 +37,9 @@ QStringList makeFolders(const QString &folder)
             break;
     }
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        throw std::runtime_error(
-            QStringLiteral("The data folder %1 could not be created").arg(QDir::toNativeSeparators(folder)).toStdString());
+        throw std::runtime_error(QStringLiteral("The data folder %1 could not be created")
+                                     .arg(QDir::toNativeSeparators(folder))
+                                     .toStdString());
     return missing;
 }
 
@@ -71,7 +73,7 @@ InstallResult installFresh(const QString &dataFolder, const TablePasswords &pass
             db::TableMaintenance::createTable(
                 session, folder, table.name, table.structure,
                 table.encrypted ? passwords.forTable(table.name) : QString(),
-                table.versionTested ? CurrentVersion : db::TableMaintenance::Version{});
+                table.versionTested ? CurrentVersion : db::TableMaintenance::Version {});
         }
     } catch (...) {
         removeCreated(createdFiles, createdFolders);

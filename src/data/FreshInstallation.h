@@ -11,7 +11,7 @@ namespace data {
 QStringList tableFiles(const QString &folder);
 
 enum class InstallResult {
-    Installed,         // the folder now holds every table, empty
+    Installed, // the folder now holds every table, empty
     FolderHoldsTables, // nothing was done: the folder already holds a table
 };
 

@@ -23,8 +23,8 @@ void readKey(const QSettings &settings, const QString &key, QString &password)
     // An unquoted value with commas reads as a list: the commas belong to the password (spaces
     // around them are lost, so such a password is written in quotes).
     const QString text = value.typeId() == QMetaType::QStringList
-                             ? value.toStringList().join(QLatin1Char(','))
-                             : value.toString();
+        ? value.toStringList().join(QLatin1Char(','))
+        : value.toString();
     if (!text.isEmpty())
         password = text;
 }

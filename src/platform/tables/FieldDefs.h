@@ -18,7 +18,11 @@ struct FieldDef
     // into this one; 0 for a new field. Ignored when a table is created.
     int fieldNo = 0;
 
-    bool operator==(const FieldDef &) const = default;
+    // Two definitions are equal when they define the same field; fieldNo is an instruction.
+    bool operator==(const FieldDef &other) const
+    {
+        return name == other.name && type == other.type && size == other.size && required == other.required;
+    }
 };
 
 struct IndexDef

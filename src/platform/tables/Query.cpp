@@ -1,5 +1,6 @@
 #include "Query.h"
 
+#include "RecordLock.h"
 #include "SqlDialect.h"
 #include "Sqlite.h"
 
@@ -66,6 +67,7 @@ QVariant Query::paramValue(const QString &name) const
 
 void Query::releaseTables()
 {
+    m_tableUse.clear();
     for (const TableRef &ref : std::as_const(m_tables))
         m_session->releaseTable(ref);
     m_tables.clear();
@@ -82,7 +84,15 @@ public:
         for (const QString &table : statement.tables) {
             if (table.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0)
                 continue;
-            query.m_tables.append(query.m_session->acquireTable(query.m_database, table));
+            const TableRef ref = query.m_session->acquireTable(query.m_database, table);
+            query.m_tables.append(ref);
+            if (!ref.memory) {
+                // like an open table, a query uses its tables shared, so nobody rebuilds them meanwhile
+                auto use = std::make_unique<LockFile>(ref.path);
+                if (!use->tryLock(0, false))
+                    throw EngineError(ErrorCode::TableLocked, QStringLiteral("Table '%1' is in exclusive use").arg(table));
+                query.m_tableUse.push_back(std::move(use));
+            }
         }
         prepared = std::make_unique<Statement>(query.m_session->connection(), statement.sql);
         for (int i = 1; i <= prepared->parameterCount(); ++i) {
@@ -151,6 +161,7 @@ QList<FieldDef> Query::doOpen()
 void Query::doClose()
 {
     m_rows.clear();
+    releaseTables();
 }
 
 QList<QVariant> Query::readRow(int row)
@@ -176,6 +187,8 @@ void Query::execSql()
     s.step();
     m_rowsAffected = sqlite3_changes(m_session->connection().handle());
     s.reset();
+    run.prepared.reset();
+    releaseTables();
 }
 
 } // namespace db

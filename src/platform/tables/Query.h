@@ -4,11 +4,15 @@
 #include "Session.h"
 
 #include <QHash>
+
+#include <memory>
+#include <vector>
 #include <QStringList>
 #include <QVariant>
 
 namespace db {
 
+class LockFile;
 class Query;
 
 // A named parameter of a query (":Number").
@@ -81,6 +85,7 @@ private:
     QStringList m_sql;
     QHash<QString, QVariant> m_params; // by lower-case name
     QList<TableRef> m_tables;
+    std::vector<std::unique_ptr<LockFile>> m_tableUse; // shared use of each table while attached
     QList<QList<QVariant>> m_rows;
     int m_rowsAffected = 0;
 };

@@ -1,3 +1,4 @@
+#include "Query.h"
 #include "Table.h"
 #include "TableMaintenance.h"
 #include "TempFolder.h"
@@ -224,4 +225,24 @@ TEST(RecordLocks, AnEditedRecordIsLockedForOtherProcesses)
     t.cancel();
     for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
         close(fd);
+}
+
+TEST(RecordLocks, AnOpenQueryKeepsItsTablesFromBeingRebuilt)
+{
+    TempFolder folder;
+    Session session;
+    TableMaintenance::createTable(session, folder.path(), QStringLiteral("Notes"), notes());
+    Session other;
+    Query q(other);
+    q.setDatabaseName(folder.path());
+    q.setSql({QStringLiteral("SELECT Text FROM Notes")});
+    q.open();
+    session.setLockRetryCount(1);
+    session.setLockWaitTime(10);
+    TableMaintenance::RestructureOptions options;
+    options.structure = TableMaintenance::readStructure(session, folder.path(), QStringLiteral("Notes"));
+    EXPECT_EQ(codeOf([&] { TableMaintenance::restructure(session, folder.path(), QStringLiteral("Notes"), options); }),
+              ErrorCode::TableLocked);
+    q.close();
+    TableMaintenance::restructure(session, folder.path(), QStringLiteral("Notes"), options);
 }

@@ -1,0 +1,639 @@
+#include "TableBenchmarks.h"
+
+#include "BenchData.h"
+#include "BenchRandom.h"
+#include "RawSqlCipher.h"
+#include "TableDefs.h"
+
+#include "Query.h"
+#include "Table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <functional>
+
+using data::Tables::Customers;
+using data::Tables::IHead;
+using data::Tables::IRow;
+using data::Tables::Reminders;
+
+namespace bench {
+
+namespace {
+
+// Every field of the current record, as a window reads them.
+qint64 readFields(db::Dataset &dataset)
+{
+    qint64 present = 0;
+    for (int i = 0; i < dataset.fieldCount(); ++i) {
+        const QVariant value = dataset.field(i).value();
+        benchmark::DoNotOptimize(value);
+        present += value.isNull() ? 0 : 1;
+    }
+    return present;
+}
+
+// Reads up to `count` records from the current one on.
+int readRecords(db::Dataset &dataset, int count)
+{
+    int read = 0;
+    while (read < count && !dataset.eof()) {
+        benchmark::DoNotOptimize(readFields(dataset));
+        ++read;
+        dataset.next();
+    }
+    return read;
+}
+
+std::unique_ptr<db::Table> makeTable(db::Session &session, const QString &folder, const QString &table, const QString &index)
+{
+    auto t = std::make_unique<db::Table>(session);
+    t->setDatabaseName(folder);
+    t->setTableName(table);
+    t->setIndexName(index);
+    return t;
+}
+
+// The statements raw SQLCipher runs: the same work as the engine's, written as one would by hand.
+// The schemas are named like the tables (RawDatabase::attach).
+const char *const RawCustomersByCompany
+    = "SELECT * FROM \"Customers\".\"Customers\" ORDER BY \"Company\" COLLATE NOCASE, rowid LIMIT 40";
+const char *const RawNearestCompany
+    = "SELECT * FROM \"Customers\".\"Customers\" WHERE \"Company\" >= ?1 COLLATE NOCASE "
+      "ORDER BY \"Company\" COLLATE NOCASE, rowid LIMIT 1";
+const char *const RawCustomerByNumber = "SELECT * FROM \"Customers\".\"Customers\" WHERE \"Cust. no\" = ?1";
+const char *const RawInsertCustomer
+    = "INSERT INTO \"Customers\".\"Customers\" (\"Cust. no\", \"Company\", \"Address line 1\", \"City\", \"Zip\", "
+      "\"Phone\", \"Registered\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+const char *const RawInsertHead
+    = "INSERT INTO \"IHead\".\"IHead\" (\"Document\", \"Invoice no\", \"Invoice date\", \"Due\", \"Customer no\", "
+      "\"Customer\", \"Address line 1\", \"Address line 2\", \"Your reference\", \"Our reference\", \"Total\", "
+      "\"Printed\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+const char *const RawInsertRow
+    = "INSERT INTO \"IRow\".\"IRow\" (\"ID\", \"Item\", \"Code\", \"Description\", \"Qty\", \"Unit\", \"Price\", "
+      "\"Discount\", \"Sum\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+const char *const RawReminderList
+    = "SELECT i.\"Invoice no\", i.\"Invoice date\", i.Customer, i.Total, i.Rest, i.Due, r.\"Date 1\", "
+      "r.\"Date 2\", r.\"Date 3\" "
+      "FROM \"IHead\".\"IHead\" i LEFT OUTER JOIN \"Reminders\".\"Reminders\" r ON (i.\"Invoice no\" = r.Source) "
+      "WHERE i.Document = 'Invoice' AND ((i.Paid IS NULL) OR (i.Rest > 0)) AND (i.\"Invoice no\" IS NOT NULL) "
+      "AND (i.Archived IS NULL) AND (i.Due < ?1) AND ((i.Reminder < 4) OR (i.Reminder IS NULL)) "
+      "AND (UPPER(i.Customer) NOT LIKE 'STANDARD%') ORDER BY i.Due";
+const char *const RawInvoicedSum
+    = "SELECT SUM(Total) AS Summerat FROM \"IHead\".\"IHead\" WHERE ((Archived = ?1) OR (Archived IS NULL)) "
+      "AND (Printed = 1) AND (Rest IS NULL) AND (Document = 'Invoice')";
+const char *const RawRestSum
+    = "SELECT SUM(Rest) AS Kvar FROM \"IHead\".\"IHead\" WHERE ((Archived = ?1) OR (Archived IS NULL)) "
+      "AND (Printed = 1) AND (Document = 'Invoice')";
+const char *const RawPaymentList
+    = "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NULL AND ifnull(Customer, '') NOT LIKE 'standard%' "
+      "AND ifnull(\"Invoice no\", '') <> '' ORDER BY \"Invoice date\", rowid LIMIT 40";
+
+// The program's own texts, in its SQL dialect.
+QStringList reminderListSql()
+{
+    return {QStringLiteral("SELECT i.\"Invoice no\", i.\"Invoice date\", i.Customer, i.Total, i.Rest, i.Due, "
+                           "r.\"Date 1\", r.\"Date 2\", r.\"Date 3\""),
+            QStringLiteral("FROM IHEAD i LEFT OUTER JOIN REMINDERS r ON (i.\"Invoice no\" = r.Source)"),
+            QStringLiteral("WHERE i.Document = \"Invoice\" AND ((i.Paid = NULL) OR (i.Rest > 0)) AND "
+                           "(i.\"Invoice no\" <> NULL)"),
+            QStringLiteral("AND (i.Archived = NULL) AND (i.Due < :LIMIT) AND ((i.Reminder < 4) OR "
+                           "(i.Reminder = NULL)) AND (UPPER(i.Customer) NOT LIKE \"STANDARD%\") ORDER BY i.Due")};
+}
+
+QStringList invoicedSumSql()
+{
+    return {QStringLiteral("Select SUM(Total)AS Summerat FROM IHEAD"), QStringLiteral(" WHERE"),
+            QStringLiteral(" ((Archived = :Nolldatum) OR (Archived = NULL))"), QStringLiteral(" AND (Printed = True)"),
+            QStringLiteral(" And (Rest = NULL)"), QStringLiteral(" AND (Document = \"Invoice\")")};
+}
+
+QStringList restSumSql()
+{
+    return {QStringLiteral("Select SUM(Rest)AS Kvar FROM IHEAD"), QStringLiteral(" WHERE"),
+            QStringLiteral(" ((Archived = :Nolldatum) OR (Archived = NULL))"), QStringLiteral(" AND (Printed = True)"),
+            QStringLiteral(" AND (Document = \"Invoice\")")};
+}
+
+QString paymentFilter()
+{
+    return QStringLiteral("Archived = NULL AND Customer <> 'standard*' AND \"Invoice no\" <> ''");
+}
+
+// Company names for added customers, spread over the whole "Company" order.
+QString benchCompany(int serial)
+{
+    static const QStringList first{QStringLiteral("Modern"), QStringLiteral("Karat"), QStringLiteral("Stone"),
+                                   QStringLiteral("Beacon"), QStringLiteral("Green"), QStringLiteral("Nova"),
+                                   QStringLiteral("Linden"), QStringLiteral("Arrow"), QStringLiteral("Eagle")};
+    return first[serial % first.size()] + QStringLiteral(" Bench Trading AB");
+}
+
+QString benchCustomerNo(int serial)
+{
+    return benchCustomerPrefix() + QString::number(serial).rightJustified(7, u'0');
+}
+
+// New invoice numbers follow the generated ones in the "Invoice no" order, as new numbers do.
+QString benchInvoiceNo(int serial)
+{
+    return QStringLiteral("9%1").arg(serial, 8, 10, QLatin1Char('0'));
+}
+
+int nextSerial()
+{
+    static int serial = 0;
+    return ++serial;
+}
+
+// --- open Customers in "Company" order and read the first 40 records --------------------------
+
+void openCustomersEngine(benchmark::State &state, const QString &folder)
+{
+    db::Session session(QStringLiteral("benchOpen"));
+    addTablePasswords(session);
+    int read = 0;
+    for (auto _ : state) {
+        auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
+        t->open();
+        read = readRecords(*t, 40);
+        t->close();
+    }
+    state.counters["records"] = read;
+}
+
+void openCustomersRaw(benchmark::State &state, const QString &folder)
+{
+    RawDatabase db;
+    const QByteArray key = rawKey(folder, Customers);
+    int read = 0;
+    for (auto _ : state) {
+        db.attach(folder, Customers, key);
+        {
+            RawStatement select(db, RawCustomersByCompany);
+            read = 0;
+            while (select.step()) {
+                benchmark::DoNotOptimize(select.readColumns());
+                ++read;
+            }
+        }
+        db.detach(Customers);
+    }
+    state.counters["records"] = read;
+}
+
+// --- find nearest on a two-letter prefix in "Company" order ------------------------------------
+
+void findNearestFreshEngine(benchmark::State &state, const QString &folder)
+{
+    db::Session session(QStringLiteral("benchNearest"));
+    addTablePasswords(session);
+    for (auto _ : state) {
+        auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
+        t->open();
+        t->findNearest({QStringLiteral("Mo")});
+        benchmark::DoNotOptimize(readFields(*t));
+        state.counters["recNo"] = t->recNo();
+        t->close();
+    }
+}
+
+void findNearestFreshRaw(benchmark::State &state, const QString &folder)
+{
+    RawDatabase db;
+    const QByteArray key = rawKey(folder, Customers);
+    for (auto _ : state) {
+        db.attach(folder, Customers, key);
+        {
+            RawStatement select(db, RawNearestCompany);
+            select.bind(1, QStringLiteral("Mo"));
+            if (select.step())
+                benchmark::DoNotOptimize(select.readColumns());
+        }
+        db.detach(Customers);
+    }
+}
+
+void findNearestOpenEngine(benchmark::State &state, const QString &folder)
+{
+    db::Session session(QStringLiteral("benchNearest"));
+    addTablePasswords(session);
+    auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
+    t->open();
+    const QStringList prefixes = companyPrefixes();
+    qsizetype next = 0;
+    for (auto _ : state) {
+        t->findNearest({prefixes[next++ % prefixes.size()]});
+        benchmark::DoNotOptimize(readFields(*t));
+    }
+}
+
+void findNearestOpenRaw(benchmark::State &state, const QString &folder)
+{
+    RawDatabase db;
+    db.attach(folder, Customers, rawKey(folder, Customers));
+    {
+        RawStatement select(db, RawNearestCompany);
+        const QStringList prefixes = companyPrefixes();
+        qsizetype next = 0;
+        for (auto _ : state) {
+            select.bind(1, prefixes[next++ % prefixes.size()]);
+            if (select.step())
+                benchmark::DoNotOptimize(select.readColumns());
+            select.reset();
+        }
+    }
+    db.detach(Customers);
+}
+
+// --- locate a customer number ------------------------------------------------------------------
+
+// Table::locate on "Cust. no" in "Company" order, or findKey on the index "Customer no.".
+// reopen: the search is the first one after opening (the table is reopened outside the timing);
+// otherwise the table stays open and searches follow one another.
+void findCustomerEngine(benchmark::State &state, const QString &folder, bool useFindKey, bool reopen)
+{
+    db::Session session(QStringLiteral("benchLocate"));
+    addTablePasswords(session);
+    auto t = makeTable(session, folder, Customers, useFindKey ? QStringLiteral("Customer no.") : QStringLiteral("Company"));
+    t->open();
+    Random random(11);
+    const int customers = Scale().customers;
+    for (auto _ : state) {
+        if (reopen) {
+            state.PauseTiming();
+            t->close();
+            t->open();
+            state.ResumeTiming();
+        }
+        const QString number = customerNumber(random.below(customers));
+        const bool found = useFindKey ? t->findKey({number}) : t->locate(QStringLiteral("Cust. no"), number);
+        if (!found) {
+            state.SkipWithError("customer not found");
+            break;
+        }
+        benchmark::DoNotOptimize(readFields(*t));
+    }
+}
+
+void findCustomerRaw(benchmark::State &state, const QString &folder)
+{
+    RawDatabase db;
+    db.attach(folder, Customers, rawKey(folder, Customers));
+    {
+        RawStatement select(db, RawCustomerByNumber);
+        Random random(11);
+        const int customers = Scale().customers;
+        for (auto _ : state) {
+            select.bind(1, customerNumber(random.below(customers)));
+            if (!select.step()) {
+                state.SkipWithError("customer not found");
+                break;
+            }
+            benchmark::DoNotOptimize(select.readColumns());
+            select.reset();
+        }
+    }
+    db.detach(Customers);
+}
+
+// --- append and post one customer in "Company" order -------------------------------------------
+
+void appendCustomerEngine(benchmark::State &state, const QString &folder)
+{
+    {
+        db::Session session(QStringLiteral("benchAppend"));
+        addTablePasswords(session);
+        auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
+        t->open();
+        for (auto _ : state) {
+            const int serial = nextSerial();
+            t->append();
+            t->fieldByName(QStringLiteral("Cust. no")).setAsString(benchCustomerNo(serial));
+            t->fieldByName(QStringLiteral("Company")).setAsString(benchCompany(serial));
+            t->fieldByName(QStringLiteral("Address line 1")).setAsString(QStringLiteral("12 Bench Street"));
+            t->fieldByName(QStringLiteral("City")).setAsString(QStringLiteral("Malmö"));
+            t->fieldByName(QStringLiteral("Zip")).setAsString(QStringLiteral("21145"));
+            t->fieldByName(QStringLiteral("Phone")).setAsString(QStringLiteral("040-123456"));
+            t->fieldByName(QStringLiteral("Registered")).setAsDate(lastInvoiceDate());
+            t->post();
+        }
+    }
+    removeBenchRecords(folder);
+}
+
+void appendCustomerRaw(benchmark::State &state, const QString &folder)
+{
+    {
+        RawDatabase db;
+        db.attach(folder, Customers, rawKey(folder, Customers));
+        {
+            RawStatement insert(db, RawInsertCustomer);
+            for (auto _ : state) {
+                const int serial = nextSerial();
+                insert.bind(1, benchCustomerNo(serial))
+                    .bind(2, benchCompany(serial))
+                    .bind(3, QStringLiteral("12 Bench Street"))
+                    .bind(4, QStringLiteral("Malmö"))
+                    .bind(5, QStringLiteral("21145"))
+                    .bind(6, QStringLiteral("040-123456"))
+                    .bind(7, lastInvoiceDate().toString(Qt::ISODate));
+                insert.step();
+                insert.reset();
+            }
+        }
+        db.detach(Customers);
+    }
+    removeBenchRecords(folder);
+}
+
+// --- store one invoice head with 20 rows in one transaction -------------------------------------
+
+constexpr int InvoiceRows = 20;
+
+void storeInvoiceEngine(benchmark::State &state, const QString &folder)
+{
+    {
+        // as the invoice editor holds them: heads in "Invoice no" order, rows a detail of the head
+        db::Session session(QStringLiteral("benchStore"));
+        addTablePasswords(session);
+        auto heads = makeTable(session, folder, IHead, QStringLiteral("Invoice no"));
+        auto rows = makeTable(session, folder, IRow, QStringLiteral("ID"));
+        heads->open();
+        rows->setMasterSource(heads.get(), {QStringLiteral("ID")});
+        rows->open();
+        for (auto _ : state) {
+            const int serial = nextSerial();
+            session.startTransaction();
+            heads->append();
+            heads->fieldByName(QStringLiteral("Document")).setAsString(QStringLiteral("Invoice"));
+            heads->fieldByName(QStringLiteral("Invoice no")).setAsString(benchInvoiceNo(serial));
+            heads->fieldByName(QStringLiteral("Invoice date")).setAsDate(lastInvoiceDate());
+            heads->fieldByName(QStringLiteral("Due")).setAsDate(lastInvoiceDate().addDays(30));
+            heads->fieldByName(QStringLiteral("Customer no")).setAsString(customerNumber(serial % 1000));
+            heads->fieldByName(QStringLiteral("Customer")).setAsString(benchCompany(serial));
+            heads->fieldByName(QStringLiteral("Address line 1")).setAsString(QStringLiteral("12 Bench Street"));
+            heads->fieldByName(QStringLiteral("Address line 2")).setAsString(QStringLiteral("21145 Malmö"));
+            heads->fieldByName(QStringLiteral("Your reference")).setAsString(QStringLiteral("Anna Berg"));
+            heads->fieldByName(QStringLiteral("Our reference")).setAsString(QStringLiteral("Sara"));
+            heads->fieldByName(QStringLiteral("Total")).setAsCurrency(db::Currency::fromDouble(25000.0));
+            heads->fieldByName(QStringLiteral("Printed")).setAsBoolean(true);
+            heads->post();
+            for (int r = 0; r < InvoiceRows; ++r) {
+                rows->append();
+                rows->fieldByName(QStringLiteral("Item")).setAsString(QString::number(r + 1));
+                rows->fieldByName(QStringLiteral("Code")).setAsString(QStringLiteral("A%1").arg(10001 + r));
+                rows->fieldByName(QStringLiteral("Description")).setAsString(QStringLiteral("Steel bolt M8"));
+                rows->fieldByName(QStringLiteral("Qty")).setAsFloat(5.0);
+                rows->fieldByName(QStringLiteral("Unit")).setAsString(QStringLiteral("pcs"));
+                rows->fieldByName(QStringLiteral("Price")).setAsCurrency(db::Currency::fromDouble(200.0));
+                rows->fieldByName(QStringLiteral("Discount")).setAsFloat(0.0);
+                rows->fieldByName(QStringLiteral("Sum")).setAsCurrency(db::Currency::fromDouble(1000.0));
+                rows->post();
+            }
+            session.commit();
+        }
+        state.counters["rows"] = rows->recordCount();
+    }
+    removeBenchRecords(folder);
+}
+
+void storeInvoiceRaw(benchmark::State &state, const QString &folder)
+{
+    {
+        RawDatabase db;
+        db.attach(folder, IHead, rawKey(folder, IHead));
+        db.attach(folder, IRow, rawKey(folder, IRow));
+        {
+            RawStatement insertHead(db, RawInsertHead);
+            RawStatement insertRow(db, RawInsertRow);
+            const QString date = lastInvoiceDate().toString(Qt::ISODate);
+            const QString due = lastInvoiceDate().addDays(30).toString(Qt::ISODate);
+            for (auto _ : state) {
+                const int serial = nextSerial();
+                db.exec("BEGIN");
+                insertHead.bind(1, QStringLiteral("Invoice"))
+                    .bind(2, benchInvoiceNo(serial))
+                    .bind(3, date)
+                    .bind(4, due)
+                    .bind(5, customerNumber(serial % 1000))
+                    .bind(6, benchCompany(serial))
+                    .bind(7, QStringLiteral("12 Bench Street"))
+                    .bind(8, QStringLiteral("21145 Malmö"))
+                    .bind(9, QStringLiteral("Anna Berg"))
+                    .bind(10, QStringLiteral("Sara"))
+                    .bind(11, 25000.0)
+                    .bind(12, qint64(1));
+                insertHead.step();
+                insertHead.reset();
+                const qint64 id = sqlite3_last_insert_rowid(db.handle());
+                for (int r = 0; r < InvoiceRows; ++r) {
+                    insertRow.bind(1, id)
+                        .bind(2, QString::number(r + 1))
+                        .bind(3, QStringLiteral("A%1").arg(10001 + r))
+                        .bind(4, QStringLiteral("Steel bolt M8"))
+                        .bind(5, 5.0)
+                        .bind(6, QStringLiteral("pcs"))
+                        .bind(7, 200.0)
+                        .bind(8, 0.0)
+                        .bind(9, 1000.0);
+                    insertRow.step();
+                    insertRow.reset();
+                }
+                db.exec("COMMIT");
+            }
+        }
+        db.detach(IHead);
+        db.detach(IRow);
+    }
+    removeBenchRecords(folder);
+}
+
+// --- the reminder list query --------------------------------------------------------------------
+
+void reminderListEngine(benchmark::State &state, const QString &folder)
+{
+    db::Session session(QStringLiteral("benchReminders"));
+    addTablePasswords(session);
+    db::Query query(session);
+    query.setDatabaseName(folder);
+    query.setSql(reminderListSql());
+    query.paramByName(QStringLiteral("LIMIT")).setAsDate(reminderLimit());
+    int read = 0;
+    for (auto _ : state) {
+        query.open();
+        read = readRecords(query, INT_MAX);
+        query.close();
+    }
+    state.counters["records"] = read;
+}
+
+void reminderListRaw(benchmark::State &state, const QString &folder)
+{
+    RawDatabase db;
+    db.attach(folder, IHead, rawKey(folder, IHead));
+    db.attach(folder, Reminders, rawKey(folder, Reminders));
+    int read = 0;
+    {
+        RawStatement select(db, RawReminderList);
+        for (auto _ : state) {
+            select.bind(1, reminderLimit().toString(Qt::ISODate));
+            read = 0;
+            while (select.step()) {
+                benchmark::DoNotOptimize(select.readColumns());
+                ++read;
+            }
+            select.reset();
+        }
+    }
+    state.counters["records"] = read;
+}
+
+// --- the two quick-sum queries --------------------------------------------------------------------
+
+void quickSumsEngine(benchmark::State &state, const QString &folder)
+{
+    db::Session session(QStringLiteral("benchSums"));
+    addTablePasswords(session);
+    db::Query query(session);
+    query.setDatabaseName(folder);
+    double invoiced = 0.0;
+    double rest = 0.0;
+    for (auto _ : state) {
+        query.setSql(invoicedSumSql());
+        query.paramByName(QStringLiteral("Nolldatum")).setAsDate(db::zeroDate());
+        query.open();
+        invoiced = query.fieldByName(QStringLiteral("Summerat")).asCurrency().toDouble();
+        query.close();
+        query.setSql(restSumSql());
+        query.paramByName(QStringLiteral("Nolldatum")).setAsDate(db::zeroDate());
+        query.open();
+        rest = query.fieldByName(QStringLiteral("Kvar")).asCurrency().toDouble();
+        query.close();
+    }
+    state.counters["invoiced"] = invoiced;
+    state.counters["rest"] = rest;
+}
+
+void quickSumsRaw(benchmark::State &state, const QString &folder)
+{
+    RawDatabase db;
+    db.attach(folder, IHead, rawKey(folder, IHead));
+    double invoiced = 0.0;
+    double rest = 0.0;
+    {
+        RawStatement invoicedSum(db, RawInvoicedSum);
+        RawStatement restSum(db, RawRestSum);
+        const QString zero = db::zeroDate().toString(Qt::ISODate);
+        for (auto _ : state) {
+            invoicedSum.bind(1, zero);
+            invoiced = invoicedSum.step() ? invoicedSum.real(0) : 0.0;
+            invoicedSum.reset();
+            restSum.bind(1, zero);
+            rest = restSum.step() ? restSum.real(0) : 0.0;
+            restSum.reset();
+        }
+    }
+    state.counters["invoiced"] = invoiced;
+    state.counters["rest"] = rest;
+}
+
+// --- open IHead with the payment filter in "Invoice date" order and read 40 records -----------
+
+void paymentListEngine(benchmark::State &state, const QString &folder)
+{
+    db::Session session(QStringLiteral("benchPayments"));
+    addTablePasswords(session);
+    int read = 0;
+    for (auto _ : state) {
+        auto t = makeTable(session, folder, IHead, QStringLiteral("Invoice date"));
+        t->setFilter(paymentFilter());
+        t->setFilterCaseInsensitive(true);
+        t->setFiltered(true);
+        t->open();
+        read = readRecords(*t, 40);
+        t->close();
+    }
+    state.counters["records"] = read;
+}
+
+void paymentListRaw(benchmark::State &state, const QString &folder)
+{
+    RawDatabase db;
+    const QByteArray key = rawKey(folder, IHead);
+    int read = 0;
+    for (auto _ : state) {
+        db.attach(folder, IHead, key);
+        {
+            RawStatement select(db, RawPaymentList);
+            read = 0;
+            while (select.step()) {
+                benchmark::DoNotOptimize(select.readColumns());
+                ++read;
+            }
+        }
+        db.detach(IHead);
+    }
+    state.counters["records"] = read;
+}
+
+using BenchFunction = std::function<void(benchmark::State &)>;
+
+// A failure becomes the benchmark's error instead of ending the run.
+BenchFunction guarded(std::function<void(benchmark::State &, const QString &)> function, const QString &folder)
+{
+    return [function, folder](benchmark::State &state) {
+        try {
+            function(state, folder);
+        } catch (const std::exception &error) {
+            state.SkipWithError(error.what());
+        }
+    };
+}
+
+benchmark::internal::Benchmark *add(const char *name, BenchFunction function)
+{
+    return benchmark::RegisterBenchmark(name, [function](benchmark::State &state) { function(state); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+} // namespace
+
+void registerTableBenchmarks(const QString &folder)
+{
+    // the keys are derived once per process; their cost is not what these benchmarks compare
+    for (const QString &table : {Customers, IHead, IRow})
+        rawKey(folder, table);
+
+    using namespace std::placeholders;
+    const double minTime = 0.5;
+    add("OpenCustomersCompanyRead40/engine", guarded(openCustomersEngine, folder))->MinTime(minTime);
+    add("OpenCustomersCompanyRead40/raw", guarded(openCustomersRaw, folder))->MinTime(minTime);
+    add("FindNearestMoFreshOpen/engine", guarded(findNearestFreshEngine, folder))->MinTime(minTime);
+    add("FindNearestMoFreshOpen/raw", guarded(findNearestFreshRaw, folder))->MinTime(minTime);
+    add("FindNearestPrefixesOpenTable/engine", guarded(findNearestOpenEngine, folder))->MinTime(minTime);
+    add("FindNearestPrefixesOpenTable/raw", guarded(findNearestOpenRaw, folder))->MinTime(minTime);
+    add("LocateCustNoFirstAfterOpen/engine", guarded(std::bind(findCustomerEngine, _1, _2, false, true), folder))
+        ->Iterations(100);
+    add("LocateCustNoOpenTable/engine", guarded(std::bind(findCustomerEngine, _1, _2, false, false), folder))
+        ->MinTime(minTime);
+    add("FindKeyCustomerNoFirstAfterOpen/engine", guarded(std::bind(findCustomerEngine, _1, _2, true, true), folder))
+        ->Iterations(100);
+    add("FindKeyCustomerNoOpenTable/engine", guarded(std::bind(findCustomerEngine, _1, _2, true, false), folder))
+        ->MinTime(minTime);
+    add("LocateCustNo/raw", guarded(findCustomerRaw, folder))->MinTime(minTime);
+    add("AppendPostCustomer/engine", guarded(appendCustomerEngine, folder))->Iterations(50);
+    add("AppendPostCustomer/raw", guarded(appendCustomerRaw, folder))->Iterations(50);
+    add("StoreInvoice20Rows/engine", guarded(storeInvoiceEngine, folder))->Iterations(30);
+    add("StoreInvoice20Rows/raw", guarded(storeInvoiceRaw, folder))->Iterations(30);
+    add("ReminderList/engine", guarded(reminderListEngine, folder))->MinTime(minTime);
+    add("ReminderList/raw", guarded(reminderListRaw, folder))->MinTime(minTime);
+    add("QuickSums/engine", guarded(quickSumsEngine, folder))->MinTime(minTime);
+    add("QuickSums/raw", guarded(quickSumsRaw, folder))->MinTime(minTime);
+    add("PaymentListOpenRead40/engine", guarded(paymentListEngine, folder))->MinTime(minTime);
+    add("PaymentListOpenRead40/raw", guarded(paymentListRaw, folder))->MinTime(minTime);
+}
+
+} // namespace bench

@@ -1,0 +1,45 @@
+#include "Application.h"
+#include "DateText.h"
+#include "Field.h"
+#include "HelpSystem.h"
+#include "ModalRunner.h"
+#include "ProgramContext.h"
+#include "Service.h"
+#include "Start.h"
+
+#include <QDir>
+#include <QFont>
+#include <QScreen>
+
+int main(int argc, char **argv)
+{
+    ui::Application app(argc, argv);
+    app.setApplicationName(QStringLiteral("Orvalen"));
+    app.setApplicationDisplayName(QStringLiteral("Orvalen"));
+    // a sans of the designed size, so the windows' designed places fit
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    app.setFont(font);
+
+    ui::ProgramRunner runner;
+    app.setRunner(&runner);
+    ui::HelpSystem help(runner);
+    help.installF1Handler();
+
+    // fields read and write dates and decimals as the user writes them
+    db::setTextFormat(db::TextFormat{sys::shortDateFormat(), QLocale::system().decimalPoint().at(0)});
+
+    shell::ProgramContext context;
+    context.runner = &runner;
+    context.help = &help;
+
+    shell::TfmStart mainWindow(context);
+    shell::StartupEnvironment environment;
+    environment.arguments = app.arguments();
+    environment.currentDirectory = QDir::currentPath();
+    environment.screenWidth = [] { return QGuiApplication::primaryScreen()->geometry().width(); };
+    mainWindow.FormCreate(environment);
+    shell::TdmService service;
+    mainWindow.show();
+    return app.exec();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Messages.h"
+#include "ModalRunner.h"
+
+#include <QDialog>
+
+#include <functional>
+
+namespace ui {
+
+// The base of every window but the main one: a dialog with the system's class name, a help
+// file and a help context, run modally through the modal runner.
+class Form : public QDialog
+{
+    Q_OBJECT
+
+public:
+    Form(ModalRunner &runner, const QString &formName, QWidget *parent = nullptr);
+
+    const QString &formName() const { return m_formName; }
+    ModalRunner &runner() const { return m_runner; }
+
+    const QString &helpFile() const { return m_helpFile; }
+    void setHelpFile(const QString &file) { m_helpFile = file; }
+    int helpContext() const { return m_helpContext; }
+    void setHelpContext(int context) { m_helpContext = context; }
+
+    // Shows the window modally through the runner; returns its result.
+    int showModal();
+
+    // Connects a signal to a handler that runs guarded: an error reaches the standard error box.
+    template<typename Sender, typename Signal, typename Handler>
+    void on(Sender *sender, Signal signal, Handler handler)
+    {
+        connect(sender, signal, this, [this, handler](auto &&...) { guarded(handler); });
+    }
+    bool guarded(const std::function<void()> &handler) { return runGuarded(m_runner, handler, this); }
+
+    // The message boxes, parented to this window.
+    void information(const QString &text) { ui::information(m_runner, text, this); }
+    void warning(const QString &text) { ui::warning(m_runner, text, this); }
+    void error(const QString &text) { ui::error(m_runner, text, this); }
+    bool confirm(const QString &text) { return ui::confirm(m_runner, text, this); }
+    void beep() { m_runner.beep(); }
+
+private:
+    ModalRunner &m_runner;
+    QString m_formName;
+    QString m_helpFile;
+    int m_helpContext = 0;
+};
+
+// The help context of a control; F1 on it opens this context.
+void setHelpContext(QWidget *widget, int context);
+int helpContextOf(const QWidget *widget); // the control's, else its window's; 0 when none
+
+} // namespace ui

@@ -1,0 +1,45 @@
+#include "ModalRunner.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+
+namespace ui {
+
+int ProgramRunner::runDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+MessageAnswer ProgramRunner::showMessage(QWidget *parent, const Message &message)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(message.caption.isEmpty() ? QApplication::applicationDisplayName() : message.caption);
+    box.setText(message.text);
+    switch (message.kind) {
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return MessageAnswer::Ok;
+}
+
+void ProgramRunner::beep()
+{
+    QApplication::beep();
+}
+
+} // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace ui {
+
+enum class MessageKind { Information, Warning, Error, Confirmation };
+enum class MessageAnswer { Ok, Yes, No };
+
+struct Message
+{
+    MessageKind kind = MessageKind::Information;
+    QString caption;
+    QString text;
+};
+
+// Every modal run of the program goes through one runner: windows, message boxes, the preview
+// and the printer choice. The program's runner shows them; the tests' runner hands them to
+// scripted steps and records every message, so a whole road runs headless.
+class ModalRunner
+{
+public:
+    virtual ~ModalRunner() = default;
+    // Runs the dialog modally and returns its result code.
+    virtual int runDialog(QDialog &dialog) = 0;
+    virtual MessageAnswer showMessage(QWidget *parent, const Message &message) = 0;
+    virtual void beep() = 0;
+};
+
+// The runner of the running program: real modal dialogs and message boxes.
+class ProgramRunner : public ModalRunner
+{
+public:
+    int runDialog(QDialog &dialog) override;
+    MessageAnswer showMessage(QWidget *parent, const Message &message) override;
+    void beep() override;
+};
+
+} // namespace ui

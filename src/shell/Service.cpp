@@ -1,0 +1,11 @@
+#include "Service.h"
+
+namespace shell {
+
+TdmService::TdmService(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("dmService"));
+}
+
+} // namespace shell

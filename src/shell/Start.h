@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ProgramContext.h"
+#include "Session.h"
+#include "Table.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace ui {
+class Form;
+}
+
+namespace shell {
+
+// What start-up reads from the machine; the program passes the real values, tests their own.
+struct StartupEnvironment
+{
+    QStringList arguments;                  // the command line ("--country NUMBER")
+    QString currentDirectory;               // becomes the program folder
+    std::function<int()> screenWidth;       // the primary screen's width in pixels
+    std::function<QLocale()> locale = [] { return QLocale::system(); };
+};
+
+// The main window: the emblem, the menu, and the start-up of the program.
+class TfmStart : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfmStart(ProgramContext &context, QWidget *parent = nullptr);
+    ~TfmStart() override;
+
+    // Start-up: country, folders, settings, screen check, help, table versions. An error in a
+    // step is shown in the standard error box and skips the rest; the window opens all the same.
+    void FormCreate(const StartupEnvironment &environment);
+
+    // Creates a window, shows it modally and releases it when it returns, also on an error.
+    void runWindow(const std::function<std::unique_ptr<ui::Form>()> &make);
+
+    void mnExitClick();
+    void mnAbouIClick();
+    void mnHelptextsClick();
+    void mnFirstClick();
+
+    ProgramContext &context() const { return m_context; }
+    QAction *menuItem(const QString &name) const; // by its component name ("mnWriteInvoice")
+
+    QLabel *Image1 = nullptr;
+    db::Session dbsVersions{QStringLiteral("dbsVersions")};
+    db::Table dbTestVersion{dbsVersions};
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildMenu();
+    QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
+    void setCommand(const QString &name, const std::function<void()> &command);
+    void centreImage();
+    void installWhenEmpty();
+    void testVersions();
+
+    ProgramContext &m_context;
+    QList<QAction *> m_items;
+};
+
+} // namespace shell

@@ -1,0 +1,122 @@
+#include "Table.h"
+#include "TempFolder.h"
+#include "UpdateModule.h"
+#include "Version1Tables.h"
+
+#include <gtest/gtest.h>
+
+using namespace data;
+
+namespace {
+
+class UpdateModuleTest : public ::testing::Test
+{
+protected:
+    TempFolder folder;
+    db::Session session;
+    QStringList announced;
+    TdmUpdateVersions module{folder.path(), TablePasswords(), [this](const QString &m) { announced << m; }};
+};
+
+QList<db::IndexDef> sortedByName(QList<db::IndexDef> indexes)
+{
+    std::sort(indexes.begin(), indexes.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    return indexes;
+}
+
+void openTable(db::Table &t, db::Session &session, const QString &folder, const QString &table)
+{
+    session.addPassword(TablePasswords().forTable(table));
+    t.setDatabaseName(folder);
+    t.setTableName(table);
+    t.open();
+}
+
+} // namespace
+
+TEST_F(UpdateModuleTest, CustomersKeepTheirValuesAndGetAnEmptyNote)
+{
+    createVersion1Table(folder.path(), Tables::Customers);
+    {
+        db::Table t(session);
+        openTable(t, session, folder.path(), Tables::Customers);
+        for (int i = 1; i <= 3; ++i) {
+            t.append();
+            t.fieldByName(QStringLiteral("Cust. no")).setAsString(QString::number(i));
+            t.fieldByName(QStringLiteral("Zip")).setAsString(QStringLiteral("Z-%1").arg(i));
+            t.fieldByName(QStringLiteral("Company")).setAsString(QStringLiteral("Company %1").arg(i));
+            t.post();
+        }
+    }
+    EXPECT_TRUE(module.upgradeCustomers());
+    EXPECT_EQ(announced, QStringList{QStringLiteral("Customers database is upgraded from version 1 to 2")});
+
+    EXPECT_EQ(db::TableMaintenance::readVersion(session, folder.path(), Tables::Customers).major, 2);
+    db::Table t(session);
+    openTable(t, session, folder.path(), Tables::Customers);
+    EXPECT_EQ(t.structure().fields, findTable(Tables::Customers)->structure.fields);
+    EXPECT_EQ(t.recordCount(), 3);
+    for (t.first(); !t.eof(); t.next()) {
+        const QString no = t.fieldByName(QStringLiteral("Cust. no")).asString();
+        EXPECT_EQ(t.fieldByName(QStringLiteral("Zip")).asString(), QStringLiteral("Z-") + no);
+        EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Company ") + no);
+        EXPECT_TRUE(t.fieldByName(QStringLiteral("Note")).isNull());
+    }
+}
+
+TEST_F(UpdateModuleTest, RowCodesGrowFromTenToTwentyCharacters)
+{
+    createVersion1Table(folder.path(), Tables::TRow);
+    {
+        db::Table t(session);
+        openTable(t, session, folder.path(), Tables::TRow);
+        t.append();
+        t.fieldByName(QStringLiteral("Code")).setAsString(QStringLiteral("ABCDEFGHIJKLMNOP")); // cut to 10
+        t.fieldByName(QStringLiteral("Qty")).setAsFloat(2);
+        t.post();
+    }
+    EXPECT_TRUE(module.upgradeTRow());
+    db::Table t(session);
+    openTable(t, session, folder.path(), Tables::TRow);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("ABCDEFGHIJ"));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Qty")).asFloat(), 2.0);
+    t.edit();
+    t.fieldByName(QStringLiteral("Code")).setAsString(QStringLiteral("12345678901234567890"));
+    t.post();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(t.structure().fields, findTable(Tables::TRow)->structure.fields);
+}
+
+TEST_F(UpdateModuleTest, EveryTableReachesTheCurrentStructure)
+{
+    for (const QString &table : versionTestedTables())
+        createVersion1Table(folder.path(), table);
+    for (const QString &table : versionTestedTables())
+        EXPECT_TRUE(runUpgrade(module, table));
+    for (const QString &table : versionTestedTables()) {
+        db::Table t(session);
+        openTable(t, session, folder.path(), table);
+        EXPECT_EQ(t.structure().fields, findTable(table)->structure.fields) << table.toStdString();
+        EXPECT_EQ(sortedByName(t.structure().indexes), sortedByName(findTable(table)->structure.indexes))
+            << table.toStdString();
+        const auto version = db::TableMaintenance::readVersion(session, folder.path(), table);
+        EXPECT_EQ(version.major, 2);
+        EXPECT_EQ(version.minor, 0);
+    }
+    EXPECT_EQ(announced.size(), 6);
+    EXPECT_EQ(announced.last(), QStringLiteral("Database for printig invoice rows is upgraded from version 1 to version 2"));
+}
+
+TEST_F(UpdateModuleTest, AFailedUpgradeLeavesTheTableAtVersionOne)
+{
+    createVersion1Table(folder.path(), Tables::IHead);
+    db::Table holder(session);
+    openTable(holder, session, folder.path(), Tables::IHead); // in use elsewhere
+    module.dbsUpdate.setLockRetryCount(1);
+    module.dbsUpdate.setLockWaitTime(10);
+    EXPECT_THROW(module.upgradeIHead(), db::EngineError);
+    EXPECT_EQ(announced.size(), 1); // the message came first
+    holder.close();
+    EXPECT_EQ(db::TableMaintenance::readVersion(session, folder.path(), Tables::IHead).major, 1);
+    EXPECT_TRUE(module.dbsUpdate.passwords().isEmpty());
+}

@@ -1,0 +1,268 @@
+#include "HelpSystem.h"
+#include "HelpWindow.h"
+#include "Om.h"
+#include "ScriptedRunner.h"
+#include "SettingsKeys.h"
+#include "Start.h"
+#include "TempFolder.h"
+#include "UpdateModule.h"
+#include "Version1Tables.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+using namespace shell;
+
+namespace {
+
+class StartTest : public ::testing::Test
+{
+protected:
+    StartTest()
+    {
+        context.runner = &runner;
+        context.help = &help;
+    }
+
+    QString dataFolder() const { return program.file(QStringLiteral("Databases")); }
+
+    StartupEnvironment environment(int screenWidth = 1024, QStringList arguments = {}) const
+    {
+        StartupEnvironment e;
+        e.arguments = QStringList{QStringLiteral("orvalen")} + arguments;
+        e.currentDirectory = program.path();
+        e.screenWidth = [screenWidth] { return screenWidth; };
+        e.locale = [] { return QLocale(QLocale::English, QLocale::UnitedKingdom); };
+        return e;
+    }
+
+    void writeFile(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    TempFolder program;
+    ScriptedRunner runner;
+    ui::HelpSystem help{runner};
+    ProgramContext context;
+};
+
+} // namespace
+
+TEST_F(StartTest, CountryNumbersGiveTheCountryCodes)
+{
+    const QList<QPair<QString, QString>> cases = {{QStringLiteral("1"), QStringLiteral("US")},   {QStringLiteral("27"), QStringLiteral("ZA")},
+                                                  {QStringLiteral("44"), QStringLiteral("UK")},  {QStringLiteral("61"), QStringLiteral("AU")},
+                                                  {QStringLiteral("64"), QStringLiteral("NZ")},  {QStringLiteral("46"), QStringLiteral("Other")}};
+    for (const auto &[number, code] : cases) {
+        TfmStart start(context);
+        start.FormCreate(environment(1024, {QStringLiteral("--country"), number}));
+        EXPECT_EQ(context.CountryCode, code) << number.toStdString();
+        EXPECT_EQ(context.usLayout(), code == QLatin1String("US"));
+    }
+    TfmStart start(context);
+    start.FormCreate(environment()); // no option: the locale's (United Kingdom)
+    EXPECT_EQ(context.CountryCode, QStringLiteral("UK"));
+    EXPECT_TRUE(runner.messages.isEmpty());
+}
+
+TEST_F(StartTest, AFreshStartMakesTheDataFolderAndReadsDefaults)
+{
+    TfmStart start(context);
+    start.FormCreate(environment());
+    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(context.ProgramFolder, QDir::cleanPath(program.path()));
+    EXPECT_EQ(context.DataFolder, dataFolder());
+    EXPECT_EQ(context.HelpFolder, program.file(QStringLiteral("Help")));
+    EXPECT_EQ(context.EnvelopeSide, QStringLiteral("Right side"));
+    EXPECT_EQ(context.TopMargin, 10);
+    EXPECT_EQ(context.BottomMargin, 15);
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/Customers.DAT")));
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/Standard.bmp")));
+    EXPECT_EQ(help.applicationHelpFile(), program.file(QStringLiteral("Help/Orvalen.hlp")));
+}
+
+TEST_F(StartTest, SettingsFilesFillTheProgramContext)
+{
+    writeFile(dataFolder() + QStringLiteral("/OrvalenI.ini"),
+              "[Invoice]\nEnvelope=Left side\n[Printing]\nTopmargin=0x14\nBottommargin=abc\n");
+    writeFile(dataFolder() + QStringLiteral("/OrvalenC.ini"), "[company]\nname=Acme Ltd\nBANK=Bank 123\n");
+    TfmStart start(context);
+    start.FormCreate(environment());
+    EXPECT_EQ(context.EnvelopeSide, QStringLiteral("Left side"));
+    EXPECT_EQ(context.TopMargin, 20);
+    EXPECT_EQ(context.BottomMargin, 15);
+    EXPECT_EQ(context.Company.Name, QStringLiteral("Acme Ltd"));
+    EXPECT_EQ(context.Company.Bank, QStringLiteral("Bank 123"));
+    EXPECT_TRUE(context.Company.Shortname.isEmpty());
+}
+
+TEST_F(StartTest, ANarrowScreenIsWarnedAbout)
+{
+    for (const int width : {799, 800}) {
+        runner.messages.clear();
+        TfmStart start(context);
+        start.FormCreate(environment(width));
+        if (width < 800)
+            EXPECT_EQ(runner.messageTexts(),
+                      QStringList{QStringLiteral("This program does not work well\r\rwith less screen resolution than 800 x 600")});
+        else
+            EXPECT_TRUE(runner.messages.isEmpty());
+    }
+}
+
+TEST_F(StartTest, AnErrorInAStepIsShownAndSkipsTheRest)
+{
+    // a settings file that cannot be read stops start-up at step 3
+    QDir().mkpath(dataFolder() + QStringLiteral("/OrvalenI.ini"));
+    writeFile(dataFolder() + QStringLiteral("/OrvalenC.ini"), "[Company]\nName=Acme Ltd\n");
+    TfmStart start(context);
+    start.FormCreate(environment(640));
+    ASSERT_EQ(runner.messages.size(), 1);
+    EXPECT_EQ(runner.messages[0].kind, ui::MessageKind::Error);
+    EXPECT_TRUE(runner.messages[0].text.contains(QStringLiteral("OrvalenI.ini"))) << runner.messages[0].text.toStdString();
+    EXPECT_TRUE(context.Company.Name.isEmpty()); // step 4 did not run
+    EXPECT_TRUE(help.applicationHelpFile().isEmpty()); // nor step 7
+    start.show(); // the main window opens all the same
+    EXPECT_TRUE(start.isVisible());
+}
+
+TEST_F(StartTest, VersionOneTablesAreUpgradedOnceInOrder)
+{
+    QDir().mkpath(dataFolder());
+    for (const QString &table : data::versionTestedTables())
+        createVersion1Table(dataFolder(), table);
+    {
+        TfmStart start(context);
+        start.FormCreate(environment());
+    }
+    const QStringList expected = {QStringLiteral("Customers database is upgraded from version 1 to 2"),
+                                  QStringLiteral("Invoice database is upgraded from version 1 to 2"),
+                                  QStringLiteral("Products database is upgraded from version 1 to 2"),
+                                  QStringLiteral("Temp. file for invoicing is upgraded from version 1 to version 2"),
+                                  QStringLiteral("Database for invoice rows is upgraded from version 1 to version 2"),
+                                  QStringLiteral("Database for printig invoice rows is upgraded from version 1 to version 2")};
+    EXPECT_EQ(runner.messageTexts(), expected);
+    EXPECT_EQ(runner.beeps, 6);
+    runner.messages.clear();
+    TfmStart again(context);
+    again.FormCreate(environment());
+    EXPECT_TRUE(runner.messages.isEmpty()); // the next start leaves them alone
+}
+
+TEST_F(StartTest, OtherVersionsAreLeftAlone)
+{
+    QDir().mkpath(dataFolder());
+    const QList<QPair<QString, int>> tables = {{data::Tables::Customers, 0}, {data::Tables::IHead, 2}, {data::Tables::Products, 3}};
+    for (const auto &[table, major] : tables)
+        createVersion1Table(dataFolder(), table, major);
+    for (const QString &table : {data::Tables::TRow, data::Tables::IRow, data::Tables::Printrow})
+        createVersion1Table(dataFolder(), table, 2);
+    TfmStart start(context);
+    start.FormCreate(environment());
+    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    db::Session session;
+    for (const auto &[table, major] : tables) {
+        session.addPassword(context.passwords.forTable(table));
+        EXPECT_EQ(db::TableMaintenance::readVersion(session, dataFolder(), table).major, major);
+        EXPECT_EQ(db::TableMaintenance::readStructure(session, dataFolder(), table).fields, version1Structure(table).fields);
+    }
+}
+
+TEST_F(StartTest, TheMenuHoldsEveryCommandAndExitAsks)
+{
+    TfmStart start(context);
+    start.FormCreate(environment());
+    const QStringList names = {QStringLiteral("mnExit"),      QStringLiteral("mnWriteInvoice"), QStringLiteral("mnPayments"),
+                               QStringLiteral("mnReminders"), QStringLiteral("mnFinanceCharging"), QStringLiteral("mnQuicksum"),
+                               QStringLiteral("mnCustomers"), QStringLiteral("mnProducts"),    QStringLiteral("mnInvoices"),
+                               QStringLiteral("mnTaxes"),     QStringLiteral("mnCompany"),     QStringLiteral("mnSetup"),
+                               QStringLiteral("mnLogoIn"),    QStringLiteral("mnProgup"),      QStringLiteral("mnFilerep"),
+                               QStringLiteral("mnBackup"),    QStringLiteral("mnAbouI"),       QStringLiteral("mnHelptexts"),
+                               QStringLiteral("mnFirst")};
+    for (const QString &name : names)
+        EXPECT_NE(start.menuItem(name), nullptr) << name.toStdString();
+    QStringList topLevel;
+    for (QAction *a : start.menuBar()->actions())
+        topLevel << a->text();
+    EXPECT_EQ(topLevel, (QStringList{QStringLiteral("Exit"), QStringLiteral("Invoicing"), QStringLiteral("Databases"),
+                                     QStringLiteral("System"), QStringLiteral("Help")}));
+
+    start.show();
+    runner.answer(false);
+    start.menuItem(QStringLiteral("mnExit"))->trigger();
+    EXPECT_EQ(runner.messageTexts(), QStringList{QStringLiteral("Exit program?")});
+    EXPECT_TRUE(start.isVisible());
+    runner.answer(true);
+    start.menuItem(QStringLiteral("mnExit"))->trigger();
+    EXPECT_FALSE(start.isVisible());
+}
+
+TEST_F(StartTest, AWindowRunFromTheMenuIsReleasedAndMadeAfresh)
+{
+    TfmStart start(context);
+    start.FormCreate(environment());
+    QList<QPointer<QDialog>> seen;
+    for (int run = 0; run < 2; ++run)
+        runner.expectDialog(QStringLiteral("TAboutBox"), [&seen](QDialog &d) {
+            seen << QPointer<QDialog>(&d);
+            auto *about = static_cast<TAboutBox *>(&d);
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("About"));
+            EXPECT_TRUE(about->lbVersion->text().contains(QStringLiteral("Version")));
+            about->OKButton->click();
+            return d.result();
+        });
+    start.menuItem(QStringLiteral("mnAbouI"))->trigger();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].isNull()); // released
+    start.menuItem(QStringLiteral("mnAbouI"))->trigger();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_TRUE(seen[1].isNull());
+    EXPECT_TRUE(runner.finished());
+
+    // a window that fails while it runs is released too, and the error is shown
+    QPointer<QDialog> failing;
+    runner.expectDialog(QStringLiteral("TAboutBox"), [&failing](QDialog &d) -> int {
+        failing = &d;
+        throw std::runtime_error("the printer is on fire");
+    });
+    start.menuItem(QStringLiteral("mnAbouI"))->trigger();
+    EXPECT_TRUE(failing.isNull());
+    EXPECT_EQ(runner.messageTexts().last(), QStringLiteral("the printer is on fire"));
+}
+
+TEST_F(StartTest, HelpJumpsReachTheirPages)
+{
+    // the program's own help texts, as the program folder holds them
+    QDir().mkpath(program.file(QStringLiteral("Help")));
+    for (const QFileInfo &page : QDir(QStringLiteral(ORVALEN_HELP_SOURCE)).entryInfoList(QDir::Files))
+        QFile::copy(page.absoluteFilePath(), program.file(QStringLiteral("Help/") + page.fileName()));
+    TfmStart start(context);
+    start.FormCreate(environment());
+    ui::HelpFile file;
+    ASSERT_TRUE(ui::HelpFile::load(context.helpFile(), file));
+
+    start.menuItem(QStringLiteral("mnHelptexts"))->trigger();
+    EXPECT_EQ(help.currentPage(), file.topics.value(QStringLiteral("IDH_PROGRAM")));
+    start.menuItem(QStringLiteral("mnFirst"))->trigger();
+    EXPECT_EQ(help.currentPage(), file.topics.value(QStringLiteral("IDH_FIRST")));
+    ASSERT_NE(help.window(), nullptr);
+    EXPECT_TRUE(help.window()->isVisible());
+    EXPECT_TRUE(runner.messages.isEmpty());
+
+    // every named topic and numeric context leads to a page that exists
+    for (const QString &page : file.pages)
+        EXPECT_TRUE(QFileInfo::exists(program.file(QStringLiteral("Help/") + page))) << page.toStdString();
+    EXPECT_FALSE(help.showTopic(context.helpFile(), QStringLiteral("IDH_NoSuchTopic")));
+    EXPECT_EQ(runner.messages.last().kind, ui::MessageKind::Warning);
+}
