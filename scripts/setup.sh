@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev
+    xvfb xauth fonts-liberation fonts-urw-base35 poppler-utils
     libsqlcipher-dev sqlcipher libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )

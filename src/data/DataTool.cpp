@@ -26,7 +26,9 @@ const QLatin1String HelpText(
     "                       holds a table is left alone\n"
     "  verify FOLDER        verify every table of FOLDER and repair what is damaged;\n"
     "                       nobody may use the program on FOLDER meanwhile\n"
-    "  export FOLDER TABLE  write TABLE of FOLDER to standard output as CSV\n"
+    "  export FOLDER TABLE  write TABLE of FOLDER to standard output as CSV (RFC 4180):\n"
+    "                       a header of field names, then the records in their order\n"
+    "                       of entry; dates yyyy-MM-dd, amounts with '.', True/False\n"
     "\n"
     "Options:\n"
     "  --passwords FILE     the table password settings (default: OrvalenP.ini in the\n"
@@ -216,6 +218,16 @@ int exportTable(const QString &folder,
     return DataToolExit::Done;
 }
 
+// The number of arguments a command takes; -1 for an unknown command.
+int argumentCount(const QString &command)
+{
+    if (command == QLatin1String("init") || command == QLatin1String("verify"))
+        return 1;
+    if (command == QLatin1String("export"))
+        return 2;
+    return -1;
+}
+
 int run(QStringList arguments, QTextStream &out, QTextStream &err)
 {
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
@@ -236,10 +248,7 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err)
         throw Misuse(QStringLiteral("No command given"), true);
 
     const QString command = arguments.takeFirst();
-    const qsizetype wanted = command == QLatin1String("init") || command == QLatin1String("verify")
-        ? 1
-        : command == QLatin1String("export") ? 2
-                                             : -1;
+    const qsizetype wanted = argumentCount(command);
     if (wanted < 0)
         throw Misuse(QStringLiteral("Unknown command '%1'").arg(command), true);
     if (arguments.size() < wanted)

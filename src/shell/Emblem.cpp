@@ -1,6 +1,7 @@
 #include "Emblem.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -60,20 +61,26 @@ QImage emblemPicture(QSize size)
                        sheetHeight * 0.75, sheetHeight);
     drawInvoiceSheet(p, sheet);
 
+    // the texts take the room right of the sheet, shrunk to fit it
+    const QRectF textArea(sheet.right() + frame.width() * 0.05, frame.top(),
+                          frame.right() - sheet.right() - frame.width() * 0.08, frame.height() * 0.62);
+    const auto fitted = [&textArea](QFont font, int pixelSize, const QString &text) {
+        font.setPixelSize(pixelSize);
+        while (font.pixelSize() > 6 && QFontMetricsF(font).horizontalAdvance(text) > textArea.width())
+            font.setPixelSize(font.pixelSize() - 1);
+        return font;
+    };
+    const QString name = QStringLiteral("Orvalen");
+    const QString motto = QStringLiteral("Invoicing for small businesses");
     QFont title(QStringLiteral("Liberation Serif"));
-    title.setPixelSize(int(size.height() * 0.26));
     title.setBold(true);
-    p.setFont(title);
+    p.setFont(fitted(title, int(size.height() * 0.26), name));
     p.setPen(Qt::white);
-    const QRectF textArea(sheet.right() + frame.width() * 0.05, frame.top(), frame.right() - sheet.right() - frame.width() * 0.08,
-                          frame.height() * 0.62);
-    p.drawText(textArea, Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Orvalen"));
-    QFont subtitle(QStringLiteral("Liberation Sans"));
-    subtitle.setPixelSize(int(size.height() * 0.09));
-    p.setFont(subtitle);
+    p.drawText(textArea, Qt::AlignLeft | Qt::AlignBottom, name);
+    p.setFont(fitted(QFont(QStringLiteral("Liberation Sans")), int(size.height() * 0.09), motto));
     p.setPen(QColor(0xcf, 0xdc, 0xec));
     const QRectF lower(textArea.left(), textArea.bottom() + frame.height() * 0.04, textArea.width(), frame.height() * 0.2);
-    p.drawText(lower, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Invoicing for small businesses"));
+    p.drawText(lower, Qt::AlignLeft | Qt::AlignTop, motto);
     return image;
 }
 

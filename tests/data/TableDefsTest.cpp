@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ErrorCode = db::ErrorCode;
 using db::FieldType;
 using namespace data;
@@ -322,14 +324,14 @@ TEST(TableDefsTest, PasswordsAreSettingsWithDefaults)
     // A key given overrides its default (UTF-8); a missing key or an empty value keeps it.
     QFile file(folder.file(str("OrvalenP.ini")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(str("[Passwords]\nIHead=Nöckel 9\nProducts=\n").toUtf8());
+    file.write(str("[Passwords]\nIHead=Nöckel 9\nProducts=\nIRow=Dolk,73\n").toUtf8());
     file.close();
     const TablePasswords set = TablePasswords::load(file.fileName());
     EXPECT_EQ(set.iHead, str("Nöckel 9"));
     EXPECT_EQ(set.forTable(Tables::IHead), set.iHead);
     EXPECT_EQ(set.products, defaults.products);
     EXPECT_EQ(set.customers, defaults.customers);
-    EXPECT_EQ(set.iRow, defaults.iRow);
+    EXPECT_EQ(set.iRow, str("Dolk,73")); // a comma belongs to the password
 }
 
 TEST(TableDefsTest, AnInstallationUsesThePasswordSettings)

@@ -16,7 +16,8 @@ DbEdit::DbEdit(DataSource &source, const QString &fieldName, ModalRunner &runner
     , m_fieldName(fieldName)
 {
     setAccessibleName(fieldName);
-    connect(&source, qOverload<db::DatasetEvent, int>(&DataSource::datasetEvent), this, &DbEdit::datasetEvent);
+    connect(&source, qOverload<db::DatasetEvent, int>(&DataSource::datasetEvent), this,
+            &DbEdit::datasetEvent);
     connect(this, &QLineEdit::textEdited, this, &DbEdit::textTyped);
     showField();
 }
@@ -135,7 +136,8 @@ void DbEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     // Another window (a message box, a menu) coming up is not leaving the control.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason || m_writing)
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_writing)
         return;
     if (!updateRecord())
         QTimer::singleShot(0, this, qOverload<>(&QWidget::setFocus));

@@ -16,7 +16,8 @@ class DbEdit : public QLineEdit
     Q_OBJECT
 
 public:
-    DbEdit(DataSource &source, const QString &fieldName, ModalRunner &runner, QWidget *parent = nullptr);
+    DbEdit(DataSource &source, const QString &fieldName, ModalRunner &runner,
+           QWidget *parent = nullptr);
 
     const QString &fieldName() const { return m_fieldName; }
 

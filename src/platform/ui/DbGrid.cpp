@@ -55,7 +55,8 @@ DbGrid::DbGrid(DataSource &source, ModalRunner &runner, QWidget *parent)
             [this](int column) { runGuarded(m_runner, [&] { emit titleClicked(column); }, this); });
     connect(m_model, &DbGridModel::columnsChanged, this, &DbGrid::applyColumnLayout);
     // after the model, so the grid sees the rows the model has already taken in
-    connect(&source, qOverload<db::DatasetEvent, int>(&DataSource::datasetEvent), this, &DbGrid::datasetEvent);
+    connect(&source, qOverload<db::DatasetEvent, int>(&DataSource::datasetEvent), this,
+            &DbGrid::datasetEvent);
 
     updateRowHeight();
     setReadOnly(false);
@@ -91,7 +92,8 @@ void DbGrid::setReadOnly(bool readOnly)
 void DbGrid::setRowSelect(bool rowSelect)
 {
     m_rowSelect = rowSelect;
-    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows
+                                   : QAbstractItemView::SelectItems);
     syncFromDataset();
 }
 
@@ -128,11 +130,17 @@ void DbGrid::keyboardSearch(const QString &)
 
 // --- following the dataset ---
 
-void DbGrid::datasetEvent(db::DatasetEvent event, int)
+void DbGrid::datasetEvent(db::DatasetEvent event, int fieldIndex)
 {
-    if (event == db::DatasetEvent::FieldChanged)
+    if (event == db::DatasetEvent::FieldChanged) {
+        // Another writer of the field being typed into (a picker) wins: its value is the newer.
+        QLineEdit *editor = cellEditor();
+        if (editor && !m_committing && fieldIndex == m_model->fieldIndex(m_editorIndex.column()))
+            editor->setText(m_editorIndex.data(Qt::EditRole).toString());
         return;
-    if (event == db::DatasetEvent::Opened || event == db::DatasetEvent::Closed || event == db::DatasetEvent::Reloaded)
+    }
+    if (event == db::DatasetEvent::Opened || event == db::DatasetEvent::Closed
+        || event == db::DatasetEvent::Reloaded)
         forgetSelection();
     syncFromDataset();
 }
@@ -152,7 +160,8 @@ void DbGrid::syncFromDataset()
     QScopedValueRollback<bool> syncing(m_syncing, true);
     QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::NoUpdate;
     if (!m_multiSelect && index.isValid())
-        flags = QItemSelectionModel::ClearAndSelect | (m_rowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+        flags = QItemSelectionModel::ClearAndSelect
+                | (m_rowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
     selectionModel()->setCurrentIndex(index, flags);
     if (m_multiSelect)
         showSelectedRows();
@@ -200,7 +209,7 @@ void DbGrid::changeCell(int column, const std::function<void()> &moveRow)
 
 void DbGrid::setSelectedColumn(int column)
 {
-    if (column < 0 || column >= m_model->columnCount())
+    if (column < 0 || column >= m_model->columnCount() || isColumnHidden(column))
         return;
     if (m_inColumnExit)
         m_redirected = true;
@@ -416,7 +425,7 @@ bool DbGrid::escape()
     if (typed)
         return true; // the first Esc forgets what was typed into the cell
     db::Dataset *dataset = activeDataset();
-    if (dataset && dataset->state() != db::DatasetState::Browse) {
+    if (!m_readOnly && dataset && dataset->state() != db::DatasetState::Browse) {
         runGuarded(m_runner, [dataset] { dataset->cancel(); }, this);
         return true;
     }

@@ -13,7 +13,8 @@ DbGridDelegate::DbGridDelegate(DbGrid &grid)
     , m_grid(grid)
 {}
 
-QWidget *DbGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+QWidget *DbGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                      const QModelIndex &index) const
 {
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);

@@ -13,8 +13,8 @@ constexpr int CacheLimit = 512;
 
 bool isNumeric(db::FieldType type)
 {
-    return type == db::FieldType::Integer || type == db::FieldType::AutoInc || type == db::FieldType::Float
-           || type == db::FieldType::Currency;
+    return type == db::FieldType::Integer || type == db::FieldType::AutoInc
+           || type == db::FieldType::Float || type == db::FieldType::Currency;
 }
 
 QString decimalText(double value)
@@ -56,7 +56,8 @@ DbGridModel::DbGridModel(DataSource &source, QObject *parent)
     : QAbstractTableModel(parent)
     , m_source(source)
 {
-    connect(&source, qOverload<db::DatasetEvent, int>(&DataSource::datasetEvent), this, &DbGridModel::datasetEvent);
+    connect(&source, qOverload<db::DatasetEvent, int>(&DataSource::datasetEvent), this,
+            &DbGridModel::datasetEvent);
     reload();
 }
 
@@ -185,10 +186,13 @@ void DbGridModel::reload()
         m_insertRow = insertRow;
         m_blankRow = blank;
         resolveColumns();
-        if (count > 0 && !m_columns.isEmpty()) {
+        if (count > 0 && !m_columns.isEmpty())
             emit dataChanged(index(0, 0), index(count - 1, int(m_columns.size()) - 1));
-            emit headerDataChanged(Qt::Vertical, 0, count - 1);
-        }
+        // Only the current row's indicator may differ; telling every row of a large table
+        // would cost the header a walk over all of them.
+        for (int row : {m_shownCurrent, currentRow()})
+            if (row >= 0 && row < m_rowCount)
+                emit headerDataChanged(Qt::Vertical, row, row);
     }
     m_shownCurrent = currentRow();
 }
@@ -314,8 +318,9 @@ QVariant DbGridModel::data(const QModelIndex &index, int role) const
             return QVariant();
         }
     } catch (const std::exception &) {
-        return role == Qt::DisplayRole && def ? QVariant(fieldText(*def, rowValues(index.row()).value(m_fields[column])))
-                                              : QVariant();
+        if (role != Qt::DisplayRole || !def)
+            return QVariant();
+        return fieldText(*def, rowValues(index.row()).value(m_fields[column]));
     }
 }
 

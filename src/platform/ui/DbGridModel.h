@@ -20,7 +20,7 @@ struct DbGridColumn
     int width = -1; // pixels; -1: from the field's size
     bool visible = true;
     bool readOnly = false;
-    // The text shown for a value; empty: the field's own text. Editing always uses the field's text.
+    // The text shown for a value; empty: the field's own text. Editing uses the field's text.
     std::function<QString(const QVariant &value)> displayText = {};
 };
 
@@ -60,7 +60,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 signals:

@@ -38,7 +38,8 @@ DbNavigator::DbNavigator(DataSource &source, ModalRunner &runner, QWidget *paren
     }
     setAccessibleName(QStringLiteral("Record navigator"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the buttons stay together
-    connect(&source, qOverload<db::DatasetEvent, int>(&DataSource::datasetEvent), this, &DbNavigator::updateButtons);
+    connect(&source, qOverload<db::DatasetEvent, int>(&DataSource::datasetEvent), this,
+            &DbNavigator::updateButtons);
     updateButtons();
 }
 

@@ -28,16 +28,25 @@ void setHelpContext(QWidget *widget, int context)
     widget->setProperty(HelpContextProperty, context);
 }
 
+QList<int> helpContextsOf(const QWidget *widget)
+{
+    QList<int> contexts;
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        int context = 0;
+        if (const auto *form = qobject_cast<const Form *>(w))
+            context = form->helpContext();
+        if (context == 0)
+            context = w->property(HelpContextProperty).toInt();
+        if (context != 0)
+            contexts << context;
+    }
+    return contexts;
+}
+
 int helpContextOf(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (const auto *form = qobject_cast<const Form *>(w); form && form->helpContext() != 0)
-            return form->helpContext();
-        const QVariant context = w->property(HelpContextProperty);
-        if (context.isValid() && context.toInt() != 0)
-            return context.toInt();
-    }
-    return 0;
+    const QList<int> contexts = helpContextsOf(widget);
+    return contexts.isEmpty() ? 0 : contexts.first();
 }
 
 } // namespace ui

@@ -54,5 +54,7 @@ private:
 // The help context of a control; F1 on it opens this context.
 void setHelpContext(QWidget *widget, int context);
 int helpContextOf(const QWidget *widget); // the control's, else its window's; 0 when none
+// Every help context from the control up to its window, the control's first.
+QList<int> helpContextsOf(const QWidget *widget);
 
 } // namespace ui

@@ -155,11 +155,16 @@ bool HelpSystem::eventFilter(QObject *watched, QEvent *event)
         }
     if (helpFile.isEmpty())
         return false;
-    const int context = helpContextOf(target);
-    if (context != 0)
-        showContext(helpFile, context);
-    else
-        showContents(helpFile);
+    // The control's context where the help file has a page for it, else its window's.
+    const HelpFile *f = file(helpFile);
+    if (!f)
+        return true;
+    for (const int context : helpContextsOf(target))
+        if (f->contexts.contains(context)) {
+            showContext(helpFile, context);
+            return true;
+        }
+    showContents(helpFile);
     return true;
 }
 

@@ -245,6 +245,16 @@ TEST_F(DbControlsTest, TitleClicksAndColumnNumbersCountTheHiddenColumn)
     key(Qt::Key_Tab);
     EXPECT_EQ(grid.selectedColumn(), Sum);
     EXPECT_EQ(grid.currentIndex().column(), Sum);
+    grid.setSelectedColumn(Discount); // a hidden column cannot be selected
+    EXPECT_EQ(grid.selectedColumn(), Sum);
+
+    // fitted, the visible columns fill the width and keep their proportions
+    grid.setFitColumns(true);
+    int total = 0;
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        total += grid.isColumnHidden(column) ? 0 : grid.columnWidth(column);
+    EXPECT_EQ(total, grid.viewport()->width());
+    EXPECT_NEAR(double(grid.columnWidth(Description)) / grid.columnWidth(Qty), 285.0 / 59.0, 0.1);
 
     // a screen reader finds the grid, its column titles and the cells' texts
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
@@ -357,6 +367,31 @@ TEST_F(DbControlsTest, TypingIntoACellEditsTheRecordAndMovingOnPostsIt)
     EXPECT_EQ(rows.recNo(), 2);
     EXPECT_EQ(stored(0, "Description"), QStringLiteral("Bolts"));
     EXPECT_EQ(cell(grid, 0, Description), QStringLiteral("Bolts"));
+
+    // a value written meanwhile by someone else (a picker) replaces what was being typed
+    type(QStringLiteral("Nu"));
+    rows.fieldByName(QStringLiteral("Description")).setAsString(QStringLiteral("Nuts M8"));
+    key(Qt::Key_Up);
+    EXPECT_EQ(stored(1, "Description"), QStringLiteral("Nuts M8"));
+}
+
+TEST_F(DbControlsTest, TypingIntoAnEmptyGridStartsTheFirstRecord)
+{
+    DbGrid &grid = addGrid();
+    showWindow(&grid);
+    ASSERT_EQ(grid.model()->rowCount(), 1); // a blank row to type into
+    EXPECT_EQ(rows.state(), db::DatasetState::Browse);
+
+    click(grid, 0, Description);
+    type(QStringLiteral("First"));
+    EXPECT_EQ(rows.state(), db::DatasetState::Insert);
+    ASSERT_TRUE(grid.isEditingCell()); // the new record took the blank row's place, the typing stays
+    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), QStringLiteral("First"));
+
+    key(Qt::Key_Down);
+    EXPECT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(stored(0, "Description"), QStringLiteral("First"));
+    EXPECT_EQ(rows.state(), db::DatasetState::Insert); // and the next one is on its way
 }
 
 TEST_F(DbControlsTest, DownOrTabPastTheLastRowAddsARecordAndEscCancelsIt)
@@ -589,42 +624,4 @@ TEST_F(DbControlsTest, NavigatorDisablesTheButtonsThatCannotMove)
     while (!rows.isEmpty())
         rows.deleteRecord();
     EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false}));
-}
-
-TEST_F(DbControlsTest, ZZGrab)
-{
-    addRows({QStringLiteral("Bolts M8"), QStringLiteral("Nuts M8 galvanised"), QStringLiteral("Washers"), QStringLiteral("Screws")});
-    rows.setRecNo(2);
-    rows.edit();
-    rows.fieldByName(QStringLiteral("Qty")).setAsFloat(50);
-    rows.fieldByName(QStringLiteral("Price")).setAsString(QStringLiteral("12.5"));
-    rows.post();
-    DbGrid &grid = addGrid();
-    grid.setRowTextColor([&](int, const QList<QVariant> &values) {
-        return values.value(rows.fieldIndex(QStringLiteral("Qty"))).toDouble() > 10 ? QColor(Qt::blue) : QColor();
-    });
-    addControl(new DbEdit(source, QStringLiteral("Description"), runner));
-    addControl(new DbNavigator(source, runner));
-    showWindow(&grid);
-    click(grid, 2, Description);
-    type(QStringLiteral("Washer"));
-    QApplication::processEvents();
-    window.grab().save(QStringLiteral("/tmp/dbgrid.png"));
-    grid.setFocus();
-    key(Qt::Key_Escape);
-    key(Qt::Key_Escape);
-    grid.setReadOnly(true);
-    grid.setRowSelect(true);
-    grid.setMultiSelect(true);
-    click(grid, 0, 1);
-    click(grid, 3, 1, Qt::ControlModifier);
-    click(grid, 2, 1);
-    click(grid, 3, 1, Qt::ControlModifier);
-    other->setFocus();
-    QApplication::processEvents();
-    window.grab().save(QStringLiteral("/tmp/dbgrid2.png"));
-    std::cerr << "state " << int(rows.state()) << " selected " << grid.selectedBookmarks().size() << "\n";
-    grid.setFocus();
-    QApplication::processEvents();
-    std::cerr << "saved " << window.grab().save(QStringLiteral("/tmp/dbgrid3.png")) << "\n";
 }
