@@ -9,6 +9,7 @@
 namespace ui {
 class HelpSystem;
 class ModalRunner;
+class PrinterList;
 } // namespace ui
 
 namespace shell {
@@ -52,6 +53,7 @@ struct ProgramContext
     // What the windows are given by the shell.
     ui::ModalRunner *runner = nullptr;  // every modal run and message box
     ui::HelpSystem *help = nullptr;     // help topics and contexts
+    ui::PrinterList *printers = nullptr; // the printers the user can choose
     data::TablePasswords passwords;     // the table passwords (settings; never shown)
     sys::DriveFolders drives;           // the drive names "A:", "C:", "D:" as folders
 

@@ -51,10 +51,10 @@ void Dataset::open()
     m_fields = fields;
     m_state = DatasetState::Browse;
     m_modified = false;
-    m_insertRow = -1;
-    setPosition(loadRow(0) ? 0 : -1);
+    m_appending = false;
+    setPosition(anchorAtStart());
     m_bof = true;
-    m_eof = m_row < 0;
+    m_eof = m_row == NoRow;
     if (afterOpen)
         afterOpen(*this);
     notify(DatasetEvent::Opened);
@@ -71,7 +71,7 @@ void Dataset::close()
         beforeClose(*this);
     doClose();
     m_state = DatasetState::Inactive;
-    m_row = -1;
+    m_row = NoRow;
     m_bof = m_eof = true;
     m_record.clear();
     m_changed.clear();
@@ -88,7 +88,7 @@ void Dataset::setPosition(int row)
 
 void Dataset::readCurrent()
 {
-    if (m_row >= 0) {
+    if (m_row != NoRow) {
         m_record = readRow(m_row);
         m_record.resize(m_fields.size());
         calculate(m_record);
@@ -127,19 +127,18 @@ void Dataset::fireScroll()
 void Dataset::first()
 {
     checkBrowseMode();
-    setPosition(loadRow(0) ? 0 : -1);
+    setPosition(anchorAtStart());
     m_bof = true;
-    m_eof = m_row < 0;
+    m_eof = m_row == NoRow;
     fireScroll();
 }
 
 void Dataset::last()
 {
     checkBrowseMode();
-    const int count = countRows();
-    setPosition(count > 0 && loadRow(count - 1) ? count - 1 : -1);
+    setPosition(anchorAtEnd());
     m_eof = true;
-    m_bof = m_row < 0;
+    m_bof = m_row == NoRow;
     fireScroll();
 }
 
@@ -156,7 +155,7 @@ void Dataset::prior()
 int Dataset::moveBy(int distance)
 {
     checkBrowseMode();
-    if (m_row < 0) {
+    if (m_row == NoRow) {
         m_bof = m_eof = true;
         return 0;
     }
@@ -167,9 +166,10 @@ int Dataset::moveBy(int distance)
         m_bof = false;
         m_eof = target - m_row < distance;
     } else if (distance < 0) {
-        target = qMax(0, m_row + distance);
+        while (target - m_row > distance && loadRow(target - 1))
+            --target;
         m_eof = false;
-        m_bof = m_row + distance < 0;
+        m_bof = target - m_row > distance;
     }
     const int moved = target - m_row;
     if (moved != 0) {
@@ -182,7 +182,9 @@ int Dataset::moveBy(int distance)
 bool Dataset::isEmpty()
 {
     checkActive();
-    return !loadRow(0);
+    if (m_row != NoRow && loadRow(m_row))
+        return false;
+    return anchorAtStart() == NoRow;
 }
 
 int Dataset::recordCount()
@@ -193,42 +195,47 @@ int Dataset::recordCount()
 
 int Dataset::recNo() const
 {
-    if (!isActive() || m_state == DatasetState::Insert || m_row < 0)
+    if (!isActive() || m_state == DatasetState::Insert || m_row == NoRow)
         return 0;
-    return m_row + 1;
+    return rowOrigin() + m_row + 1;
 }
 
 void Dataset::setRecNo(int recNo)
 {
     checkBrowseMode();
-    if (recNo < 1 || !loadRow(recNo - 1))
+    if (recNo < 1)
         return;
-    setPosition(recNo - 1);
+    const int row = anchorAtPosition(recNo - 1);
+    if (row != NoRow)
+        goToRow(row);
+}
+
+void Dataset::goToRow(int row)
+{
+    setPosition(row);
     m_bof = m_eof = false;
     fireScroll();
 }
 
 Bookmark Dataset::bookmark() const
 {
-    if (!isActive() || m_row < 0)
+    if (!isActive() || m_row == NoRow)
         return NoBookmark;
     return rowBookmark(m_row);
 }
 
 bool Dataset::bookmarkValid(Bookmark bookmark)
 {
-    return isActive() && bookmark != NoBookmark && findRow(bookmark) >= 0;
+    return isActive() && bookmark != NoBookmark && inView(bookmark);
 }
 
 void Dataset::gotoBookmark(Bookmark bookmark)
 {
     checkBrowseMode();
-    const int row = bookmark == NoBookmark ? -1 : findRow(bookmark);
-    if (row < 0)
+    const int row = bookmark == NoBookmark ? NoRow : anchorAt(bookmark);
+    if (row == NoRow)
         throw EngineError(ErrorCode::SqlError, QStringLiteral("Record not found"));
-    setPosition(row);
-    m_bof = m_eof = false;
-    fireScroll();
+    goToRow(row);
 }
 
 void Dataset::append()
@@ -238,7 +245,7 @@ void Dataset::append()
         throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only dataset"));
     if (beforeInsert)
         beforeInsert(*this);
-    m_insertRow = countRows();
+    m_appending = true;
     m_record = emptyRecord();
     initNewRecord(m_record);
     m_changed = QList<bool>(m_fields.size(), false);
@@ -260,9 +267,8 @@ void Dataset::append()
 
 void Dataset::insert()
 {
-    const int before = m_row < 0 ? 0 : m_row;
     append();
-    m_insertRow = before;
+    m_appending = false; // it goes before the current record, which it falls back to
     m_eof = false;
     notify(DatasetEvent::Reloaded);
 }
@@ -339,10 +345,10 @@ void Dataset::post()
     }
     if (!inserting)
         unlockRow(m_editBookmark);
-    const int fallback = inserting ? m_insertRow : m_row;
+    const Fallback fallback = inserting && m_appending ? Fallback::Last : Fallback::Neighbour;
     m_state = DatasetState::Browse;
     m_modified = false;
-    m_insertRow = -1;
+    m_appending = false;
     m_editBookmark = NoBookmark;
     reloadAt(written, fallback);
     notify(DatasetEvent::StateChanged);
@@ -362,12 +368,12 @@ void Dataset::cancel()
         unlockRow(m_editBookmark);
     m_state = DatasetState::Browse;
     m_modified = false;
-    m_insertRow = -1;
+    m_appending = false;
     m_editBookmark = NoBookmark;
-    if (m_row >= 0 && !loadRow(m_row))
-        m_row = -1;
+    if (m_row != NoRow && !loadRow(m_row))
+        m_row = NoRow;
     readCurrent();
-    m_eof = m_row < 0;
+    m_eof = m_row == NoRow;
     notify(DatasetEvent::StateChanged);
     notify(DatasetEvent::Reloaded);
     if (afterCancel)
@@ -381,7 +387,7 @@ void Dataset::deleteRecord()
         cancel();
         return;
     }
-    if (isEmpty() || m_row < 0)
+    if (isEmpty() || m_row == NoRow)
         throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (!canModify())
         throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only dataset"));
@@ -402,7 +408,7 @@ void Dataset::deleteRecord()
     m_state = DatasetState::Browse;
     m_modified = false;
     m_editBookmark = NoBookmark;
-    reloadAt(NoBookmark, m_row);
+    reloadAt(bm, Fallback::Neighbour);
     if (wasEditing)
         notify(DatasetEvent::StateChanged);
     notify(DatasetEvent::Reloaded);
@@ -414,25 +420,47 @@ void Dataset::deleteRecord()
 void Dataset::refresh()
 {
     checkBrowseMode();
-    reloadAt(bookmark(), m_row);
+    const Bookmark current = bookmark();
+    resetRows();
+    reloadAt(current, Fallback::Neighbour);
     notify(DatasetEvent::Reloaded);
     fireScroll();
 }
 
-void Dataset::reloadAt(Bookmark bookmark, int fallbackRow)
+void Dataset::reloadAt(Bookmark bookmark, Fallback fallback)
 {
-    resetRows();
-    int row = bookmark == NoBookmark ? -1 : findRow(bookmark);
-    if (row < 0 && fallbackRow >= 0) {
-        if (loadRow(fallbackRow))
-            row = fallbackRow;
-        else
-            row = countRows() - 1;
+    int row = bookmark == NoBookmark ? NoRow : anchorAt(bookmark);
+    if (row == NoRow && fallback == Fallback::Neighbour && m_row != NoRow) {
+        // The record has left the view (or was inserted outside it): the rows known still tell
+        // what stood around it. A failed anchor changes nothing, so they stay usable.
+        for (const int candidate : {m_row, m_row + 1, m_row - 1}) {
+            if (!loadRow(candidate) || rowBookmark(candidate) == bookmark)
+                continue;
+            row = anchorAt(rowBookmark(candidate));
+            if (row != NoRow)
+                break;
+        }
     }
-    if (row < 0 && loadRow(0))
-        row = 0;
+    if (row == NoRow)
+        row = fallback == Fallback::First ? anchorAtStart() : anchorAtEnd();
     setPosition(row);
-    m_bof = m_eof = row < 0;
+    m_bof = m_eof = row == NoRow;
+}
+
+int Dataset::anchorAtStart()
+{
+    return loadRow(0) ? 0 : NoRow;
+}
+
+int Dataset::anchorAtEnd()
+{
+    const int count = countRows();
+    return count > 0 && loadRow(count - 1) ? count - 1 : NoRow;
+}
+
+int Dataset::anchorAtPosition(int position)
+{
+    return position >= 0 && loadRow(position) ? position : NoRow;
 }
 
 Field Dataset::field(int index)
@@ -465,13 +493,14 @@ void Dataset::addCalculatedField(const FieldDef &def)
     m_calculated.append(def);
 }
 
-QList<QVariant> Dataset::rowValues(int row)
+QList<QVariant> Dataset::rowValues(int position)
 {
     checkActive();
+    const int row = rowAtPosition(position);
+    if (row == NoRow)
+        return QList<QVariant>(m_fields.size());
     if (row == m_row && m_state == DatasetState::Browse)
         return m_record;
-    if (!loadRow(row))
-        return QList<QVariant>(m_fields.size());
     QList<QVariant> values = readRow(row);
     values.resize(m_fields.size());
     calculate(values);

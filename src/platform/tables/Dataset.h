@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 
 namespace db {
 
@@ -119,19 +120,40 @@ public:
     bool isCalculatedField(int index) const { return index >= m_dataFieldCount; }
 
 protected:
-    // What a concrete dataset gives: the field definitions at open, and rows by position.
+    // What a concrete dataset gives: the field definitions at open, and the rows of its view.
+    //
+    // The concrete dataset numbers the rows. Row 0 need not be the first of the view: a table
+    // reads a window of a large view anchored at any record and numbers the rows from there
+    // (those before the anchor are negative). The numbering holds while the window grows; only
+    // the anchor calls and resetRows() start a new one, and the caller takes its row from them.
+    // rowOrigin() tells the position in the view of row 0, counting when it must.
+    static constexpr int NoRow = std::numeric_limits<int>::min();
+
     virtual QList<FieldDef> doOpen() = 0;
     virtual void doClose() = 0;
-    // Makes the rows 0..row known; false when the view has fewer rows.
+    // Makes the row known, reading on or back from the rows known; false when the view has no
+    // such row.
     virtual bool loadRow(int row) = 0;
     virtual bool allRowsLoaded() const = 0;
     virtual int loadedRowCount() const = 0;
     virtual int countRows() = 0; // every row of the view
-    // The data fields of a loaded row, read afresh; empty when the record no longer exists.
+    virtual int rowOrigin() const { return 0; } // 0-based position in the view of row 0
+    // The data fields of a known row; empty when the record no longer exists.
     virtual QList<QVariant> readRow(int row) = 0;
     virtual Bookmark rowBookmark(int row) const = 0;
-    virtual int findRow(Bookmark bookmark) = 0; // position in the view, or -1
-    virtual void resetRows() = 0; // forget the loaded rows; they are read again on demand
+    // Anchors: the row of the first or last record of the view, of the record at a 0-based
+    // position, or of the bookmarked record (found afresh at its place in the order); NoRow
+    // when there is none. anchorAtPosition and anchorAt change nothing when they find none.
+    virtual int anchorAtStart();
+    virtual int anchorAtEnd();
+    virtual int anchorAtPosition(int position);
+    virtual int anchorAt(Bookmark bookmark) = 0;
+    // The row at a 0-based position, made readable without moving the anchor; NoRow past the end.
+    virtual int rowAtPosition(int position) { return anchorAtPosition(position); }
+    virtual bool inView(Bookmark bookmark) = 0; // without moving the anchor
+    // Forgets what was read (records, counts): they are read again on demand. The rows known
+    // stay until the next anchor.
+    virtual void resetRows() = 0;
 
     // Writing; the default refuses, as a read-only result does.
     virtual bool canModify() const { return false; }
@@ -142,9 +164,16 @@ protected:
     virtual void initNewRecord(QList<QVariant> &values);
 
     void notify(DatasetEvent event, int fieldIndex = -1);
-    // Re-reads the view and puts the cursor on the bookmarked record or, when it has left the
-    // view, on the row at fallbackRow (clipped).
-    void reloadAt(Bookmark bookmark, int fallbackRow);
+    // Where reloadAt puts the cursor when the record is not in the view (any more).
+    enum class Fallback {
+        Neighbour, // the record that took its place, else the one before it, else the last
+        First,
+        Last,
+    };
+    // Reads the view again at the bookmarked record, following it to its place in the order.
+    void reloadAt(Bookmark bookmark, Fallback fallback);
+    // Makes a row found by a search the current record.
+    void goToRow(int row);
     void checkActive() const;
     void checkBrowseMode();
 
@@ -159,12 +188,12 @@ private:
     QList<FieldDef> m_calculated;
     int m_dataFieldCount = 0;
     DatasetState m_state = DatasetState::Inactive;
-    int m_row = -1; // current row of the view; -1 when empty
+    int m_row = NoRow; // current row, numbered by the concrete dataset; NoRow when empty
     bool m_bof = true;
     bool m_eof = true;
     bool m_modified = false;
     bool m_calculating = false;
-    int m_insertRow = -1; // where a record being inserted shows in the view
+    bool m_appending = false; // the record being inserted goes at the end (append, not insert)
     Bookmark m_editBookmark = NoBookmark;
     QList<QVariant> m_record;
     QList<bool> m_changed;

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <variant>
+
+namespace reports {
+
+// Produced pages: a display list per page, every measure in millimetres from the paper's top
+// left corner. The preview, the printers and PDF draw them with one renderer; tests read them.
+
+struct FontSpec
+{
+    QString family = QStringLiteral("Arial");
+    double pointSize = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+
+    bool operator==(const FontSpec &) const = default;
+};
+
+struct TextItem
+{
+    QRectF rect;
+    QString text;
+    FontSpec font;
+    QColor color = Qt::black;
+    int flags = Qt::AlignLeft | Qt::AlignTop; // Qt::Alignment, plus Qt::TextWordWrap
+};
+
+struct LineItem
+{
+    QPointF from;
+    QPointF to;
+    double width = 0.25; // mm
+    QColor color = Qt::black;
+};
+
+struct RectItem
+{
+    QRectF rect;
+    QColor fill = Qt::transparent;  // transparent: not filled
+    QColor pen = Qt::black;         // transparent: no outline
+    double penWidth = 0.25;         // mm
+    bool ellipse = false;
+};
+
+struct ImageItem
+{
+    QRectF rect;
+    QImage image;
+};
+
+using PageItem = std::variant<TextItem, LineItem, RectItem, ImageItem>;
+
+struct Page
+{
+    QSizeF size{210, 297}; // mm
+    QList<PageItem> items;
+
+    QList<TextItem> texts() const;           // every text, in drawing order
+    QStringList textLines() const;           // every text's content, in drawing order
+    const TextItem *findText(const QString &text) const; // the first item with exactly this text
+};
+
+struct Pages
+{
+    QString title;
+    QList<Page> pages;
+
+    int count() const { return int(pages.size()); }
+};
+
+} // namespace reports

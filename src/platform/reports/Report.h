@@ -1,0 +1,265 @@
+#pragma once
+
+#include "Pages.h"
+
+#include <QDate>
+#include <QImage>
+#include <QMarginsF>
+#include <QPageSize>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+class Dataset;
+}
+
+namespace reports {
+
+class Band;
+class Report;
+
+// What a printable needs while it produces its items.
+struct ProduceContext
+{
+    Report &report;
+    int pageNumber = 1;
+    QDate today;
+};
+
+// Something placed on a band: a label, a field's text, a memo, a picture, a line or a shape,
+// the page number or the date. Positions and sizes in millimetres from the band's top left.
+class Printable
+{
+public:
+    explicit Printable(const QString &name, const QRectF &geometry);
+    virtual ~Printable() = default;
+
+    QString name;
+    QRectF geometry;
+    bool enabled = true; // a printable that is switched off does not print
+
+    // The height this printable needs on the band (a memo grows with its lines).
+    virtual double neededHeight(const ProduceContext &context) const;
+    // Appends its items, placed at the band's origin on the page.
+    virtual void produce(const ProduceContext &context, const QPointF &bandOrigin, QList<PageItem> &items) const = 0;
+};
+
+// A text: a caption (Label), a field of a dataset (DataText), the page number or today's date.
+class TextPrintable : public Printable
+{
+public:
+    using Printable::Printable;
+    FontSpec font;
+    QColor color = Qt::black;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool wordWrap = false;
+    // With auto size the box takes the width of its text (from its left edge, or its right edge
+    // when right-aligned), as the labels of the designed layouts do.
+    bool autoSize = false;
+
+    virtual QString text(const ProduceContext &context) const = 0;
+    double neededHeight(const ProduceContext &context) const override;
+    void produce(const ProduceContext &context, const QPointF &bandOrigin, QList<PageItem> &items) const override;
+};
+
+class Label : public TextPrintable
+{
+public:
+    Label(const QString &name, const QRectF &geometry, const QString &caption = QString());
+    QString caption;
+    QString text(const ProduceContext &) const override { return caption; }
+};
+
+// A field of the current record of a dataset, in the field's display format: a currency field
+// with two decimals, a date in the short date format (see setDisplayFormats), others as text.
+class DataText : public TextPrintable
+{
+public:
+    DataText(const QString &name, const QRectF &geometry, db::Dataset *dataset, const QString &field);
+    db::Dataset *dataset;
+    QString field;
+    QString text(const ProduceContext &context) const override;
+};
+
+// Lines of text that grow the band downwards when they need more room than the box.
+class Memo : public TextPrintable
+{
+public:
+    Memo(const QString &name, const QRectF &geometry);
+    QStringList lines;
+    bool autoStretch = true;
+    QString text(const ProduceContext &) const override { return lines.join(QLatin1Char('\n')); }
+};
+
+class PageNumber : public TextPrintable
+{
+public:
+    using TextPrintable::TextPrintable;
+    QString prefix;
+    QString text(const ProduceContext &context) const override;
+};
+
+class SystemDate : public TextPrintable
+{
+public:
+    using TextPrintable::TextPrintable;
+    QString prefix;
+    QString text(const ProduceContext &context) const override;
+};
+
+// A picture stretched into its box (or drawn at its own proportions, centred, when not).
+class Picture : public Printable
+{
+public:
+    using Printable::Printable;
+    QImage image;
+    bool stretch = true;
+    void produce(const ProduceContext &context, const QPointF &bandOrigin, QList<PageItem> &items) const override;
+};
+
+class Shape : public Printable
+{
+public:
+    enum class Kind { HorizontalLine, VerticalLine, Rectangle, Ellipse };
+    Shape(const QString &name, const QRectF &geometry, Kind kind);
+    Kind kind;
+    double penWidth = 0.25; // mm
+    QColor color = Qt::black;
+    QColor fill = Qt::transparent;
+    void produce(const ProduceContext &context, const QPointF &bandOrigin, QList<PageItem> &items) const override;
+};
+
+enum class BandType { Title, PageHeader, ColumnHeader, Detail, SubDetail, Summary, PageFooter };
+
+struct BandFrame
+{
+    bool top = false;
+    bool bottom = false;
+    bool left = false;
+    bool right = false;
+    double width = 0.25; // mm
+};
+
+class Band
+{
+public:
+    Band(BandType type, const QString &name, double height);
+
+    BandType type;
+    QString name;
+    double height;               // mm, at least; memos may grow it
+    BandFrame frame;
+    QColor color = Qt::transparent;
+    bool enabled = true;
+    bool forceNewPage = false;   // start a new page before this band
+    bool alignToBottom = false;  // summary or footer pushed to the bottom of the page
+    db::Dataset *dataset = nullptr; // a sub-detail band's records (a detail of the report's dataset)
+
+    // Runs before the band prints; clearing printBand leaves the band out this time.
+    std::function<void(Band &band, bool &printBand)> beforePrint;
+
+    template<typename T, typename... Args>
+    T *add(Args &&...args)
+    {
+        auto printable = std::make_unique<T>(std::forward<Args>(args)...);
+        T *raw = printable.get();
+        m_printables.push_back(std::move(printable));
+        return raw;
+    }
+    Printable *find(const QString &name) const;
+    template<typename T>
+    T *find(const QString &name) const { return dynamic_cast<T *>(find(name)); }
+    const std::vector<std::unique_ptr<Printable>> &printables() const { return m_printables; }
+
+private:
+    std::vector<std::unique_ptr<Printable>> m_printables;
+};
+
+struct PageSetup
+{
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    bool landscape = false;
+    QMarginsF margins{10, 10, 10, 15}; // left, top, right, bottom, mm
+
+    QSizeF paperSize() const; // mm, turned for landscape
+};
+
+// A banded report. produce() lays its bands out on pages:
+//  - page 1: the page header (unless printHeaderOnFirstPage is off), the title, the column header;
+//    later pages: the page header and the column header;
+//  - one detail band per record of the report's dataset, first to last; after each, one
+//    sub-detail band per record of each sub-detail band's dataset;
+//  - the summary after the last record (pushed to the page bottom when asked);
+//  - the page footer at the bottom of every page.
+// A band that does not fit in what is left of the page goes to the next one. A report with no
+// records still prints its title, headers, summary and footers.
+class Report
+{
+public:
+    explicit Report(const QString &name = QString());
+    ~Report();
+
+    QString name;
+    QString title;             // the preview's caption and the printed document's name
+    PageSetup page;
+    db::Dataset *dataset = nullptr;
+    bool printHeaderOnFirstPage = true;
+
+    // Runs before the report is produced; clearing printReport produces nothing.
+    std::function<void(Report &report, bool &printReport)> beforePrint;
+    // Runs after the whole report has been produced on a printer: never for a preview alone and
+    // never for a page range (the printing side calls runAfterPrint()).
+    std::function<void(Report &report)> afterPrint;
+
+    Band &addBand(BandType type, const QString &name, double height);
+    Band *band(const QString &name) const;
+    const std::vector<std::unique_ptr<Band>> &bands() const { return m_bands; }
+    // A printable of any band by its name.
+    template<typename T = Printable>
+    T *find(const QString &printableName) const
+    {
+        for (const auto &b : m_bands)
+            if (Printable *p = b->find(printableName))
+                return dynamic_cast<T *>(p);
+        return nullptr;
+    }
+
+    // Produces the pages, running the before-print handlers. Throws what a handler throws.
+    Pages produce();
+    void runAfterPrint();
+
+    // The page being produced (1-based), for handlers that need it.
+    int currentPage() const { return m_currentPage; }
+
+    // Preview through the registered preview interface; returns when the preview is closed.
+    void preview();
+
+private:
+    std::vector<std::unique_ptr<Band>> m_bands;
+    int m_currentPage = 0;
+};
+
+// How data texts show dates and currency; the program sets the user's formats at start.
+struct DisplayFormats
+{
+    std::function<QString(const QDate &)> date = [](const QDate &d) { return d.toString(Qt::ISODate); };
+    std::function<QString(double)> currency = [](double v) { return QString::number(v, 'f', 2); };
+};
+void setDisplayFormats(const DisplayFormats &formats);
+const DisplayFormats &displayFormats();
+
+// The preview the program puts in place of the engine's own: shows a report's produced pages
+// and prints from there. Registered once at start-up; preview() fails without one.
+class PreviewInterface
+{
+public:
+    virtual ~PreviewInterface() = default;
+    virtual void show(Report &report, const Pages &pages) = 0;      // returns when closed
+};
+void registerPreviewInterface(PreviewInterface *preview); // not owned; nullptr removes it
+PreviewInterface *previewInterface();
+
+} // namespace reports
