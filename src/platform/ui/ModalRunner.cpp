@@ -15,7 +15,10 @@ MessageAnswer ProgramRunner::showMessage(QWidget *parent, const Message &message
 {
     QMessageBox box(parent);
     box.setWindowTitle(message.caption.isEmpty() ? QApplication::applicationDisplayName() : message.caption);
-    box.setText(message.text);
+    // the program's texts break lines with carriage returns, as the message boxes always have
+    QString text = message.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(text);
     switch (message.kind) {
     case MessageKind::Information:
         box.setIcon(QMessageBox::Information);
