@@ -3,9 +3,12 @@
 #include "Field.h"
 #include "HelpSystem.h"
 #include "ModalRunner.h"
+#include "PrinterSettings.h"
+#include "Printers.h"
 #include "ProgramContext.h"
 #include "Service.h"
 #include "Start.h"
+#include "prev2_32.h"
 
 #include <QDir>
 #include <QFont>
@@ -29,11 +32,17 @@ int main(int argc, char **argv)
     // fields read and write dates and decimals as the user writes them
     db::setTextFormat(db::TextFormat{sys::shortDateFormat(), QLocale::system().decimalPoint().at(0)});
 
+    // the installed printers and the PDF printer, in the folder the program's settings name
+    const std::unique_ptr<ui::PrinterList> printers
+        = ui::PrinterList::installed(printouts::pdfFolderSetting(QDir::currentPath()));
+
     shell::ProgramContext context;
     context.runner = &runner;
     context.help = &help;
+    context.printers = printers.get();
 
     shell::TfmStart mainWindow(context);
+    mainWindow.setPreviewInterface(std::make_unique<printouts::TQRMDIPreviewInterface>(runner, printers.get()));
     shell::StartupEnvironment environment;
     environment.arguments = app.arguments();
     environment.currentDirectory = QDir::currentPath();

@@ -115,7 +115,13 @@ QList<TableDefinition> define()
     };
     heads.indexes = {index("Invoice no", "Invoice no"),   index("Invoice date", "Invoice date"),
                      index("Customer no", "Customer no"), index("Customer", "Customer", false, true),
-                     index("Due", "Due"),                 index("Document", "Document")};
+                     index("Due", "Due"),                 index("Document", "Document"),
+                     // answers the quick sum from the index alone
+                     IndexDef{QStringLiteral("Quick sum"),
+                              {QStringLiteral("Document"), QStringLiteral("Printed"), QStringLiteral("Archived"),
+                               QStringLiteral("Rest"), QStringLiteral("Total")},
+                              false,
+                              false}};
     tables << TableDefinition{Tables::IHead, heads, true, true};
 
     TableStructure rows;

@@ -1,13 +1,17 @@
 #include "Start.h"
 
+#include "Company.h"
 #include "Country.h"
 #include "CountryOption.h"
 #include "DateText.h"
+#include "Documentdata.h"
+#include "DriveSettings.h"
 #include "Emblem.h"
 #include "FreshInstallation.h"
 #include "HelpSystem.h"
 #include "Messages.h"
 #include "Om.h"
+#include "Report.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 #include "TableMaintenance.h"
@@ -43,7 +47,16 @@ TfmStart::TfmStart(ProgramContext &context, QWidget *parent)
     buildMenu();
 }
 
-TfmStart::~TfmStart() = default;
+TfmStart::~TfmStart()
+{
+    if (m_preview && reports::previewInterface() == m_preview.get())
+        reports::registerPreviewInterface(nullptr);
+}
+
+void TfmStart::setPreviewInterface(std::unique_ptr<reports::PreviewInterface> preview)
+{
+    m_preview = std::move(preview);
+}
 
 QAction *TfmStart::addItem(QMenu *menu, const QString &name, const QString &caption)
 {
@@ -95,6 +108,12 @@ void TfmStart::buildMenu()
     setCommand(QStringLiteral("mnAbouI"), [this] { mnAbouIClick(); });
     setCommand(QStringLiteral("mnHelptexts"), [this] { mnHelptextsClick(); });
     setCommand(QStringLiteral("mnFirst"), [this] { mnFirstClick(); });
+    setCommand(QStringLiteral("mnCompany"), [this] {
+        runWindow([this] { return std::make_unique<TfmCompany>(m_context, this); });
+    });
+    setCommand(QStringLiteral("mnSetup"), [this] {
+        runWindow([this] { return std::make_unique<TfmDocumentdata>(m_context, this); });
+    });
 }
 
 QAction *TfmStart::menuItem(const QString &name) const
@@ -219,6 +238,9 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
             m_context.HelpFolder = m_context.ProgramFolder + QStringLiteral("/Help");
             m_context.DataFolder = m_context.ProgramFolder + QStringLiteral("/Databases");
             m_context.passwords = data::TablePasswords::load(data::defaultPasswordFile(m_context.DataFolder));
+            m_context.drives = sys::resolveDrives(
+                sys::readDriveSettings(QDir(m_context.ProgramFolder).filePath(sys::DriveSettingsFileName)),
+                sys::systemDriveDefaults());
             installWhenEmpty();
 
             // 3. printing settings
@@ -269,6 +291,11 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
             testVersions();
         },
         this);
+
+    // 9. the program's own preview shows every report. It is registered even when an earlier
+    // step failed: the engine has no preview of its own, so without it nothing could print.
+    if (m_preview)
+        reports::registerPreviewInterface(m_preview.get());
 }
 
 } // namespace shell

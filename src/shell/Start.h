@@ -13,6 +13,10 @@ class QAction;
 class QLabel;
 class QMenu;
 
+namespace reports {
+class PreviewInterface;
+}
+
 namespace ui {
 class Form;
 }
@@ -37,9 +41,13 @@ public:
     explicit TfmStart(ProgramContext &context, QWidget *parent = nullptr);
     ~TfmStart() override;
 
-    // Start-up: country, folders, settings, screen check, help, table versions. An error in a
-    // step is shown in the standard error box and skips the rest; the window opens all the same.
+    // Start-up: country, folders, settings, screen check, help, table versions, the preview. An
+    // error in a step is shown in the standard error box and skips the rest up to the preview,
+    // which is registered all the same; the window opens all the same.
     void FormCreate(const StartupEnvironment &environment);
+    // The program's own preview, which start-up registers with the report engine (step 9).
+    // The window keeps it, and removes it from the engine when it goes.
+    void setPreviewInterface(std::unique_ptr<reports::PreviewInterface> preview);
 
     // Creates a window, shows it modally and releases it when it returns, also on an error.
     void runWindow(const std::function<std::unique_ptr<ui::Form>()> &make);
@@ -69,6 +77,7 @@ private:
 
     ProgramContext &m_context;
     QList<QAction *> m_items;
+    std::unique_ptr<reports::PreviewInterface> m_preview;
 };
 
 } // namespace shell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "Session.h"
 #include "TableDefs.h"
 #include "TableMaintenance.h"
@@ -22,6 +24,11 @@ inline db::TableStructure version1Structure(const QString &tableName)
     } else {
         shorten(2); // Code of the row tables
     }
+    // the first version had no index on fields it did not have
+    structure.indexes.removeIf([&structure](const db::IndexDef &index) {
+        return std::any_of(index.fields.begin(), index.fields.end(),
+                           [&structure](const QString &field) { return structure.fieldIndex(field) < 0; });
+    });
     return structure;
 }
 

@@ -1,0 +1,233 @@
+#include "PageRenderer.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
+
+#include <stdexcept>
+
+namespace reports {
+
+namespace {
+
+constexpr double MmPerInch = 25.4;
+// Texts are measured at this resolution; fine enough that rounding in the font engine is lost.
+constexpr double ReferenceDpi = 720;
+constexpr double MmPerReferenceUnit = MmPerInch / ReferenceDpi;
+constexpr double NoWrapWidth = 1e9;
+constexpr int PdfResolution = 300;
+
+// A device of the reference resolution for measuring (QTextLayout takes a font's size in points
+// against its device's resolution).
+QPaintDevice *referenceDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = qRound(ReferenceDpi / MmPerInch * 1000);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+// Unhinted glyphs scale in proportion with the size, so a text is as wide at every resolution.
+QFont makeFont(const FontSpec &spec)
+{
+    QFont font(spec.family);
+    font.setPointSizeF(spec.pointSize);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+struct TextLine
+{
+    QString text;
+    double width = 0; // mm
+};
+
+// A text broken into lines, measured in millimetres.
+struct LaidOutText
+{
+    QList<TextLine> lines;
+    double lineSpacing = 0; // mm from one line's top to the next
+
+    QSizeF size() const
+    {
+        double width = 0;
+        for (const TextLine &line : lines)
+            width = qMax(width, line.width);
+        return {width, lines.size() * lineSpacing};
+    }
+};
+
+QTextOption layoutOption(double wrapWidth)
+{
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    return option;
+}
+
+LaidOutText layOut(const QString &text, const FontSpec &spec, double wrapWidth)
+{
+    LaidOutText result;
+    if (text.isEmpty())
+        return result;
+    const QFont font = makeFont(spec);
+    const QFontMetricsF metrics(font, referenceDevice());
+    result.lineSpacing = metrics.lineSpacing() * MmPerReferenceUnit;
+
+    const QTextOption option = layoutOption(wrapWidth);
+    const double lineWidth = wrapWidth > 0 ? wrapWidth / MmPerReferenceUnit : NoWrapWidth;
+    QString plain = text;
+    plain.remove(QLatin1Char('\r'));
+    for (const QString &paragraph : plain.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font, referenceDevice());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            QString part = paragraph.mid(line.textStart(), line.textLength());
+            while (part.endsWith(QLatin1Char(' ')))
+                part.chop(1);
+            result.lines.append({part, line.naturalTextWidth() * MmPerReferenceUnit});
+        }
+        layout.endLayout();
+    }
+    return result;
+}
+
+void drawText(QPainter &painter, const TextItem &item, const QTransform &toDevice)
+{
+    const bool wrap = item.flags & Qt::TextWordWrap;
+    const LaidOutText text = layOut(item.text, item.font, wrap ? item.rect.width() : 0);
+    if (text.lines.isEmpty())
+        return;
+
+    double top = item.rect.top();
+    const double height = text.lines.size() * text.lineSpacing;
+    if (item.flags & Qt::AlignBottom)
+        top = item.rect.bottom() - height;
+    else if (item.flags & Qt::AlignVCenter)
+        top = item.rect.top() + (item.rect.height() - height) / 2;
+
+    // The glyphs are drawn at the reference size and scaled to the device: a font sized for the
+    // device itself would be rounded to whole pixels, visibly narrower or wider at a small zoom.
+    painter.save();
+    painter.setTransform(QTransform::fromScale(MmPerReferenceUnit, MmPerReferenceUnit) * toDevice, true);
+    painter.setPen(item.color);
+    const QFont font = makeFont(item.font);
+    for (const TextLine &line : text.lines) {
+        double left = item.rect.left();
+        if (item.flags & Qt::AlignRight)
+            left = item.rect.right() - line.width;
+        else if (item.flags & Qt::AlignHCenter)
+            left = item.rect.left() + (item.rect.width() - line.width) / 2;
+        QTextLayout layout(line.text, font, referenceDevice());
+        layout.setTextOption(layoutOption(0));
+        layout.beginLayout();
+        layout.createLine().setLineWidth(NoWrapWidth);
+        layout.endLayout();
+        layout.draw(&painter, QPointF(left, top) / MmPerReferenceUnit);
+        top += text.lineSpacing;
+    }
+    painter.restore();
+}
+
+QPen devicePen(const QColor &color, double widthMm, double devicePerMm)
+{
+    if (color.alpha() == 0)
+        return Qt::NoPen;
+    QPen pen(color, widthMm * devicePerMm);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+QPageLayout pageLayout(const QSizeF &size)
+{
+    const bool landscape = size.width() > size.height();
+    const QSizeF portrait = landscape ? size.transposed() : size;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF());
+}
+
+} // namespace
+
+QSizeF textSize(const QString &text, const FontSpec &font, double wrapWidth)
+{
+    return layOut(text, font, wrapWidth).size();
+}
+
+void renderPage(QPainter &painter, const Page &page, const QRectF &target)
+{
+    if (page.size.isEmpty())
+        return;
+    const double sx = target.width() / page.size.width();
+    const double sy = target.height() / page.size.height();
+    const double penScale = (sx + sy) / 2;
+    // Lines and boxes are mapped point by point, so pens keep their widths in millimetres.
+    const QTransform toDevice = QTransform::fromTranslate(target.left(), target.top()).scale(sx, sy);
+
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    for (const PageItem &item : page.items) {
+        if (const auto *text = std::get_if<TextItem>(&item)) {
+            drawText(painter, *text, toDevice);
+        } else if (const auto *line = std::get_if<LineItem>(&item)) {
+            painter.setPen(devicePen(line->color, line->width, penScale));
+            painter.drawLine(toDevice.map(line->from), toDevice.map(line->to));
+        } else if (const auto *rect = std::get_if<RectItem>(&item)) {
+            painter.setPen(devicePen(rect->pen, rect->penWidth, penScale));
+            painter.setBrush(rect->fill.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(rect->fill));
+            const QRectF mapped = toDevice.mapRect(rect->rect);
+            if (rect->ellipse)
+                painter.drawEllipse(mapped);
+            else
+                painter.drawRect(mapped);
+            painter.setBrush(Qt::NoBrush);
+        } else if (const auto *image = std::get_if<ImageItem>(&item)) {
+            if (!image->image.isNull())
+                painter.drawImage(toDevice.mapRect(image->rect), image->image);
+        }
+    }
+    painter.restore();
+}
+
+void writePdf(const Pages &pages, const QString &fileName)
+{
+    if (pages.pages.isEmpty())
+        return;
+    QPdfWriter writer(fileName);
+    writer.setResolution(PdfResolution);
+    writer.setTitle(pages.title);
+    writer.setCreator(QStringLiteral("Orvalen"));
+    writer.setPageLayout(pageLayout(pages.pages.first().size));
+
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw std::runtime_error(QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
+    const double devicePerMm = PdfResolution / MmPerInch;
+    for (qsizetype i = 0; i < pages.pages.size(); ++i) {
+        const Page &page = pages.pages[i];
+        if (i > 0) {
+            writer.setPageLayout(pageLayout(page.size));
+            writer.newPage();
+        }
+        renderPage(painter, page, QRectF(QPointF(0, 0), page.size * devicePerMm));
+    }
+    painter.end();
+    if (QFileInfo(fileName).size() <= 0)
+        throw std::runtime_error(QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
+}
+
+} // namespace reports

@@ -6,17 +6,33 @@ class QPainter;
 
 namespace reports {
 
+// Text is laid out in millimetres at one fixed reference resolution, both when a report is
+// produced and when a page is drawn, so a text breaks into the same lines and takes the same
+// room on the screen at any zoom, on paper and in PDF. Fonts need a QGuiApplication.
+
+// The room a text takes in a font, in millimetres: its widest line, and its lines' height.
+// With a wrap width above 0 the text wraps at word boundaries within it; a line break in the
+// text always starts a new line. An empty text takes no room.
+QSizeF textSize(const QString &text, const FontSpec &font, double wrapWidth = 0);
+
 // Draws a page into the painter's target rectangle (device units), scaled from millimetres.
+// Texts are not clipped to their boxes: a text a little wider than its box still prints whole.
 void renderPage(QPainter &painter, const Page &page, const QRectF &target);
 
-// Writes the pages as a PDF file, each page at its own paper size. Throws std::runtime_error.
+// Writes the pages as a PDF file, each page at its own paper size. Throws std::runtime_error
+// when the file cannot be written. With no pages nothing is written.
 void writePdf(const Pages &pages, const QString &fileName);
 
 // Millimetres from the report pixels of the layouts' design: 120 per cent zoom at 96 dots per
 // inch, so 1 mm is 4.535 pixels.
 constexpr double DesignPixelsPerMm = 4.535;
 constexpr double px(double designPixels) { return designPixels / DesignPixelsPerMm; }
-// A font given as a character height in design pixels (11, 13, 16, 19), in points.
-constexpr double pointsForDesignHeight(double designPixels) { return px(designPixels) / 25.4 * 72.0; }
+// A font given as a character height in design pixels (11, 13, 16, 19), in whole points. The
+// height is the font's own, counted at 96 dots per inch whatever the layout's zoom, so 19, 16,
+// 13 and 11 pixels are 14, 12, 10 and 8 points: the sizes the invoice layouts name.
+constexpr double pointsForDesignHeight(double designPixels)
+{
+    return double(int(designPixels * 72.0 / 96.0 + 0.5));
+}
 
 } // namespace reports

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <variant>
 
@@ -13,6 +14,7 @@ namespace reports {
 
 // Produced pages: a display list per page, every measure in millimetres from the paper's top
 // left corner. The preview, the printers and PDF draw them with one renderer; tests read them.
+// Items compare equal field by field (pictures by their format and pixels).
 
 struct FontSpec
 {
@@ -32,6 +34,8 @@ struct TextItem
     FontSpec font;
     QColor color = Qt::black;
     int flags = Qt::AlignLeft | Qt::AlignTop; // Qt::Alignment, plus Qt::TextWordWrap
+
+    bool operator==(const TextItem &) const = default;
 };
 
 struct LineItem
@@ -40,6 +44,8 @@ struct LineItem
     QPointF to;
     double width = 0.25; // mm
     QColor color = Qt::black;
+
+    bool operator==(const LineItem &) const = default;
 };
 
 struct RectItem
@@ -49,12 +55,16 @@ struct RectItem
     QColor pen = Qt::black;         // transparent: no outline
     double penWidth = 0.25;         // mm
     bool ellipse = false;
+
+    bool operator==(const RectItem &) const = default;
 };
 
 struct ImageItem
 {
     QRectF rect;
     QImage image;
+
+    bool operator==(const ImageItem &) const = default;
 };
 
 using PageItem = std::variant<TextItem, LineItem, RectItem, ImageItem>;
@@ -67,6 +77,8 @@ struct Page
     QList<TextItem> texts() const;           // every text, in drawing order
     QStringList textLines() const;           // every text's content, in drawing order
     const TextItem *findText(const QString &text) const; // the first item with exactly this text
+
+    bool operator==(const Page &) const = default;
 };
 
 struct Pages
@@ -75,6 +87,8 @@ struct Pages
     QList<Page> pages;
 
     int count() const { return int(pages.size()); }
+
+    bool operator==(const Pages &) const = default;
 };
 
 } // namespace reports

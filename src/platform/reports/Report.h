@@ -41,7 +41,8 @@ public:
     QRectF geometry;
     bool enabled = true; // a printable that is switched off does not print
 
-    // The height this printable needs on the band (a memo grows with its lines).
+    // The height this printable needs: its box's height, or more for a text that grows with
+    // its lines (a memo, a word-wrapped text). A band grows by as much as its printables grow.
     virtual double neededHeight(const ProduceContext &context) const;
     // Appends its items, placed at the band's origin on the page.
     virtual void produce(const ProduceContext &context, const QPointF &bandOrigin, QList<PageItem> &items) const = 0;
@@ -55,6 +56,9 @@ public:
     FontSpec font;
     QColor color = Qt::black;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    // A word-wrapped text, or one with line breaks, grows downwards when its lines need more
+    // room than the box; the produced text item carries the final box. An empty text prints
+    // nothing.
     bool wordWrap = false;
     // With auto size the box takes the width of its text (from its left edge, or its right edge
     // when right-aligned), as the labels of the designed layouts do.
@@ -75,6 +79,7 @@ public:
 
 // A field of the current record of a dataset, in the field's display format: a currency field
 // with two decimals, a date in the short date format (see setDisplayFormats), others as text.
+// An empty field, or a dataset that is missing, closed or empty, prints nothing.
 class DataText : public TextPrintable
 {
 public:
@@ -84,7 +89,8 @@ public:
     QString text(const ProduceContext &context) const override;
 };
 
-// Lines of text that grow the band downwards when they need more room than the box.
+// Lines of text that grow the band downwards when they need more room than the box. Word wrap
+// is on from the start; without auto stretch the memo keeps its box's height.
 class Memo : public TextPrintable
 {
 public:
@@ -92,6 +98,7 @@ public:
     QStringList lines;
     bool autoStretch = true;
     QString text(const ProduceContext &) const override { return lines.join(QLatin1Char('\n')); }
+    double neededHeight(const ProduceContext &context) const override;
 };
 
 class PageNumber : public TextPrintable
@@ -110,7 +117,8 @@ public:
     QString text(const ProduceContext &context) const override;
 };
 
-// A picture stretched into its box (or drawn at its own proportions, centred, when not).
+// A picture stretched into its box (or, when not, kept in proportion, as large as the box
+// allows and centred in it). An empty picture prints nothing.
 class Picture : public Printable
 {
 public:
@@ -120,6 +128,8 @@ public:
     void produce(const ProduceContext &context, const QPointF &bandOrigin, QList<PageItem> &items) const override;
 };
 
+// A line across the middle of its box (horizontal or vertical), or a rectangle or an ellipse
+// filling it.
 class Shape : public Printable
 {
 public:
@@ -196,6 +206,12 @@ struct PageSetup
 //  - the page footer at the bottom of every page.
 // A band that does not fit in what is left of the page goes to the next one. A report with no
 // records still prints its title, headers, summary and footers.
+//
+// Bands stack from the top margin down; the page footer stands on the bottom margin and the
+// room it needs is kept free on every page. Before a band prints, its beforePrint handler runs
+// and may leave the band out, change its printables, or ask for a new page (forceNewPage); a
+// new page is started only when something besides the page's headers is on the current one.
+// A band taller than a whole page prints anyway, running off the page's foot.
 class Report
 {
 public:
@@ -231,13 +247,18 @@ public:
     Pages produce();
     void runAfterPrint();
 
-    // The page being produced (1-based), for handlers that need it.
+    // The page being produced (1-based), for handlers that need it. A band's handler runs before
+    // the band is placed, so a band that then moves on to a new page is told the page it leaves;
+    // its page number printables print the new one.
     int currentPage() const { return m_currentPage; }
 
-    // Preview through the registered preview interface; returns when the preview is closed.
+    // Produces the report and shows it through the registered preview interface; returns when
+    // the preview is closed. Throws std::runtime_error when no preview is registered.
     void preview();
 
 private:
+    class Producer; // lays the bands out on pages
+
     std::vector<std::unique_ptr<Band>> m_bands;
     int m_currentPage = 0;
 };

@@ -441,8 +441,12 @@ void Dataset::reloadAt(Bookmark bookmark, Fallback fallback)
                 break;
         }
     }
-    if (row == NoRow)
-        row = fallback == Fallback::First ? anchorAtStart() : anchorAtEnd();
+    if (row == NoRow) {
+        // no neighbour is left: the end of the view, as a position past it is clipped; with no
+        // current record at all, the start
+        const bool atStart = fallback == Fallback::First || (fallback == Fallback::Neighbour && m_row == NoRow);
+        row = atStart ? anchorAtStart() : anchorAtEnd();
+    }
     setPosition(row);
     m_bof = m_eof = row == NoRow;
 }

@@ -92,8 +92,9 @@ public:
     // A calculated field, filled by onCalcFields whenever a record is read. Add before open().
     void addCalculatedField(const FieldDef &def);
 
-    // The values of any row of the view, calculated fields included, without moving the cursor.
-    QList<QVariant> rowValues(int row);
+    // The values of the row at a 0-based position of the view, calculated fields included,
+    // without moving the cursor.
+    QList<QVariant> rowValues(int position);
 
     // Event handlers; a handler may throw AbortError to cancel the action silently.
     std::function<void(Dataset &)> beforeOpen, afterOpen, beforeClose;
@@ -167,6 +168,7 @@ protected:
     // Where reloadAt puts the cursor when the record is not in the view (any more).
     enum class Fallback {
         Neighbour, // the record that took its place, else the one before it, else the last
+                   // (the first when there was no current record)
         First,
         Last,
     };

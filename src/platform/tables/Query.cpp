@@ -80,20 +80,33 @@ public:
     explicit Run(Query &query)
     {
         const sql::Statement statement = sql::rewriteStatement(query.m_sql.join(QLatin1Char('\n')));
-        query.releaseTables();
-        for (const QString &table : statement.tables) {
-            if (table.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0)
-                continue;
-            const TableRef ref = query.m_session->acquireTable(query.m_database, table);
-            query.m_tables.append(ref);
-            if (!ref.memory) {
-                // like an open table, a query uses its tables shared, so nobody rebuilds them meanwhile
-                auto use = std::make_unique<LockFile>(ref.path);
-                if (!use->tryLock(0, false))
-                    throw EngineError(ErrorCode::TableLocked, QStringLiteral("Table '%1' is in exclusive use").arg(table));
-                query.m_tableUse.push_back(std::move(use));
+        // The tables are taken before those of the previous run are given back, so that a table
+        // used again stays attached.
+        QList<TableRef> tables;
+        std::vector<std::unique_ptr<LockFile>> uses;
+        try {
+            for (const QString &table : statement.tables) {
+                if (table.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0)
+                    continue;
+                const TableRef ref = query.m_session->acquireTable(query.m_database, table);
+                tables.append(ref);
+                if (!ref.memory) {
+                    // like an open table, a query uses its tables shared, so nobody rebuilds them meanwhile
+                    auto use = std::make_unique<LockFile>(ref.path);
+                    if (!use->tryLock(0, false))
+                        throw EngineError(ErrorCode::TableLocked, QStringLiteral("Table '%1' is in exclusive use").arg(table));
+                    uses.push_back(std::move(use));
+                }
             }
+        } catch (...) {
+            uses.clear();
+            for (const TableRef &ref : std::as_const(tables))
+                query.m_session->releaseTable(ref);
+            throw;
         }
+        query.releaseTables();
+        query.m_tables = tables;
+        query.m_tableUse = std::move(uses);
         prepared = std::make_unique<Statement>(query.m_session->connection(), statement.sql);
         for (int i = 1; i <= prepared->parameterCount(); ++i) {
             const QString name = prepared->parameterName(i);
@@ -169,9 +182,9 @@ QList<QVariant> Query::readRow(int row)
     return row >= 0 && row < m_rows.size() ? m_rows[row] : QList<QVariant>();
 }
 
-int Query::findRow(Bookmark bookmark)
+int Query::anchorAt(Bookmark bookmark)
 {
-    return bookmark >= 0 && bookmark < m_rows.size() ? int(bookmark) : -1;
+    return bookmark >= 0 && bookmark < m_rows.size() ? int(bookmark) : NoRow;
 }
 
 void Query::execSql()

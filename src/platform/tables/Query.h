@@ -73,7 +73,8 @@ protected:
     int countRows() override { return int(m_rows.size()); }
     QList<QVariant> readRow(int row) override;
     Bookmark rowBookmark(int row) const override { return row; }
-    int findRow(Bookmark bookmark) override;
+    int anchorAt(Bookmark bookmark) override;
+    bool inView(Bookmark bookmark) override { return anchorAt(bookmark) != NoRow; }
     void resetRows() override {}
 
 private:

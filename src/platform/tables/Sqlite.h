@@ -46,6 +46,22 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
+// Resets a statement kept for reuse when the scope ends, also on an exception, so that it holds
+// no read lock between calls.
+class StatementReset
+{
+public:
+    explicit StatementReset(Statement &statement)
+        : m_statement(statement)
+    {}
+    ~StatementReset() { m_statement.reset(); }
+    StatementReset(const StatementReset &) = delete;
+    StatementReset &operator=(const StatementReset &) = delete;
+
+private:
+    Statement &m_statement;
+};
+
 // An SQLCipher connection. Owned by a session (or by the in-memory database).
 class Connection
 {

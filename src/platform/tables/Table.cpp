@@ -14,6 +14,26 @@ namespace {
 
 constexpr int FirstChunk = 64;
 constexpr int LargestChunk = 16384;
+constexpr int RecordBlock = 16; // records read by one statement
+constexpr int RecordCacheLimit = 512;
+constexpr int FarBlock = 64; // records read around a row far from the window
+constexpr int NearRows = 1024; // a row this close to the window is reached by growing the window
+constexpr size_t StatementCacheLimit = 64;
+
+// The fields of a record, read from the statement's columns from firstColumn on.
+QList<QVariant> recordValues(const Statement &statement, const QList<FieldDef> &fields, int firstColumn)
+{
+    QList<QVariant> values;
+    values.reserve(fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+        values << Field::normalize(fields[i], statement.value(firstColumn + i));
+    return values;
+}
+
+int floorDivide(int value, int divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
 
 QString joinConditions(const QStringList &conditions)
 {
@@ -169,16 +189,16 @@ QList<FieldDef> Table::doOpen()
                 throw EngineError(ErrorCode::TableLocked,
                                   QStringLiteral("Table '%1' is in exclusive use").arg(m_tableName));
         }
-        QStringList columns;
-        for (const FieldDef &f : std::as_const(m_structure.fields))
-            columns << quoteIdentifier(f.name);
+        QStringList marks;
+        for (int i = 1; i <= RecordBlock; ++i)
+            marks << QStringLiteral("?%1").arg(i);
         m_readStatement = std::make_unique<Statement>(
-            *m_ref.connection,
-            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(columns.join(QLatin1String(", ")), sourceName()));
+            *m_ref.connection, recordSelect() + QLatin1String(" WHERE rowid IN (") + marks.join(QLatin1String(", ")) + QLatin1Char(')'));
         if (m_master)
             m_master->addObserver(this, true);
         rebuildView();
     } catch (...) {
+        m_statements.clear();
         m_readStatement.reset();
         m_locks.reset();
         m_session->releaseTable(m_ref);
@@ -192,11 +212,14 @@ void Table::doClose()
 {
     if (m_master)
         m_master->removeObserver(this);
+    m_statements.clear();
     m_readStatement.reset();
     m_locks.reset(); // closing the descriptor drops every lock it held
     m_session->releaseTable(m_ref);
     m_ref = TableRef();
-    resetRows();
+    clearWindow(false);
+    forgetRecords();
+    m_countCache = -1;
 }
 
 void Table::readStructure()
@@ -303,6 +326,9 @@ QString Table::orderedColumn(const QString &field) const
 void Table::rebuildView()
 {
     m_orderFields = orderFields();
+    m_orderColumns.clear();
+    for (const QString &f : std::as_const(m_orderFields))
+        m_orderColumns << m_structure.fieldIndex(f);
     QStringList conditions;
     m_viewParams.clear();
     m_masterEmpty = false;
@@ -336,7 +362,10 @@ void Table::rebuildView()
         }
     }
     m_viewWhere = m_masterEmpty ? QStringLiteral("0") : joinConditions(conditions);
-    resetRows();
+    m_statements.clear();
+    clearWindow(false);
+    forgetRecords();
+    m_countCache = -1;
 }
 
 QVariantList Table::masterValues() const
@@ -360,7 +389,7 @@ void Table::viewChanged()
     checkBrowseMode();
     const Bookmark current = bookmark();
     rebuildView();
-    reloadAt(current, 0);
+    reloadAt(current, Fallback::First);
     notify(DatasetEvent::Reloaded);
     if (afterScroll)
         afterScroll(*this);
@@ -395,174 +424,420 @@ QVariant Table::storedValue(const FieldDef &def, const QVariant &value) const
     }
 }
 
-void Table::resetRows()
+QString Table::orderBy(bool descending) const
 {
-    m_ids.clear();
-    m_lastKeys.clear();
-    m_complete = false;
-    m_chunk = FirstChunk;
-    m_countCache = -1;
+    const QLatin1String direction = descending ? QLatin1String(" DESC") : QLatin1String("");
+    QStringList order;
+    for (const QString &f : std::as_const(m_orderFields))
+        order << orderedColumn(f) + direction;
+    order << QLatin1String("rowid") + direction;
+    return order.join(QLatin1String(", "));
 }
 
-bool Table::loadChunk()
+QString Table::keyColumns() const
 {
-    if (m_complete)
+    QString columns;
+    for (const QString &f : std::as_const(m_orderFields))
+        columns += QLatin1String(", ") + quoteIdentifier(f);
+    return columns;
+}
+
+QVariantList Table::readKeys(const Statement &statement, int firstColumn) const
+{
+    QVariantList keys;
+    keys.reserve(m_orderFields.size());
+    for (int i = 0; i < m_orderFields.size(); ++i)
+        keys << statement.value(firstColumn + i);
+    return keys;
+}
+
+QString Table::recordSelect() const
+{
+    QStringList columns;
+    for (const FieldDef &f : std::as_const(m_structure.fields))
+        columns << quoteIdentifier(f.name);
+    return QLatin1String("SELECT rowid, ") + columns.join(QLatin1String(", ")) + QLatin1String(" FROM ") + sourceName();
+}
+
+Table::KeyedRow Table::keepRecord(const Statement &select)
+{
+    KeyedRow row{select.integer(0), true, QVariantList()};
+    for (const int column : std::as_const(m_orderColumns))
+        row.keys << select.value(1 + column);
+    if (m_records.size() >= RecordCacheLimit)
+        m_records.clear();
+    m_records.insert(row.id, recordValues(select, m_structure.fields, 1));
+    return row;
+}
+
+void Table::bindKeys(Statement &statement, const QVariantList &keys, qint64 rowid) const
+{
+    for (int i = 0; i < keys.size(); ++i)
+        if (!keys[i].isNull())
+            statement.bind(QStringLiteral("key%1").arg(i + 1), keys[i]);
+    statement.bind(QStringLiteral("edge"), QVariant(rowid));
+}
+
+// The rows after (or before) the row with these keys and row id in the order (keys..., rowid),
+// as conditions to be read one after the other in that direction. (k1, k2, ..., rowid) > (...)
+// is written out so that NULL keys, the smallest, compare too; and it is split on the first key
+// into its NULL and non-NULL parts, so that the index on the keys starts right at the edge row.
+QStringList Table::keysetSegments(const QVariantList &keys, bool after) const
+{
+    QStringList alternatives;
+    QStringList equalSoFar;
+    for (int i = 0; i < m_orderFields.size(); ++i) {
+        const QString plain = quoteIdentifier(m_orderFields[i]);
+        const QString column = orderedColumn(m_orderFields[i]);
+        const QString param = QStringLiteral(":key%1").arg(i + 1);
+        const bool null = keys[i].isNull();
+        QString beyond;
+        if (after)
+            beyond = null ? plain + QLatin1String(" IS NOT NULL") : column + QLatin1String(" > ") + param;
+        else if (!null) // nothing is smaller than NULL
+            beyond = QStringLiteral("(%1 IS NULL OR %2 < %3)").arg(plain, column, param);
+        if (!beyond.isEmpty())
+            alternatives << (equalSoFar + QStringList{beyond}).join(QLatin1String(" AND "));
+        equalSoFar << (null ? plain + QLatin1String(" IS NULL") : column + QLatin1String(" = ") + param);
+    }
+    alternatives << (equalSoFar + QStringList{after ? QStringLiteral("rowid > :edge") : QStringLiteral("rowid < :edge")})
+                        .join(QLatin1String(" AND "));
+    const QString condition = QLatin1Char('(') + alternatives.join(QLatin1String(") OR (")) + QLatin1Char(')');
+    if (m_orderFields.isEmpty())
+        return {condition};
+    const QString first = quoteIdentifier(m_orderFields[0]);
+    if (keys[0].isNull()) {
+        const QString nullPart = first + QLatin1String(" IS NULL AND ") + condition;
+        return after ? QStringList{nullPart, first + QLatin1String(" IS NOT NULL")} : QStringList{nullPart};
+    }
+    const QString bound = orderedColumn(m_orderFields[0]) + (after ? QLatin1String(" >= :key1 AND ") : QLatin1String(" <= :key1 AND "));
+    return after ? QStringList{bound + condition} : QStringList{bound + condition, first + QLatin1String(" IS NULL")};
+}
+
+std::shared_ptr<Statement> Table::statement(const QString &sql) const
+{
+    if (const auto it = m_statements.find(sql); it != m_statements.end())
+        return it->second;
+    if (m_statements.size() >= StatementCacheLimit)
+        m_statements.clear(); // whoever uses one holds it still
+    auto prepared = std::make_shared<Statement>(*m_ref.connection, sql);
+    m_statements.emplace(sql, prepared);
+    return prepared;
+}
+
+void Table::resetRows()
+{
+    forgetRecords();
+    m_countCache = -1;
+    m_windowStale = true;
+}
+
+void Table::forgetRecords()
+{
+    m_records.clear();
+    m_farStart = -1;
+    m_farIds.clear();
+    m_written = KeyedRow();
+}
+
+void Table::clearWindow(bool atEnd)
+{
+    m_after = QList<qint64>();
+    m_before = QList<qint64>();
+    m_firstKeys.clear();
+    m_lastKeys.clear();
+    m_headComplete = !atEnd;
+    m_tailComplete = atEnd;
+    m_forwardChunk = m_backwardChunk = FirstChunk;
+    m_origin = atEnd ? -1 : 0; // at the end, row -1 is the last: row 0 stands at the count
+    m_windowStale = false;
+}
+
+void Table::anchorWindow(const KeyedRow &row, int origin)
+{
+    m_after = QList<qint64>{row.id};
+    m_before = QList<qint64>();
+    m_firstKeys = m_lastKeys = row.keys;
+    m_headComplete = m_tailComplete = false;
+    m_forwardChunk = m_backwardChunk = FirstChunk;
+    m_origin = origin;
+    m_windowStale = false;
+}
+
+bool Table::nearWindow(int row) const
+{
+    return row >= windowFirst() - NearRows && row < windowEnd() + NearRows;
+}
+
+// Reads the next chunk of row ids after the window's last row (forward) or before its first.
+// An empty window reads from the view's start or end, where it is anchored.
+bool Table::loadChunk(bool forward)
+{
+    bool &complete = forward ? m_tailComplete : m_headComplete;
+    if (complete)
         return false;
-    QStringList keyColumns;
-    QStringList order;
-    for (const QString &f : std::as_const(m_orderFields)) {
-        keyColumns << quoteIdentifier(f);
-        order << orderedColumn(f);
-    }
-    order << QStringLiteral("rowid");
-
-    // Keyset: the rows after the last one read, in the order (keys..., rowid).
-    QString after;
-    QList<QPair<QString, QVariant>> keyParams;
-    if (!m_ids.isEmpty()) {
-        QStringList alternatives;
-        QStringList equalSoFar;
-        for (int i = 0; i < m_orderFields.size(); ++i) {
-            const QString name = QStringLiteral("key%1").arg(i + 1);
-            const QVariant &last = m_lastKeys[i];
-            const QString column = orderedColumn(m_orderFields[i]);
-            QStringList alternative = equalSoFar;
-            alternative << (last.isNull() ? QStringLiteral("%1 IS NOT NULL").arg(quoteIdentifier(m_orderFields[i]))
-                                          : QStringLiteral("%1 > :%2").arg(column, name));
-            alternatives << alternative.join(QLatin1String(" AND "));
-            equalSoFar << (last.isNull() ? QStringLiteral("%1 IS NULL").arg(quoteIdentifier(m_orderFields[i]))
-                                         : QStringLiteral("%1 = :%2").arg(column, name));
-            if (!last.isNull())
-                keyParams << qMakePair(name, last);
-        }
-        QStringList rowAfter = equalSoFar;
-        rowAfter << QStringLiteral("rowid > :lastrow");
-        alternatives << rowAfter.join(QLatin1String(" AND "));
-        keyParams << qMakePair(QStringLiteral("lastrow"), QVariant(m_ids.last()));
-        after = QLatin1Char('(') + alternatives.join(QLatin1String(") OR (")) + QLatin1Char(')');
-        // a bound on the first key lets the index start where the last chunk ended
-        if (!m_orderFields.isEmpty() && !m_lastKeys[0].isNull())
-            after = QStringLiteral("%1 >= :key1 AND (%2)").arg(orderedColumn(m_orderFields[0]), after);
-    }
-
-    const QString columns = keyColumns.isEmpty() ? QString() : QLatin1String(", ") + keyColumns.join(QLatin1String(", "));
-    Statement select(*m_ref.connection,
-                     QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                         .arg(columns, sourceName(), whereClause(after), order.join(QLatin1String(", ")))
-                         .arg(m_chunk));
-    bindView(select);
-    for (const auto &[name, value] : keyParams)
-        select.bind(name, value);
+    QList<qint64> &ids = forward ? m_after : m_before;
+    int &chunk = forward ? m_forwardChunk : m_backwardChunk;
+    QVariantList &edgeKeys = forward ? m_lastKeys : m_firstKeys;
+    const bool emptyWindow = m_after.isEmpty() && m_before.isEmpty();
+    const qint64 edge = emptyWindow ? 0 : idAt(forward ? windowEnd() - 1 : windowFirst());
+    const QStringList segments = emptyWindow ? QStringList{QString()} : keysetSegments(edgeKeys, forward);
+    const QString select = QLatin1String("SELECT rowid") + keyColumns() + QLatin1String(" FROM ") + sourceName()
+                           + QLatin1String(" WHERE ");
+    const QString order = QLatin1String(" ORDER BY ") + orderBy(!forward) + QLatin1String(" LIMIT :limit");
     int read = 0;
-    while (select.step()) {
-        m_ids.append(select.integer(0));
-        ++read;
-        m_lastKeys.clear(); // only the last row's keys are needed to read on
-        for (int i = 0; i < m_orderFields.size(); ++i)
-            m_lastKeys << select.value(i + 1);
+    QVariantList newEdgeKeys;
+    for (const QString &segment : segments) {
+        const auto chunkSelect = statement(select + whereClause(segment) + order);
+        StatementReset reset(*chunkSelect);
+        bindView(*chunkSelect);
+        if (!emptyWindow)
+            bindKeys(*chunkSelect, edgeKeys, edge);
+        chunkSelect->bind(QStringLiteral("limit"), QVariant(chunk - read));
+        while (chunkSelect->step()) {
+            ids.append(chunkSelect->integer(0));
+            if (++read == chunk) // only the last row's keys are needed to read on
+                newEdgeKeys = readKeys(*chunkSelect, 1);
+        }
+        if (read == chunk)
+            break;
     }
-    select.reset();
-    if (read < m_chunk)
-        m_complete = true;
-    m_chunk = std::min(m_chunk * 2, LargestChunk);
+    if (read < chunk)
+        complete = true;
+    else
+        edgeKeys = newEdgeKeys;
+    if (m_headComplete && m_origin < 0)
+        m_origin = int(m_before.size());
+    if (m_headComplete && m_tailComplete) {
+        m_after.squeeze();
+        m_before.squeeze();
+    }
+    chunk = std::min(chunk * 2, LargestChunk);
     return read > 0;
 }
 
 bool Table::loadRow(int row)
 {
-    if (row < 0)
+    if (row == NoRow)
         return false;
-    while (row >= m_ids.size() && !m_complete)
-        loadChunk();
-    return row < m_ids.size();
+    while (row >= windowEnd() && loadChunk(true)) {
+    }
+    while (row < windowFirst() && loadChunk(false)) {
+    }
+    return inWindow(row);
 }
 
-int Table::countRows()
+int Table::countBefore(const QVariantList &keys, qint64 rowid) const
 {
-    if (m_complete)
-        return int(m_ids.size());
+    int count = 0;
+    for (const QString &segment : keysetSegments(keys, false)) {
+        const auto select = statement(QLatin1String("SELECT count(*) FROM ") + sourceName() + QLatin1String(" WHERE ")
+                                      + whereClause(segment));
+        StatementReset reset(*select);
+        bindView(*select);
+        bindKeys(*select, keys, rowid);
+        if (select->step())
+            count += int(select->integer(0));
+    }
+    return count;
+}
+
+int Table::totalCount() const
+{
+    if (m_headComplete && m_tailComplete && !m_windowStale)
+        return loadedRowCount();
     if (m_countCache < 0) {
-        Statement count(*m_ref.connection, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(sourceName(), m_viewWhere));
-        bindView(count);
-        m_countCache = count.step() ? int(count.integer(0)) : 0;
+        const auto count = statement(QLatin1String("SELECT count(*) FROM ") + sourceName() + QLatin1String(" WHERE ") + m_viewWhere);
+        StatementReset reset(*count);
+        bindView(*count);
+        m_countCache = count->step() ? int(count->integer(0)) : 0;
     }
     return m_countCache;
 }
 
+int Table::rowOrigin() const
+{
+    if (m_origin < 0) {
+        if (m_headComplete)
+            m_origin = int(m_before.size());
+        else if (m_tailComplete)
+            m_origin = totalCount() - int(m_after.size());
+        else
+            m_origin = countBefore(m_firstKeys, idAt(windowFirst())) + int(m_before.size());
+    }
+    return m_origin;
+}
+
+Table::KeyedRow Table::lookUp(Bookmark bookmark)
+{
+    if (bookmark == NoBookmark)
+        return KeyedRow();
+    if (m_written.id == bookmark)
+        return m_written;
+    // the record comes along: the cursor that anchors at it reads it next
+    const auto select = statement(recordSelect() + QLatin1String(" WHERE ") + whereClause(QStringLiteral("rowid = :edge")));
+    StatementReset reset(*select);
+    bindView(*select);
+    select->bind(QStringLiteral("edge"), QVariant(bookmark));
+    if (select->step())
+        return keepRecord(*select);
+    KeyedRow row;
+    row.id = bookmark;
+    return row;
+}
+
+int Table::anchorAtStart()
+{
+    if (!m_headComplete || m_windowStale)
+        clearWindow(false);
+    const int first = windowFirst();
+    return loadRow(first) ? first : NoRow;
+}
+
+int Table::anchorAtEnd()
+{
+    if (!m_tailComplete || m_windowStale)
+        clearWindow(true);
+    const int last = windowEnd() - 1;
+    return loadRow(last) ? last : NoRow;
+}
+
+int Table::anchorAt(Bookmark bookmark)
+{
+    const KeyedRow row = lookUp(bookmark);
+    m_written = KeyedRow();
+    if (!row.inView)
+        return NoRow;
+    anchorWindow(row, -1);
+    return 0;
+}
+
+int Table::anchorAtPosition(int position)
+{
+    if (position < 0)
+        return NoRow;
+    const int row = position - rowOrigin();
+    if (nearWindow(row))
+        return loadRow(row) ? row : NoRow;
+    // Far from the rows read: anchor at the record that stands there.
+    const auto select = statement(recordSelect() + QLatin1String(" WHERE ") + m_viewWhere + QLatin1String(" ORDER BY ")
+                                  + orderBy(false) + QLatin1String(" LIMIT 1 OFFSET :at"));
+    StatementReset reset(*select);
+    bindView(*select);
+    select->bind(QStringLiteral("at"), QVariant(position));
+    if (!select->step())
+        return NoRow;
+    anchorWindow(keepRecord(*select), position);
+    return 0;
+}
+
+int Table::rowAtPosition(int position)
+{
+    if (position < 0)
+        return NoRow;
+    const int row = position - rowOrigin();
+    if (inWindow(row) || farIndex(row) >= 0)
+        return row;
+    if (nearWindow(row))
+        return loadRow(row) ? row : NoRow;
+    readFarBlock(position);
+    return farIndex(row) >= 0 ? row : NoRow;
+}
+
+int Table::farIndex(int row) const
+{
+    if (m_farStart < 0 || m_origin < 0)
+        return -1;
+    const int i = row + m_origin - m_farStart;
+    return i >= 0 && i < m_farIds.size() ? i : -1;
+}
+
+// The records around a row far from the window (a grid scrolled away from the cursor), read by
+// their position, without moving the window.
+void Table::readFarBlock(int position)
+{
+    const auto select = statement(recordSelect() + QLatin1String(" WHERE ") + m_viewWhere + QLatin1String(" ORDER BY ")
+                                  + orderBy(false) + QLatin1String(" LIMIT :count OFFSET :at"));
+    StatementReset reset(*select);
+    bindView(*select);
+    const int start = std::max(0, position - FarBlock / 4); // some rows above it too, for scrolling up
+    select->bind(QStringLiteral("count"), QVariant(FarBlock));
+    select->bind(QStringLiteral("at"), QVariant(start));
+    if (m_records.size() + FarBlock > RecordCacheLimit)
+        m_records.clear();
+    m_farStart = start;
+    m_farIds.clear();
+    while (select->step()) {
+        const qint64 id = select->integer(0);
+        m_farIds << id;
+        m_records.insert(id, recordValues(*select, m_structure.fields, 1));
+    }
+}
+
+void Table::readRecords(const QList<qint64> &ids)
+{
+    if (m_records.size() + ids.size() > RecordCacheLimit)
+        m_records.clear();
+    for (qsizetype from = 0; from < ids.size(); from += RecordBlock) {
+        StatementReset reset(*m_readStatement);
+        for (int i = 0; i < RecordBlock; ++i) {
+            const qsizetype at = from + i;
+            m_readStatement->bind(i + 1, at < ids.size() ? QVariant(ids[at]) : QVariant());
+            if (at < ids.size())
+                m_records.insert(ids[at], QList<QVariant>()); // unless it is found: gone
+        }
+        while (m_readStatement->step())
+            m_records.insert(m_readStatement->integer(0), recordValues(*m_readStatement, m_structure.fields, 1));
+    }
+}
+
 QList<QVariant> Table::readRow(int row)
 {
-    if (row < 0 || row >= m_ids.size())
+    const int far = inWindow(row) ? -1 : farIndex(row);
+    if (!inWindow(row) && far < 0)
         return QList<QVariant>();
-    m_readStatement->bind(1, QVariant(m_ids[row]));
-    QList<QVariant> values;
-    try {
-        if (m_readStatement->step()) {
-            values.reserve(m_structure.fields.size());
-            for (int i = 0; i < m_structure.fields.size(); ++i)
-                values << Field::normalize(m_structure.fields[i], m_readStatement->value(i));
+    const qint64 id = far < 0 ? idAt(row) : m_farIds[far];
+    auto found = m_records.constFind(id);
+    if (found == m_records.constEnd()) {
+        // the block of rows around it that is not read yet
+        QList<qint64> block;
+        if (far < 0) {
+            const int start = floorDivide(row, RecordBlock) * RecordBlock;
+            for (int r = std::max(start, windowFirst()); r < std::min(start + RecordBlock, windowEnd()); ++r)
+                if (!m_records.contains(idAt(r)))
+                    block << idAt(r);
+        } else {
+            for (const qint64 other : std::as_const(m_farIds))
+                if (!m_records.contains(other))
+                    block << other;
         }
-    } catch (...) {
-        m_readStatement->reset();
-        throw;
+        readRecords(block);
+        found = m_records.constFind(id);
     }
-    m_readStatement->reset();
-    return values;
+    return found == m_records.constEnd() ? QList<QVariant>() : *found;
 }
 
 Bookmark Table::rowBookmark(int row) const
 {
-    return row >= 0 && row < m_ids.size() ? m_ids[row] : NoBookmark;
+    return inWindow(row) ? idAt(row) : NoBookmark;
 }
 
-int Table::findRow(Bookmark bookmark)
+// The first record of the view that meets the condition, read whole.
+Table::KeyedRow Table::firstMatch(const QString &condition, const QVariantList &values)
 {
-    if (bookmark == NoBookmark)
-        return -1;
-    if (int i = int(m_ids.indexOf(bookmark)); i >= 0)
-        return i;
-    if (m_complete)
-        return -1;
-    // Read on only when the record is in the view at all.
-    Statement inView(*m_ref.connection,
-                     QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(sourceName(), whereClause(QStringLiteral("rowid = :bookmark"))));
-    bindView(inView);
-    inView.bind(QStringLiteral("bookmark"), QVariant(bookmark));
-    const bool present = inView.step();
-    inView.reset();
-    if (!present)
-        return -1;
-    qsizetype from = m_ids.size();
-    while (!m_complete) {
-        loadChunk();
-        if (qsizetype i = m_ids.indexOf(bookmark, from); i >= 0)
-            return int(i);
-        from = m_ids.size();
-    }
-    return -1;
-}
-
-Bookmark Table::firstMatch(const QString &condition, const QVariantList &values)
-{
-    QStringList order;
-    for (const QString &f : std::as_const(m_orderFields))
-        order << orderedColumn(f);
-    order << QStringLiteral("rowid");
-    Statement select(*m_ref.connection,
-                     QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                         .arg(sourceName(), whereClause(condition), order.join(QLatin1String(", "))));
-    bindView(select);
+    const auto select = statement(recordSelect() + QLatin1String(" WHERE ") + whereClause(condition)
+                                  + QLatin1String(" ORDER BY ") + orderBy(false) + QLatin1String(" LIMIT 1"));
+    StatementReset reset(*select);
+    bindView(*select);
     for (int i = 0; i < values.size(); ++i)
-        select.bind(QStringLiteral("find%1").arg(i + 1), values[i]);
-    const Bookmark found = select.step() ? select.integer(0) : NoBookmark;
-    select.reset();
-    return found;
+        select->bind(QStringLiteral("find%1").arg(i + 1), values[i]);
+    return select->step() ? keepRecord(*select) : KeyedRow();
 }
 
-void Table::positionAt(Bookmark bookmark)
+void Table::positionAt(const KeyedRow &found)
 {
-    const int row = findRow(bookmark);
-    if (row >= 0)
-        setRecNo(row + 1);
+    anchorWindow(found, -1);
+    goToRow(0);
 }
 
 bool Table::findKey(const QVariantList &values)
@@ -583,8 +858,8 @@ bool Table::findKey(const QVariantList &values)
             bound << v;
         }
     }
-    const Bookmark found = firstMatch(conditions.join(QLatin1String(" AND ")), bound);
-    if (found == NoBookmark)
+    const KeyedRow found = firstMatch(conditions.join(QLatin1String(" AND ")), bound);
+    if (found.id == NoBookmark)
         return false;
     positionAt(found);
     return true;
@@ -618,8 +893,8 @@ void Table::findNearest(const QVariantList &values)
     QString condition = QLatin1Char('(') + alternatives.join(QLatin1String(") OR (")) + QLatin1Char(')');
     if (!bound[0].isNull())
         condition = QStringLiteral("%1 >= :find1 AND %2").arg(orderedColumn(m_orderFields[0]), condition);
-    const Bookmark found = firstMatch(condition, bound);
-    if (found == NoBookmark)
+    const KeyedRow found = firstMatch(condition, bound);
+    if (found.id == NoBookmark)
         last();
     else
         positionAt(found);
@@ -646,8 +921,8 @@ bool Table::locate(const QString &fieldName, const QVariant &value, LocateOption
     } else {
         condition = quoteIdentifier(def.name) + QLatin1String(" = :find1");
     }
-    const Bookmark found = firstMatch(condition, QVariantList{v});
-    if (found == NoBookmark)
+    const KeyedRow found = firstMatch(condition, QVariantList{v});
+    if (found.id == NoBookmark)
         return false;
     positionAt(found);
     return true;
@@ -667,8 +942,10 @@ void Table::lockRow(Bookmark bookmark)
     if (!m_locks)
         return;
     for (int attempt = 0; attempt <= m_session->lockRetryCount(); ++attempt) {
-        if (m_locks->tryLock(bookmark, true))
+        if (m_locks->tryLock(bookmark, true)) {
+            m_records.remove(bookmark); // read afresh now that nobody else changes it
             return;
+        }
         if (attempt < m_session->lockRetryCount())
             QThread::msleep(m_session->lockWaitTime());
     }
@@ -686,33 +963,48 @@ Bookmark Table::writeRow(Bookmark bookmark, const QList<QVariant> &values, const
 {
     if (m_readOnly)
         throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only table"));
-    Connection &c = *m_ref.connection;
+    forgetRecords();
+    m_windowStale = true;
+    const bool inserting = bookmark == NoBookmark;
+    const Bookmark written = inserting ? insertRecord(values) : updateRecord(bookmark, values, changed);
+    // Where the record stands now; the anchor that follows it to its place takes it from here.
+    m_written = lookUp(written);
+    if (m_countCache >= 0) {
+        if (inserting && m_written.inView)
+            ++m_countCache;
+        else if (!inserting && !m_written.inView)
+            m_countCache = -1; // edited out of the view: counted again when asked
+    }
+    return written;
+}
+
+Bookmark Table::insertRecord(const QList<QVariant> &values)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList bound;
+    for (int i = 0; i < m_structure.fields.size(); ++i) {
+        if (values[i].isNull())
+            continue;
+        columns << quoteIdentifier(m_structure.fields[i].name);
+        bound << storedValue(m_structure.fields[i], values[i]);
+        marks << QStringLiteral("?%1").arg(bound.size());
+    }
+    const auto insert = statement(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sourceName())
+                                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                          .arg(sourceName(), columns.join(QLatin1String(", ")),
+                                                               marks.join(QLatin1String(", "))));
+    StatementReset reset(*insert);
+    for (int i = 0; i < bound.size(); ++i)
+        insert->bind(i + 1, bound[i]);
+    insert->step();
+    return m_ref.connection->lastInsertRowId();
+}
+
+Bookmark Table::updateRecord(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed)
+{
     QStringList columns;
     QVariantList bound;
-    if (bookmark == NoBookmark) {
-        for (int i = 0; i < m_structure.fields.size(); ++i) {
-            if (values[i].isNull())
-                continue;
-            columns << quoteIdentifier(m_structure.fields[i].name);
-            bound << storedValue(m_structure.fields[i], values[i]);
-        }
-        QString sql;
-        if (columns.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sourceName());
-        } else {
-            QStringList marks;
-            for (int i = 1; i <= columns.size(); ++i)
-                marks << QStringLiteral("?%1").arg(i);
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(sourceName(), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        }
-        Statement insert(c, sql);
-        for (int i = 0; i < bound.size(); ++i)
-            insert.bind(i + 1, bound[i]);
-        insert.step();
-        return c.lastInsertRowId();
-    }
-
     for (int i = 0; i < m_structure.fields.size(); ++i) {
         if (!changed[i])
             continue;
@@ -721,14 +1013,15 @@ Bookmark Table::writeRow(Bookmark bookmark, const QList<QVariant> &values, const
     }
     if (columns.isEmpty())
         return bookmark;
-    Statement update(c, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                            .arg(sourceName(), columns.join(QLatin1String(", ")))
-                            .arg(bound.size() + 1));
+    const auto update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                      .arg(sourceName(), columns.join(QLatin1String(", ")))
+                                      .arg(bound.size() + 1));
+    StatementReset reset(*update);
     for (int i = 0; i < bound.size(); ++i)
-        update.bind(i + 1, bound[i]);
-    update.bind(int(bound.size()) + 1, QVariant(bookmark));
-    update.step();
-    if (c.changes() == 0)
+        update->bind(i + 1, bound[i]);
+    update->bind(int(bound.size()) + 1, QVariant(bookmark));
+    update->step();
+    if (m_ref.connection->changes() == 0)
         throw EngineError(ErrorCode::SqlError, QStringLiteral("Record has been deleted by another user"));
     // an auto-increment field is the row id: a changed one moves the record
     if (!m_autoIncField.isEmpty()) {
@@ -743,9 +1036,14 @@ void Table::removeRow(Bookmark bookmark)
 {
     if (m_readOnly)
         throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only table"));
-    Statement remove(*m_ref.connection, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(sourceName()));
-    remove.bind(1, QVariant(bookmark));
-    remove.step();
+    forgetRecords();
+    m_windowStale = true;
+    const auto remove = statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(sourceName()));
+    StatementReset reset(*remove);
+    remove->bind(1, QVariant(bookmark));
+    remove->step();
+    if (m_ref.connection->changes() > 0 && m_countCache >= 0)
+        --m_countCache; // it was the current record of the view
 }
 
 void Table::initNewRecord(QList<QVariant> &values)

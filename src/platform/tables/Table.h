@@ -4,9 +4,11 @@
 #include "FieldDefs.h"
 #include "Session.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 
 namespace db {
 
@@ -22,9 +24,12 @@ struct LocateOptions
 // A table of a database folder (or of the in-memory database "Memory") seen through the cursor:
 // in the order of an index, through a filter, and as the detail of a master dataset.
 //
-// Rows are read on demand: the cursor keeps the row ids of the part of the view read so far and
-// reads further in growing chunks, so opening a large table costs little and a cursor holds a
-// few bytes a row.
+// Rows are read on demand. The cursor keeps a window of the view's row ids, anchored at a record
+// (the first, the last, one found by a search, one just posted) and grown from there in both
+// directions in growing chunks, by keyset: from the keys of the window's edge row, so reaching a
+// record costs little wherever it stands in the view. Its position in the view is counted only
+// when asked for (recNo, the grid's rows). Records are read a block at a time into a small cache,
+// so a table of a million rows opens at once and its cursor holds a few bytes a row.
 class Table : public Dataset, private DatasetObserver
 {
 public:
@@ -78,12 +83,18 @@ protected:
     QList<FieldDef> doOpen() override;
     void doClose() override;
     bool loadRow(int row) override;
-    bool allRowsLoaded() const override { return m_complete; }
-    int loadedRowCount() const override { return int(m_ids.size()); }
-    int countRows() override;
+    bool allRowsLoaded() const override { return m_headComplete && m_tailComplete; }
+    int loadedRowCount() const override { return int(m_before.size() + m_after.size()); }
+    int countRows() override { return totalCount(); }
+    int rowOrigin() const override;
     QList<QVariant> readRow(int row) override;
     Bookmark rowBookmark(int row) const override;
-    int findRow(Bookmark bookmark) override;
+    int anchorAtStart() override;
+    int anchorAtEnd() override;
+    int anchorAtPosition(int position) override;
+    int anchorAt(Bookmark bookmark) override;
+    int rowAtPosition(int position) override;
+    bool inView(Bookmark bookmark) override { return lookUp(bookmark).inView; }
     void resetRows() override;
     bool canModify() const override { return !m_readOnly; }
     void lockRow(Bookmark bookmark) override;
@@ -93,6 +104,14 @@ protected:
     void initNewRecord(QList<QVariant> &values) override;
 
 private:
+    // A record of the view with the values of its order fields, as stored.
+    struct KeyedRow
+    {
+        Bookmark id = NoBookmark;
+        bool inView = false;
+        QVariantList keys;
+    };
+
     void datasetEvent(Dataset &dataset, DatasetEvent event, int fieldIndex) override;
     void checkInactive() const;
     void readStructure();
@@ -102,11 +121,40 @@ private:
     void viewChanged(); // the view's definition changed: re-read, keep the record where possible
     QString sourceName() const;
     QString orderedColumn(const QString &field) const;
+    QString orderBy(bool descending) const;
+    QString keyColumns() const; // ", key1, key2" or nothing
+    QVariantList readKeys(const Statement &statement, int firstColumn) const;
     QString whereClause(const QString &extra) const;
     void bindView(Statement &statement) const;
-    bool loadChunk();
-    Bookmark firstMatch(const QString &condition, const QVariantList &values);
-    void positionAt(Bookmark bookmark);
+    void bindKeys(Statement &statement, const QVariantList &keys, qint64 rowid) const;
+    QStringList keysetSegments(const QVariantList &keys, bool after) const;
+    std::shared_ptr<Statement> statement(const QString &sql) const;
+
+    // The window.
+    int windowFirst() const { return -int(m_before.size()); }
+    int windowEnd() const { return int(m_after.size()); }
+    bool inWindow(int row) const { return row >= windowFirst() && row < windowEnd(); }
+    qint64 idAt(int row) const { return row >= 0 ? m_after[row] : m_before[-row - 1]; }
+    bool nearWindow(int row) const;
+    void clearWindow(bool atEnd);
+    void anchorWindow(const KeyedRow &row, int origin);
+    bool loadChunk(bool forward);
+    int countBefore(const QVariantList &keys, qint64 rowid) const;
+    int totalCount() const;
+    KeyedRow lookUp(Bookmark bookmark);
+
+    // Records.
+    QString recordSelect() const; // "SELECT rowid, <every field> FROM <table>"
+    KeyedRow keepRecord(const Statement &select); // keeps the record a recordSelect() stepped on
+    void readRecords(const QList<qint64> &ids);
+    int farIndex(int row) const; // index in m_farIds, or -1
+    void readFarBlock(int position);
+    void forgetRecords();
+    Bookmark insertRecord(const QList<QVariant> &values);
+    Bookmark updateRecord(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed);
+
+    KeyedRow firstMatch(const QString &condition, const QVariantList &values);
+    void positionAt(const KeyedRow &found);
     QVariantList masterValues() const;
     QVariant storedValue(const FieldDef &def, const QVariant &value) const;
 
@@ -127,17 +175,38 @@ private:
     QString m_autoIncField; // the field that is the row id, if any
     std::unique_ptr<LockFile> m_locks;
 
-    // The view: its SQL pieces and the row ids read so far.
+    // The view: its SQL pieces.
     QStringList m_orderFields;
+    QList<int> m_orderColumns; // their indexes among the fields
     QString m_viewWhere;                          // filter and master range
     QList<QPair<QString, QVariant>> m_viewParams; // their parameter values
     bool m_masterEmpty = false;
-    QList<qint64> m_ids;
-    QVariantList m_lastKeys; // order values of the last row read
-    bool m_complete = false;
-    int m_chunk = 64;
-    int m_countCache = -1;
-    std::unique_ptr<Statement> m_readStatement;
+    // Prepared statements by their text, kept while the view stays as it is.
+    mutable std::unordered_map<QString, std::shared_ptr<Statement>> m_statements;
+
+    // The window of row ids: row 0 is the anchor. Rows after it are in m_after (the anchor
+    // first), rows before it in m_before (nearest first), so growing either way moves nothing.
+    QList<qint64> m_after;
+    QList<qint64> m_before;
+    QVariantList m_firstKeys;    // order values of the window's first row, as stored
+    QVariantList m_lastKeys;     // and of its last row
+    bool m_headComplete = true;  // the window begins at the view's first row
+    bool m_tailComplete = false; // the window ends at the view's last row
+    int m_forwardChunk = 0;
+    int m_backwardChunk = 0;
+    mutable int m_origin = 0; // position in the view of row 0; -1 until counted
+    // Written to (or refreshed) since it was read: its rows tell only what stood around the
+    // current record; the next anchor reads the view again.
+    bool m_windowStale = false;
+    mutable int m_countCache = -1; // rows in the view; -1 until counted
+    KeyedRow m_written;            // the record last written, looked up for the anchor that follows
+
+    // Records read, by row id; a record that no longer exists is an empty list.
+    QHash<qint64, QList<QVariant>> m_records;
+    std::unique_ptr<Statement> m_readStatement; // a block of records by row id
+    // Rows far from the window that a grid shows, read by their position.
+    int m_farStart = -1;
+    QList<qint64> m_farIds;
 };
 
 } // namespace db

@@ -1,0 +1,166 @@
+#include "Printers.h"
+
+#include "PageRenderer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+
+std::runtime_error printError(const QString &message)
+{
+    return std::runtime_error(message.toStdString());
+}
+
+// A page's paper as a layout without margins: the pages carry their own margins.
+QPageLayout paperLayout(const reports::Page &page)
+{
+    const bool landscape = page.size.width() > page.size.height();
+    const QSizeF portrait = landscape ? page.size.transposed() : page.size;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// The document name as part of a file name: no folder separators, no control characters, no
+// leading dot that would hide the file.
+QString fileNamePart(const QString &documentName)
+{
+    QString name;
+    for (const QChar c : documentName)
+        name += (c == QLatin1Char('/') || c == QLatin1Char('\\')
+                 || c.category() == QChar::Other_Control)
+            ? QLatin1Char('_')
+            : c;
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name.isEmpty() ? QStringLiteral("Printout") : name;
+}
+
+} // namespace
+
+// ---- SystemPrinter ----
+
+SystemPrinter::SystemPrinter(const QString &name)
+    : m_name(name)
+{
+}
+
+bool SystemPrinter::canMakeCopies() const
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(m_name);
+    if (info.isNull())
+        return false;
+    QPrinter printer(info);
+    return printer.supportsMultipleCopies();
+}
+
+void SystemPrinter::print(const reports::Pages &pages, int copies, const QString &documentName)
+{
+    if (pages.pages.isEmpty())
+        return;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(m_name);
+    if (info.isNull())
+        throw printError(QStringLiteral("The printer \"%1\" is not installed.").arg(m_name));
+
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(documentName);
+    printer.setFullPage(true);
+    printer.setPageLayout(paperLayout(pages.pages.first()));
+    if (copies > 1)
+        printer.setCopyCount(copies);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw printError(QStringLiteral("The printer \"%1\" cannot print now.").arg(m_name));
+    for (int i = 0; i < pages.count(); ++i) {
+        const reports::Page &page = pages.pages.at(i);
+        if (i > 0) {
+            printer.setPageLayout(paperLayout(page));
+            printer.newPage();
+        }
+        renderPage(painter, page, printer.pageLayout().fullRectPixels(printer.resolution()));
+    }
+    if (!painter.end())
+        throw printError(
+            QStringLiteral("The document could not be sent to the printer \"%1\".").arg(m_name));
+}
+
+// ---- PdfPrinter ----
+
+PdfPrinter::PdfPrinter(const QString &folder)
+    : m_folder(folder)
+{
+}
+
+QString PdfPrinter::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        + QStringLiteral("/Printouts");
+}
+
+void PdfPrinter::print(const reports::Pages &pages, int copies, const QString &documentName)
+{
+    if (pages.pages.isEmpty())
+        return;
+    if (!QDir().mkpath(m_folder))
+        throw printError(
+            QStringLiteral("The folder \"%1\" for PDF files cannot be created.").arg(m_folder));
+
+    const QDir folder(m_folder);
+    const QString base = fileNamePart(documentName) + QLatin1Char(' ')
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss"));
+    QString file = folder.filePath(base + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = folder.filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
+
+    // the copies one after the other in the one file, collated
+    reports::Pages document;
+    document.title = documentName;
+    for (int copy = 0; copy < qMax(1, copies); ++copy)
+        document.pages += pages.pages;
+    reports::writePdf(document, file);
+    m_lastFile = file;
+}
+
+// ---- PrinterList ----
+
+std::unique_ptr<PrinterList> PrinterList::installed(const QString &pdfFolder)
+{
+    auto list = std::make_unique<PrinterList>();
+    const QString defaultName = QPrinterInfo::defaultPrinterName();
+    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters()) {
+        if (info.printerName() == defaultName)
+            list->setDefaultIndex(list->count());
+        list->add(std::make_unique<SystemPrinter>(info.printerName()));
+    }
+    list->add(std::make_unique<PdfPrinter>(pdfFolder));
+    return list;
+}
+
+Printer *PrinterList::at(int index) const
+{
+    return index >= 0 && index < count() ? m_printers[std::size_t(index)].get() : nullptr;
+}
+
+QStringList PrinterList::names() const
+{
+    QStringList result;
+    for (const auto &printer : m_printers)
+        result << printer->name();
+    return result;
+}
+
+} // namespace ui

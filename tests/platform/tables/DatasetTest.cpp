@@ -287,6 +287,147 @@ TEST_F(DatasetTest, LargeViewsReadOnDemandInTheRightOrder)
     EXPECT_EQ(t.recNo(), 2999);
 }
 
+TEST_F(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
+{
+    // Equal keys in both letter cases and NULL keys on both sides of the window's edges.
+    Table t(session);
+    openCustomers(t, QStringLiteral("Company"));
+    session.startTransaction();
+    for (int i = 0; i < 5000; ++i) {
+        const QString company = i % 9 == 0 ? QString()
+                                           : (i % 5 == 0 ? QStringLiteral("c") : QStringLiteral("C"))
+                                                 + QStringLiteral("%1").arg(i * 37 % 400, 3, 10, QLatin1Char('0'));
+        addCustomer(t, QString::number(i), company, i % 4 == 0 ? QString() : QStringLiteral("City %1").arg(i % 3));
+    }
+    session.commit();
+    const auto sql = [this](const QString &statement) {
+        Query q(session);
+        q.setDatabaseName(folder.path());
+        q.setSql({statement});
+        q.open();
+        QStringList values;
+        for (; !q.eof(); q.next())
+            values << q.field(0).asString();
+        return values;
+    };
+    const QStringList expected = sql(QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY Company COLLATE NOCASE, rowid"));
+    const auto no = [&t] { return t.fieldByName(QStringLiteral("Cust. no")).asString(); };
+    // "recNo: customer number", as the cursor tells and as the order wants it
+    const auto place = [&t, &no] { return QStringLiteral("%1: %2").arg(t.recNo()).arg(no()).toStdString(); };
+    const auto expectedPlace = [&expected](int position) {
+        return QStringLiteral("%1: %2").arg(position + 1).arg(expected.value(position)).toStdString();
+    };
+    // Walks `steps` records with next() or prior() and compares every place with the order's.
+    const auto walk = [&](int steps) {
+        std::vector<std::string> walked;
+        std::vector<std::string> wanted;
+        const int from = t.recNo() - 1;
+        for (int i = 1; i <= std::abs(steps); ++i) {
+            steps > 0 ? t.next() : t.prior();
+            walked.push_back(place());
+            wanted.push_back(expectedPlace(from + (steps > 0 ? i : -i)));
+        }
+        EXPECT_EQ(walked, wanted);
+    };
+    t.close();
+    openCustomers(t, QStringLiteral("Company"));
+
+    t.last();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(place(), expectedPlace(4999));
+    walk(-300); // back across several chunks read backwards from the end
+    EXPECT_EQ(t.moveBy(-1000), -1000);
+    EXPECT_EQ(place(), expectedPlace(3699));
+
+    const int middle = sql(QStringLiteral("SELECT count(*) FROM Customers WHERE Company IS NULL OR Company < 'C200' COLLATE NOCASE"))[0].toInt();
+    t.findNearest({QStringLiteral("c200")});
+    EXPECT_EQ(place(), expectedPlace(middle));
+    walk(-150); // before the record the window was anchored at
+    walk(40);
+
+    const int nulls = sql(QStringLiteral("SELECT count(*) FROM Customers WHERE Company IS NULL"))[0].toInt();
+    t.findNearest({QStringLiteral("C")}); // the first key that is not NULL
+    EXPECT_EQ(place(), expectedPlace(nulls));
+    walk(-70); // into the NULL keys, which come first
+    const Bookmark amongNulls = t.bookmark();
+    t.first();
+    EXPECT_EQ(place(), expectedPlace(0));
+    t.gotoBookmark(amongNulls);
+    walk(100); // on from a NULL key out of the NULL keys
+
+    t.setRecNo(4500);
+    EXPECT_EQ(place(), expectedPlace(4499));
+    t.setRecNo(20);
+    EXPECT_EQ(place(), expectedPlace(19));
+    t.setRecNo(5001); // past the end: no move
+    EXPECT_EQ(place(), expectedPlace(19));
+    EXPECT_EQ(t.recordCount(), 5000);
+    // a grid reads any row by its position without moving the cursor
+    for (const int position : {4990, 0, 2600, 4999})
+        EXPECT_EQ(t.rowValues(position).value(0).toString(), expected[position]) << position;
+    EXPECT_EQ(place(), expectedPlace(19));
+
+    QStringList backwards;
+    for (t.last(); !t.bof(); t.prior())
+        backwards.prepend(no());
+    EXPECT_EQ(backwards, expected);
+
+    // two order fields, NULLs in both
+    const QStringList byCity = sql(QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY Company, City, rowid"));
+    t.setIndexFieldNames(QStringLiteral("Company;City"));
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")), byCity);
+    backwards.clear();
+    for (t.last(); !t.bof(); t.prior())
+        backwards.prepend(no());
+    EXPECT_EQ(backwards, byCity);
+}
+
+TEST_F(DatasetTest, CountsFollowOwnWritesAndEditReadsTheRecordAfresh)
+{
+    Table t(session);
+    openCustomers(t, QStringLiteral("Company"));
+    for (int i = 0; i < 5; ++i)
+        addCustomer(t, QString::number(i), QStringLiteral("Company %1").arg(i), i % 2 ? QStringLiteral("Oslo") : QStringLiteral("Lund"));
+    t.setFilter(QStringLiteral("City = 'Oslo'"));
+    t.setFiltered(true);
+    EXPECT_EQ(t.recordCount(), 2);
+    addCustomer(t, QStringLiteral("10"), QStringLiteral("Zeta"), QStringLiteral("Lund")); // outside the filter
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Company 3")); // the last one
+    addCustomer(t, QStringLiteral("11"), QStringLiteral("Alpha"), QStringLiteral("Oslo"));
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(t.recNo(), 1);
+    t.deleteRecord();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Company 1")); // the one that followed
+
+    // another session changes the record and adds one
+    Session otherSession(QStringLiteral("sOther"));
+    Table other(otherSession);
+    other.setDatabaseName(folder.path());
+    other.setTableName(QStringLiteral("Customers"));
+    other.open();
+    ASSERT_TRUE(other.locate(QStringLiteral("Cust. no"), QStringLiteral("1")));
+    other.edit();
+    other.fieldByName(QStringLiteral("Company")).setAsString(QStringLiteral("Changed"));
+    other.post();
+    addCustomer(other, QStringLiteral("12"), QStringLiteral("Beta"), QStringLiteral("Oslo"));
+    t.edit();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Changed"));
+    t.cancel();
+    t.refresh();
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(column(t, QStringLiteral("Company")), (QStringList{QStringLiteral("Beta"), QStringLiteral("Changed"), QStringLiteral("Company 3")}));
+
+    // deleting from the end until nothing is left
+    t.last();
+    for (int i = 0; i < 5 && !t.isEmpty(); ++i)
+        t.deleteRecord();
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_TRUE(t.bof() && t.eof());
+}
+
 TEST_F(DatasetTest, FiltersBeginsWithAndCaseInsensitive)
 {
     Table t(session);

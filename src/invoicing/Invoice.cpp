@@ -1,0 +1,819 @@
+#include "Invoice.h"
+
+#include "Country.h"
+#include "DateText.h"
+#include "DbGrid.h"
+#include "HelpSystem.h"
+#include "ProgramContext.h"
+#include "SettingsFile.h"
+#include "SettingsKeys.h"
+#include "TableDefs.h"
+#include "TextEscaping.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace invoicing {
+
+namespace keys = shell::settings;
+
+namespace {
+
+const int PanelWidth = 725;
+const int HeadHeight = 190;
+const int DetailHeight = 215;
+const int SumHeight = 80;
+const int FootHeight = 60;
+const int EditHeight = 21;
+const int ButtonLeft = 729;
+const int ButtonWidth = 68;
+const int ButtonHeight = 25;
+
+const QString Finance = QStringLiteral("Finance");
+const QString KindInvoice = QStringLiteral("Invoice");
+const QString KindCredit = QStringLiteral("Credit invoice");
+const QString KindReceipt = QStringLiteral("Receipt");
+
+QFrame *whitePanel(const QString &name, QWidget *parent, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QLabel *label(const QString &name, const QString &text, QWidget *parent, QPoint at)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
+// A label left of its field, ending just before it, so a wider font never runs into the field.
+void placeBefore(QLabel *l, QWidget *field, int minimumLeft)
+{
+    l->adjustSize();
+    const int room = field->x() - minimumLeft - 3;
+    QFont font = l->font();
+    while (l->width() > room && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        l->setFont(font);
+        l->adjustSize();
+    }
+    l->move(std::max(minimumLeft, field->x() - l->width() - 3), field->y() + 3);
+    l->setBuddy(field);
+}
+
+QLineEdit *lineEdit(const QString &name, QWidget *parent, const QRect &geometry, int maxLength,
+                    int helpContext)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    edit->setMaxLength(maxLength);
+    ui::setHelpContext(edit, helpContext);
+    return edit;
+}
+
+} // namespace
+
+TfmInvoice::TfmInvoice(shell::ProgramContext &context, QWidget *parent)
+    : ui::Form(*context.runner, QStringLiteral("TfmInvoice"), parent)
+    , m_context(context)
+{
+    makeLayout = [this] { return createInvoiceLayout(m_context, dbTRow); };
+    FormCreate();
+}
+
+TfmInvoice::~TfmInvoice() = default;
+
+void TfmInvoice::FormCreate()
+{
+    SavedFlag = true;
+    PrintedFlag = true;
+    OpenedFlag = false;
+    StandardFlag = false;
+    LockedFlag = false;
+    Mode.clear();
+    setHelpContext(3);
+    setHelpFile(m_context.helpFile());
+
+    createControls();
+    cbDocument->setCurrentIndex(0);
+    openTables();
+
+    {
+        Quiet quiet(*this);
+        edInvDate->setDate(QDate::currentDate());
+    }
+    LockHead();
+    edCustAddressLine3->setVisible(m_context.CountryCode != sys::CountryUS);
+
+    readSettings();
+    loadLogo();
+    showTerms();
+    mTotal->setPlainText(m_freeText);
+}
+
+void TfmInvoice::createControls()
+{
+    setWindowTitle(QStringLiteral("Orvalen"));
+    setFixedSize(800, 570);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
+    mnBack->setObjectName(QStringLiteral("mnBack"));
+    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
+    mnHelp->setObjectName(QStringLiteral("mnHelp"));
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(body);
+
+    // ---- The head, laid out like the printed invoice ----
+    pnlHead = whitePanel(QStringLiteral("pnlHead"), body, QRect(0, 0, PanelWidth, HeadHeight));
+
+    ImLogo = new QLabel(pnlHead);
+    ImLogo->setObjectName(QStringLiteral("ImLogo"));
+    ImLogo->setGeometry(50, 5, 150, 75);
+    ImLogo->setAlignment(Qt::AlignCenter);
+    ImLogo->setScaledContents(true);
+    ImLogo->setAccessibleName(QStringLiteral("Logotype"));
+    ImLogo->installEventFilter(this);
+
+    cbDocument = new QComboBox(pnlHead);
+    cbDocument->setObjectName(QStringLiteral("cbDocument"));
+    cbDocument->addItems({KindInvoice, KindCredit, KindReceipt});
+    cbDocument->setGeometry(500, 15, 150, EditHeight);
+    QFont bold = cbDocument->font();
+    bold.setBold(true);
+    cbDocument->setFont(bold);
+    cbDocument->setAccessibleName(QStringLiteral("Document kind"));
+    cbDocument->view()->setAccessibleName(QStringLiteral("Document kinds"));
+    ui::setHelpContext(cbDocument, 16);
+
+    edInvNo = lineEdit(QStringLiteral("edInvNo"), pnlHead, QRect(500, 41, 150, EditHeight), 15, 17);
+    edInvNo->setAccessibleName(QStringLiteral("Invoice number"));
+
+    edCustNo = lineEdit(QStringLiteral("edCustNo"), pnlHead, QRect(520, 65, 130, EditHeight), 25, 20);
+    edCustNo->setToolTip(QStringLiteral("Get customer with F10, SPACE or right mouse button"));
+    lbCustNo = label(QStringLiteral("lbCustNo"), QStringLiteral("Customer no:"), pnlHead, {450, 73});
+    placeBefore(lbCustNo, edCustNo, 400);
+
+    edCust = lineEdit(QStringLiteral("edCust"), pnlHead, QRect(400, 100, 250, EditHeight), 50, 21);
+    edCust->setAccessibleName(QStringLiteral("Customer"));
+    edCustAddressLine1 = lineEdit(QStringLiteral("edCustAddressLine1"), pnlHead,
+                                  QRect(400, 121, 250, EditHeight), 50, 22);
+    edCustAddressLine2 = lineEdit(QStringLiteral("edCustAddressLine2"), pnlHead,
+                                  QRect(400, 142, 250, EditHeight), 50, 22);
+    edCustAddressLine3 = lineEdit(QStringLiteral("edCustAddressLine3"), pnlHead,
+                                  QRect(400, 163, 250, EditHeight), 50, 22);
+    edCustAddressLine1->setAccessibleName(QStringLiteral("Address line 1"));
+    edCustAddressLine2->setAccessibleName(QStringLiteral("Address line 2"));
+    edCustAddressLine3->setAccessibleName(QStringLiteral("Address line 3"));
+
+    const auto dateEdit = [this](const QString &name, int top, int helpContext) {
+        auto *edit = new QDateEdit(pnlHead);
+        edit->setObjectName(name);
+        edit->setGeometry(75, top, 100, EditHeight);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(sys::shortDateFormat(m_locale));
+        ui::setHelpContext(edit, helpContext);
+        return edit;
+    };
+    edInvDate = dateEdit(QStringLiteral("edInvDate"), 92, 18);
+    lbInvDate = label(QStringLiteral("lbInvDate"), QStringLiteral("Invoice date:"), pnlHead, {5, 96});
+    placeBefore(lbInvDate, edInvDate, 2);
+    edDueDate = dateEdit(QStringLiteral("edDueDate"), 113, 19);
+    lbDueDate = label(QStringLiteral("lbDueDate"), QStringLiteral("Due date:"), pnlHead, {5, 117});
+    placeBefore(lbDueDate, edDueDate, 2);
+
+    edYourReference = lineEdit(QStringLiteral("edYourReference"), pnlHead,
+                               QRect(85, 138, 150, EditHeight), 25, 23);
+    lbYourReference = label(QStringLiteral("lbYourReference"), QStringLiteral("Your reference:"),
+                            pnlHead, {5, 142});
+    placeBefore(lbYourReference, edYourReference, 2);
+    edOurReference = lineEdit(QStringLiteral("edOurReference"), pnlHead,
+                              QRect(85, 159, 150, EditHeight), 25, 24);
+    lbOurReference = label(QStringLiteral("lbOurReference"), QStringLiteral("Our reference:"),
+                           pnlHead, {5, 163});
+    placeBefore(lbOurReference, edOurReference, 2);
+
+    // ---- The rows ----
+    pnlDetail = whitePanel(QStringLiteral("pnlDetail"), body,
+                           QRect(0, HeadHeight, PanelWidth, DetailHeight));
+    createGrid();
+
+    // ---- Terms and total ----
+    pnlSum = whitePanel(QStringLiteral("pnlSum"), body,
+                        QRect(0, HeadHeight + DetailHeight, PanelWidth, SumHeight));
+    lbTerms = label(QStringLiteral("lbTerms"), QStringLiteral("Terms:"), pnlSum, {5, 5});
+    lbDays = label(QStringLiteral("lbDays"), QStringLiteral("0"), pnlSum, {40, 5});
+    lbDaysNet = label(QStringLiteral("lbDaysNet"), QStringLiteral("days net"), pnlSum, {58, 5});
+    edTotal = new QLineEdit(pnlSum);
+    edTotal->setObjectName(QStringLiteral("edTotal"));
+    edTotal->setGeometry(517, 5, 150, EditHeight);
+    edTotal->setReadOnly(true);
+    edTotal->setFocusPolicy(Qt::ClickFocus);
+    edTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edTotal->setFont(bold);
+    ui::setHelpContext(edTotal, 207);
+    lbTotal = label(QStringLiteral("lbTotal"), QStringLiteral("Total:"), pnlSum, {480, 9});
+    placeBefore(lbTotal, edTotal, 400);
+    mTotal = new QPlainTextEdit(pnlSum);
+    mTotal->setObjectName(QStringLiteral("mTotal"));
+    mTotal->setGeometry(2, SumHeight - 47, PanelWidth - 4, 45);
+    mTotal->setReadOnly(true);
+    mTotal->setFrameStyle(QFrame::NoFrame);
+    mTotal->setFocusPolicy(Qt::NoFocus);
+    mTotal->setAccessibleName(QStringLiteral("Free text"));
+    mTotal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // ---- The company, as on the printed foot ----
+    pnlFoot = whitePanel(QStringLiteral("pnlFoot"), body,
+                         QRect(0, HeadHeight + DetailHeight + SumHeight, PanelWidth, FootHeight));
+    layOutFoot();
+
+    // ---- Buttons, one column right of the head ----
+    const auto button = [body](const QString &name, const QString &caption, int row) {
+        auto *b = new QPushButton(caption, body);
+        b->setObjectName(name);
+        b->setGeometry(ButtonLeft, 5 + row * ButtonHeight, ButtonWidth, ButtonHeight);
+        b->setFocusPolicy(Qt::ClickFocus); // no tab stop
+        b->setAutoDefault(false);
+        // the captions fit the narrow column
+        QFont font = b->font();
+        while (font.pointSizeF() > 6
+               && QFontMetrics(font).horizontalAdvance(b->text().remove(QLatin1Char('&')))
+                      > ButtonWidth - 6)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        b->setFont(font);
+        return b;
+    };
+    btnNewInvoice = button(QStringLiteral("btnNewInvoice"), QStringLiteral("&New"), 0);
+    btnOpen = button(QStringLiteral("btnOpen"), QStringLiteral("&Open saved"), 1);
+    btnPrint = button(QStringLiteral("btnPrint"), QStringLiteral("&Print"), 2);
+    btnAbort = button(QStringLiteral("btnAbort"), QStringLiteral("&Abort"), 3);
+    btnAddRow = button(QStringLiteral("btnAddRow"), QStringLiteral("Add row"), 5);
+    btnDeleterow = button(QStringLiteral("btnDeleterow"), QStringLiteral("Delete row"), 6);
+    btnCustomers = button(QStringLiteral("btnCustomers"), QStringLiteral("Customers"), 8);
+    btnProducts = button(QStringLiteral("btnProducts"), QStringLiteral("Products"), 9);
+    btnTaxes = button(QStringLiteral("btnTaxes"), QStringLiteral("Taxes"), 10);
+    const struct
+    {
+        QPushButton *button;
+        const char *topic;
+        int context;
+    } helpButtons[] = {{btnAddRow, "IDH_InvoiceAddRow", 43},
+                       {btnDeleterow, "IDH_InvoiceDeleteRow", 42},
+                       {btnCustomers, "IDH_InvoicingCustomers", 46},
+                       {btnProducts, "IDH_InvoicingProducts", 44},
+                       {btnTaxes, "IDH_InvoicingTaxes", 58}};
+    for (const auto &h : helpButtons) {
+        ui::setHelpContext(h.button, h.context);
+        const QString topic = QString::fromLatin1(h.topic);
+        on(h.button, &QPushButton::clicked, [this, topic] { showHelpTopic(topic); });
+    }
+
+    // ---- Tab order through the head into the grid ----
+    setTabOrder(cbDocument, edInvNo);
+    setTabOrder(edInvNo, edCustNo);
+    setTabOrder(edCustNo, edCust);
+    setTabOrder(edCust, edCustAddressLine1);
+    setTabOrder(edCustAddressLine1, edCustAddressLine2);
+    setTabOrder(edCustAddressLine2, edCustAddressLine3);
+    setTabOrder(edCustAddressLine3, edInvDate);
+    setTabOrder(edInvDate, edDueDate);
+    setTabOrder(edDueDate, edYourReference);
+    setTabOrder(edYourReference, edOurReference);
+    setTabOrder(edOurReference, gdInvoiceRows);
+
+    for (QWidget *w : headControls())
+        if (w != gdInvoiceRows)
+            w->installEventFilter(this);
+    edCustNo->installEventFilter(this);
+
+    // ---- Handlers ----
+    on(mnBack, &QAction::triggered, [this] { close(); });
+    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
+    on(btnNewInvoice, &QPushButton::clicked, [this] { btnNewInvoiceClick(); });
+    on(btnOpen, &QPushButton::clicked, [this] { btnOpenClick(); });
+    on(btnPrint, &QPushButton::clicked, [this] { btnPrintClick(); });
+    on(btnAbort, &QPushButton::clicked, [this] { btnAbortClick(); });
+    on(cbDocument, &QComboBox::currentIndexChanged, [this] {
+        cbDocumentChange();
+        markChanged();
+    });
+    for (QLineEdit *edit : {edInvNo, edCustNo, edCust, edCustAddressLine1, edCustAddressLine2,
+                            edCustAddressLine3, edYourReference, edOurReference})
+        connect(edit, &QLineEdit::textEdited, this, [this] { markChanged(); });
+    for (QDateEdit *edit : {edInvDate, edDueDate})
+        connect(edit, &QDateEdit::dateChanged, this, [this] { markChanged(); });
+}
+
+void TfmInvoice::layOutFoot()
+{
+    const shell::CompanyData &company = m_context.Company;
+    lbCompanyName = label(QStringLiteral("lbCompanyName"), company.Name, pnlFoot, {10, 5});
+    lbCompanyAddress = label(QStringLiteral("lbCompanyAddress"), company.Address, pnlFoot, {10, 17});
+    lbCompanyCity = label(QStringLiteral("lbCompanyCity"), company.City, pnlFoot, {10, 29});
+    lbCompanyZip = label(QStringLiteral("lbCompanyZip"), QStringLiteral(", ") + company.Zip,
+                         pnlFoot, {10 + (company.City.isEmpty() ? 0 : lbCompanyCity->width()), 29});
+    lbCompanyZip->setVisible(!company.Zip.isEmpty());
+    lbPhone = label(QStringLiteral("lbPhone"), QStringLiteral("Phone"), pnlFoot, {300, 5});
+    lbCompanyPhone = label(QStringLiteral("lbCompanyPhone"), company.Phone, pnlFoot, {335, 5});
+    lbFax = label(QStringLiteral("lbFax"), QStringLiteral("Fax"), pnlFoot, {300, 17});
+    lbCompanyFax = label(QStringLiteral("lbCompanyFax"), company.Fax, pnlFoot, {335, 17});
+    lbCompanyEmail = label(QStringLiteral("lbCompanyEmail"), company.Email, pnlFoot, {335, 29});
+    // the values start after their captions, however wide the font makes them
+    const int valueLeft = std::max({335, lbPhone->x() + lbPhone->width() + 4,
+                                    lbFax->x() + lbFax->width() + 4});
+    for (QLabel *value : {lbCompanyPhone, lbCompanyFax, lbCompanyEmail})
+        value->move(valueLeft, value->y());
+    lbPhone->setVisible(!company.Phone.isEmpty());
+    lbFax->setVisible(!company.Fax.isEmpty());
+
+    // "Bank" and the bank text end 15 pixels before the panel's right edge
+    lbCompanyBank = label(QStringLiteral("lbCompanyBank"), company.Bank, pnlFoot, {0, 5});
+    lbCompanyBank->move(PanelWidth - 15 - lbCompanyBank->width(), 5);
+    lbBank = label(QStringLiteral("lbBank"), QStringLiteral("Bank"), pnlFoot, {0, 5});
+    lbBank->move(lbCompanyBank->x() - lbBank->width() - 4, 5);
+    lbBank->setVisible(!company.Bank.isEmpty());
+}
+
+void TfmInvoice::openTables()
+{
+    const QString &folder = m_context.DataFolder;
+    const data::TablePasswords &passwords = m_context.passwords;
+
+    dbTRow.setDatabaseName(folder);
+    dbTRow.setTableName(data::Tables::TRow);
+    dbTRow.open();
+    dbq1.setDatabaseName(folder);
+
+    sCustomer.addPassword(passwords.customers);
+    dbCustomer.setDatabaseName(folder);
+    dbCustomer.setTableName(data::Tables::Customers);
+    dbCustomer.setIndexName(QStringLiteral("Customer no."));
+    dbCustomer.open();
+
+    // prepared here, opened only while the statistics are counted
+    dbArtikel.setDatabaseName(folder);
+    dbArtikel.setTableName(data::Tables::Products);
+    dbArtikel.setIndexName(QStringLiteral("Code"));
+
+    sIHead.addPassword(passwords.iHead);
+    sIHead.addPassword(passwords.iRow);
+    dbIHead.setDatabaseName(folder);
+    dbIHead.setTableName(data::Tables::IHead);
+    dbIHead.setIndexName(QStringLiteral("Invoice no"));
+    dbIHead.open();
+    dsIHead.setDataset(&dbIHead);
+    dbIRow.setDatabaseName(folder);
+    dbIRow.setTableName(data::Tables::IRow);
+    dbIRow.setIndexName(QStringLiteral("ID"));
+    dbIRow.setMasterSource(&dbIHead, {QStringLiteral("ID")});
+    dbIRow.open();
+}
+
+void TfmInvoice::readSettings()
+{
+    m_ini = std::make_unique<shell::SettingsFile>(
+        QDir(m_context.DataFolder).filePath(keys::InvoiceFileName));
+    const QString &section = keys::InvoiceSection;
+    m_context.Terms = m_ini->readInteger(section, keys::TermsKey, keys::TermsDefault);
+    m_context.Autonum = m_ini->readBool(section, keys::AutonumKey, keys::AutonumDefault);
+    m_context.Rounding = m_ini->readBool(section, keys::RoundingKey, keys::RoundingDefault);
+    m_context.LastDate = m_ini->readDate(section, keys::LastDateKey, keys::LastDateDefault);
+    m_context.LastNo = m_ini->readInteger(section, keys::LastNoKey, keys::LastNoDefault);
+    m_context.EnvelopeSide
+        = m_ini->readString(section, keys::EnvelopeKey, keys::EnvelopeDefaultForInvoice);
+    // automatic numbers count from 1 again on every new day
+    if (m_context.Autonum && QDate::currentDate() != m_context.LastDate)
+        m_context.LastNo = 0;
+    m_freeText = shell::UnescapeText(
+        m_ini->readString(section, keys::FreeTextKey, keys::FreeTextDefault));
+}
+
+void TfmInvoice::loadLogo()
+{
+    const QDir folder(m_context.DataFolder);
+    for (const QString &name : {QStringLiteral("Logo.bmp"), QStringLiteral("Standard.bmp")}) {
+        const QString path = folder.filePath(name);
+        if (!QFile::exists(path))
+            continue;
+        QPixmap picture(path);
+        if (!picture.isNull()) {
+            ImLogo->setPixmap(picture);
+            return;
+        }
+    }
+    ImLogo->clear(); // neither file: an empty white box
+}
+
+void TfmInvoice::setLocale(const QLocale &locale)
+{
+    m_locale = locale;
+    edInvDate->setDisplayFormat(sys::shortDateFormat(m_locale));
+    edDueDate->setDisplayFormat(sys::shortDateFormat(m_locale));
+    Totalsums();
+}
+
+void TfmInvoice::showEvent(QShowEvent *event)
+{
+    ui::Form::showEvent(event);
+    btnNewInvoice->setFocus();
+}
+
+void TfmInvoice::keyPressEvent(QKeyEvent *event)
+{
+    // Esc cancels a new row in the grid; a second one must not close the document's window
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    ui::Form::keyPressEvent(event);
+}
+
+void TfmInvoice::showHelpTopic(const QString &topic)
+{
+    if (m_context.help)
+        m_context.help->showTopic(m_context.helpFile(), topic);
+}
+
+void TfmInvoice::mnHelpClick()
+{
+    showHelpTopic(QStringLiteral("IDH_WriteInvoice"));
+}
+
+bool TfmInvoice::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ImLogo && event->type() == QEvent::MouseButtonPress) {
+        guarded([this] { showHelpTopic(QStringLiteral("IDH_LogoType")); });
+        return true;
+    }
+    if (watched == gdInvoiceRows->viewport() && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        if (showProductPicker) // gdInvoiceRowsMouseDown
+            guarded(showProductPicker);
+        return true;
+    }
+    if (watched == edCustNo) {
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            if (showCustomerPicker)
+                guarded(showCustomerPicker);
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_F10 || key == Qt::Key_Space) {
+                if (showCustomerPicker)
+                    guarded(showCustomerPicker);
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // a popup (the calendar) or another window taking the focus is no leaving
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (watched == edCustNo)
+                guarded([this] { edCustNoExit(); });
+            else if (watched == edInvDate)
+                guarded([this] { edInvDateExit(); });
+            else if (watched == edDueDate)
+                guarded([this] { edDueDateExit(); });
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && headControls().contains(watched)) {
+            // Enter moves on as Tab does; from the last head field into the rows
+            if (watched == edOurReference)
+                gdInvoiceRows->setFocus(Qt::TabFocusReason);
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+QList<QWidget *> TfmInvoice::headControls() const
+{
+    return {cbDocument,         edInvNo,   edInvDate,       edDueDate,      edCustNo,
+            edCust,             edCustAddressLine1, edCustAddressLine2, edCustAddressLine3,
+            edYourReference,    edOurReference,     gdInvoiceRows};
+}
+
+void TfmInvoice::LockHead()
+{
+    for (QWidget *w : headControls())
+        w->setEnabled(false);
+}
+
+void TfmInvoice::UnlockHead()
+{
+    for (QWidget *w : headControls())
+        w->setEnabled(true);
+}
+
+void TfmInvoice::markChanged()
+{
+    if (m_quiet == 0)
+        ChangedFlag = true;
+}
+
+bool TfmInvoice::isReceipt() const
+{
+    return cbDocument->currentText() == KindReceipt;
+}
+
+QString TfmInvoice::documentKind() const
+{
+    return cbDocument->currentText();
+}
+
+void TfmInvoice::EmptyInvoice()
+{
+    Quiet quiet(*this);
+    if (dbTRow.state() != db::DatasetState::Browse)
+        dbTRow.cancel();
+    dbTRow.emptyTable();
+    dbTRow.refresh();
+}
+
+void TfmInvoice::EmptyHead()
+{
+    Quiet quiet(*this);
+    for (QLineEdit *edit : {edInvNo, edCustNo, edCust, edCustAddressLine1, edCustAddressLine2,
+                            edCustAddressLine3, edYourReference, edOurReference})
+        edit->clear();
+}
+
+void TfmInvoice::setDueDateFromTerms()
+{
+    Quiet quiet(*this);
+    edDueDate->setDate(edInvDate->date().addDays(m_context.Terms));
+}
+
+void TfmInvoice::btnNewInvoiceClick()
+{
+    if (!SavedFlag && !LockedFlag && confirm(QStringLiteral("Save the invoice?")))
+        SaveInvoice();
+    InvoiceTotal = db::Currency();
+    UnlockHead();
+    EmptyInvoice();
+    EmptyHead();
+    Totalsums();
+    m_context.Terms = m_ini->readInteger(keys::InvoiceSection, keys::TermsKey, keys::TermsDefault);
+    showTerms();
+    if (m_context.Autonum) {
+        Quiet quiet(*this);
+        edInvNo->setText(NextInvoiceNo());
+    }
+    setDueDateFromTerms();
+    SavedFlag = false;
+    PrintedFlag = false;
+    StandardFlag = false;
+    OpenedFlag = false;
+    WasPrintedFlag = false;
+    LockedFlag = false;
+    ChangedFlag = false;
+    cbDocument->setFocus();
+}
+
+void TfmInvoice::cbDocumentChange()
+{
+    const bool receipt = isReceipt();
+    for (QWidget *w : {static_cast<QWidget *>(lbDueDate), static_cast<QWidget *>(edDueDate),
+                       static_cast<QWidget *>(lbTerms), static_cast<QWidget *>(lbDays),
+                       static_cast<QWidget *>(lbDaysNet)})
+        w->setVisible(!receipt);
+    lbInvDate->setText(receipt ? QStringLiteral("Date:") : QStringLiteral("Invoice date:"));
+    lbInvDate->setFont(font());
+    placeBefore(lbInvDate, edInvDate, 2);
+    // the sign of the total follows the kind at once, so what is printed or stored next agrees
+    Totalsums();
+}
+
+void TfmInvoice::edInvDateExit()
+{
+    Quiet quiet(*this);
+    if (isReceipt())
+        edDueDate->setDate(edInvDate->date());
+    else
+        setDueDateFromTerms();
+}
+
+void TfmInvoice::showTerms()
+{
+    // "Terms: 30 days net", each part after the one before
+    lbDays->setText(QString::number(m_context.Terms));
+    lbDays->adjustSize();
+    lbDays->move(std::max(40, lbTerms->x() + lbTerms->width() + 3), lbTerms->y());
+    lbDaysNet->move(std::max(58, lbDays->x() + lbDays->width() + 3), lbTerms->y());
+}
+
+void TfmInvoice::edDueDateExit()
+{
+    // whole days, negative when the due date is earlier; the settings file keeps its own Terms
+    m_context.Terms = int(edInvDate->date().daysTo(edDueDate->date()));
+    showTerms();
+}
+
+void TfmInvoice::edCustNoExit()
+{
+    if (!dbCustomer.findKey({edCustNo->text()}))
+        return;
+    fillAddress();
+    edInvDate->setFocus();
+}
+
+void TfmInvoice::fillAddress()
+{
+    const auto text = [this](const char *name) {
+        return dbCustomer.fieldByName(QString::fromLatin1(name)).asString();
+    };
+    const QString &country = m_context.CountryCode;
+    const QString cityStateZip = text("City") + QStringLiteral(", ") + text("State")
+                                 + QLatin1Char(' ') + text("Zip");
+    edCustAddressLine1->setText(text("Address line 1"));
+    if (country == sys::CountryUS) {
+        edCustAddressLine2->setText(cityStateZip); // line 3 stays as it is, hidden
+    } else {
+        edCustAddressLine2->setText(text("Address line 2"));
+        if (country == sys::CountryAustralia || country == sys::CountryUK)
+            edCustAddressLine3->setText(cityStateZip);
+        else if (country == sys::CountryNewZealand)
+            edCustAddressLine3->setText(text("City"));
+        else if (country == sys::CountrySouthAfrica)
+            edCustAddressLine3->setText(text("City") + QLatin1Char(' ') + text("Zip"));
+        else
+            edCustAddressLine3->setText(text("Zip") + QLatin1Char(' ') + text("City"));
+    }
+    edCust->setText(text("Company"));
+    edYourReference->setText(text("Reference"));
+    markChanged();
+}
+
+InvoicePrintValues TfmInvoice::printValues() const
+{
+    InvoicePrintValues values;
+    values.documentKind = documentKind();
+    values.invoiceNo = edInvNo->text();
+    values.invoiceDate = edInvDate->date();
+    values.dueDate = edDueDate->date();
+    values.customerNo = edCustNo->text();
+    values.customer = edCust->text();
+    values.addressLine1 = edCustAddressLine1->text();
+    values.addressLine2 = edCustAddressLine2->text();
+    values.addressLine3 = edCustAddressLine3->text();
+    values.yourReference = edYourReference->text();
+    values.ourReference = edOurReference->text();
+    values.totalText = edTotal->text();
+    values.terms = m_context.Terms;
+    values.freeText = m_freeText.split(QLatin1Char('\n'));
+    for (QString &line : values.freeText)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return values;
+}
+
+void TfmInvoice::SetValuesM(InvoiceLayout &layout)
+{
+    layout.setValues(printValues());
+}
+
+void TfmInvoice::SetValuesUS(InvoiceLayout &layout)
+{
+    layout.setValues(printValues()); // the US layout has no third address line to print
+}
+
+void TfmInvoice::btnPrintClick()
+{
+    PrintedFlag = false;
+    m_context.Terms = int(edInvDate->date().daysTo(edDueDate->date()));
+    {
+        std::unique_ptr<InvoiceLayout> layout = makeLayout();
+        if (m_context.usLayout())
+            SetValuesUS(*layout);
+        else
+            SetValuesM(*layout);
+        layout->onPrinted = [this] { PrintedFlag = true; };
+        layout->report().preview();
+    }
+    if (PrintedFlag && !WasPrintedFlag)
+        UpdateStatistics();
+    if (PrintedFlag) {
+        if (!LockedFlag)
+            SaveInvoice();
+        EmptyInvoice();
+        EmptyHead();
+        Totalsums();
+        LockHead();
+    }
+}
+
+void TfmInvoice::btnOpenClick()
+{
+    EmptyHead();
+    EmptyInvoice();
+    if (showFinder)
+        showFinder();
+    if (LockedFlag)
+        LockHead();
+}
+
+void TfmInvoice::btnAbortClick()
+{
+    EmptyInvoice();
+    EmptyHead();
+    SavedFlag = true;
+    if (Mode == Finance) {
+        close();
+        return;
+    }
+    PrintedFlag = true; // closing asks nothing
+}
+
+void TfmInvoice::NewFinanceInvoice(int terms, const QString &invoiceNo)
+{
+    Mode = Finance;
+    InvoiceTotal = db::Currency();
+    UnlockHead();
+    EmptyInvoice();
+    EmptyHead();
+    Totalsums();
+    m_context.Terms = terms;
+    showTerms();
+    {
+        Quiet quiet(*this);
+        edInvNo->setText(invoiceNo);
+    }
+    setDueDateFromTerms();
+    SavedFlag = false;
+    PrintedFlag = false;
+    StandardFlag = false;
+    OpenedFlag = false;
+    WasPrintedFlag = false;
+    ChangedFlag = false;
+}
+
+void TfmInvoice::FormClose()
+{
+    if (Mode != Finance && !StandardFlag) {
+        if (!PrintedFlag && !LockedFlag && confirm(QStringLiteral("Print the invoice?")))
+            btnPrintClick();
+        // An opened document counts as saved until it is changed; once changed it is asked for
+        // like any other, so changes to an opened, unprinted invoice are never lost unasked.
+        const bool unchangedOpened = OpenedFlag && !ChangedFlag;
+        if (!SavedFlag && !LockedFlag && !unchangedOpened
+            && confirm(QStringLiteral("Save the invoice?")))
+            SaveInvoice();
+        m_context.LastDate = QDate::currentDate();
+        m_ini->writeDate(keys::InvoiceSection, keys::LastDateKey, m_context.LastDate);
+        m_ini->writeInteger(keys::InvoiceSection, keys::LastNoKey, m_context.LastNo);
+        m_ini->save();
+    }
+    EmptyInvoice();
+    EmptyHead();
+    sIHead.removePassword(m_context.passwords.iHead);
+    sIHead.removePassword(m_context.passwords.iRow);
+    sCustomer.removePassword(m_context.passwords.customers);
+    m_closed = true;
+}
+
+void TfmInvoice::done(int result)
+{
+    // once closed, a second close only closes
+    if (m_closed || guarded([this] { FormClose(); }))
+        ui::Form::done(result);
+}
+
+} // namespace invoicing

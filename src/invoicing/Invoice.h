@@ -1,0 +1,244 @@
+#pragma once
+
+#include "Currency.h"
+#include "DataSource.h"
+#include "Form.h"
+#include "InvoiceLayout.h"
+#include "InvoicePrintValues.h"
+#include "Query.h"
+#include "Session.h"
+#include "Table.h"
+
+#include <QLocale>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace shell {
+struct ProgramContext;
+class SettingsFile;
+} // namespace shell
+
+namespace ui {
+class DbGrid;
+}
+
+namespace invoicing {
+
+// The invoice editor: one document at a time (an invoice, a credit invoice or a receipt), its
+// head in the window's own fields, its rows in the working table TRow. A document reaches the
+// stored invoices (IHead and IRow) when it is printed or when the user saves it; its first print
+// also counts it in the customer's and the products' sales.
+//
+// Invoice.cpp holds the window, the head and the document's life (New, Open saved, Print, Abort,
+// Close); InvoiceRows.cpp the rows grid, the row arithmetic and the total; InvoiceStorage.cpp the
+// numbering, storing, reopening and the statistics.
+class TfmInvoice : public ui::Form
+{
+    Q_OBJECT
+
+public:
+    explicit TfmInvoice(shell::ProgramContext &context, QWidget *parent = nullptr);
+    ~TfmInvoice() override;
+
+    // ---- The document's life ----
+    void btnNewInvoiceClick();
+    void btnOpenClick();
+    void btnPrintClick();
+    void btnAbortClick();
+    void cbDocumentChange();
+    void edInvDateExit();
+    void edDueDateExit();
+    void edCustNoExit();
+    void mnHelpClick();
+    // The questions and the writing of LastDate and LastNo when the window closes. Throws what a
+    // save throws; the window then stays open.
+    void FormClose();
+    void done(int result) override;
+
+    // Finance charging drives the editor with its own payment days and invoice number.
+    void NewFinanceInvoice(int terms, const QString &invoiceNo);
+
+    void EmptyInvoice(); // every row of TRow deleted
+    void EmptyHead();    // number, customer, address and references cleared
+    void LockHead();
+    void UnlockHead();
+
+    // ---- Rows and total (InvoiceRows.cpp) ----
+    void AllRows();
+    void Totalsums();
+    void gdInvoiceRowsColExit(int column);
+
+    // ---- Storage (InvoiceStorage.cpp) ----
+    QString NextInvoiceNo();
+    void SaveInvoice();
+    void OpenInvoice(); // the current record of dbIHead
+    void UpdateStatistics();
+
+    // ---- Printing ----
+    InvoicePrintValues printValues() const;
+    void SetValuesM(InvoiceLayout &layout);
+    void SetValuesUS(InvoiceLayout &layout);
+
+    // The cooperating windows set these; unset, nothing opens.
+    std::function<void()> showFinder;
+    std::function<void()> showCustomerPicker;
+    std::function<void()> showProductPicker;
+    std::function<void()> showTaxPicker;
+    // The print layout of the country; replaceable so a test can print through its own.
+    std::function<std::unique_ptr<InvoiceLayout>()> makeLayout;
+
+    // Dates and money show in this locale (the user's).
+    void setLocale(const QLocale &locale);
+
+    // ---- State ----
+    QString Mode; // "Finance" while finance charging drives the editor
+    db::Currency InvoiceTotal;
+    qint64 OpenedID = 0;
+    bool PrintedFlag = false;
+    bool SavedFlag = false;
+    bool OpenedFlag = false;
+    bool StandardFlag = false;
+    bool WasPrintedFlag = false;
+    bool LockedFlag = false;
+    // The user (or a picker) changed the head or the rows since the document was started or
+    // opened: an opened document counts as saved until it is changed.
+    bool ChangedFlag = false;
+
+    // ---- Controls ----
+    QMenuBar *MainMenu1 = nullptr;
+    QAction *mnBack = nullptr;
+    QAction *mnHelp = nullptr;
+
+    QFrame *pnlHead = nullptr;
+    QLabel *ImLogo = nullptr;
+    QComboBox *cbDocument = nullptr;
+    QLineEdit *edInvNo = nullptr;
+    QLabel *lbCustNo = nullptr;
+    QLineEdit *edCustNo = nullptr;
+    QLineEdit *edCust = nullptr;
+    QLineEdit *edCustAddressLine1 = nullptr;
+    QLineEdit *edCustAddressLine2 = nullptr;
+    QLineEdit *edCustAddressLine3 = nullptr;
+    QLabel *lbInvDate = nullptr;
+    QDateEdit *edInvDate = nullptr;
+    QLabel *lbDueDate = nullptr;
+    QDateEdit *edDueDate = nullptr;
+    QLabel *lbYourReference = nullptr;
+    QLineEdit *edYourReference = nullptr;
+    QLabel *lbOurReference = nullptr;
+    QLineEdit *edOurReference = nullptr;
+
+    QFrame *pnlDetail = nullptr;
+    ui::DbGrid *gdInvoiceRows = nullptr;
+
+    QFrame *pnlSum = nullptr;
+    QLabel *lbTerms = nullptr;
+    QLabel *lbDays = nullptr;
+    QLabel *lbDaysNet = nullptr;
+    QLabel *lbTotal = nullptr;
+    QLineEdit *edTotal = nullptr;
+    QPlainTextEdit *mTotal = nullptr;
+
+    QFrame *pnlFoot = nullptr;
+    QLabel *lbCompanyName = nullptr;
+    QLabel *lbCompanyAddress = nullptr;
+    QLabel *lbCompanyCity = nullptr;
+    QLabel *lbCompanyZip = nullptr;
+    QLabel *lbPhone = nullptr;
+    QLabel *lbCompanyPhone = nullptr;
+    QLabel *lbFax = nullptr;
+    QLabel *lbCompanyFax = nullptr;
+    QLabel *lbCompanyEmail = nullptr;
+    QLabel *lbBank = nullptr;
+    QLabel *lbCompanyBank = nullptr;
+
+    QPushButton *btnNewInvoice = nullptr;
+    QPushButton *btnOpen = nullptr;
+    QPushButton *btnPrint = nullptr;
+    QPushButton *btnAbort = nullptr;
+    QPushButton *btnAddRow = nullptr;
+    QPushButton *btnDeleterow = nullptr;
+    QPushButton *btnCustomers = nullptr;
+    QPushButton *btnProducts = nullptr;
+    QPushButton *btnTaxes = nullptr;
+
+    // ---- Tables ----
+    // Sessions first: they outlive the tables opened in them.
+    db::Session sCustomer{QStringLiteral("sCustomer")};
+    // IHead and IRow share one session, so that storing an invoice writes its head and its rows
+    // in one transaction on one connection: a failure leaves the stored invoice whole.
+    db::Session sIHead{QStringLiteral("sIHead")};
+    db::Session sArtikel{QStringLiteral("sArtikel")};
+
+    db::Table dbTRow;
+    ui::DataSource dsTRow;
+    db::Query dbq1;
+    db::Table dbCustomer{sCustomer};
+    db::Table dbIHead{sIHead};
+    ui::DataSource dsIHead;
+    db::Table dbIRow{sIHead};
+    db::Table dbArtikel{sArtikel};
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createControls();
+    void createGrid();
+    void layOutFoot();
+    void FormCreate();
+    void openTables();
+    void readSettings();
+    void loadLogo();
+    void showHelpTopic(const QString &topic);
+    void fillAddress(); // from the current customer, by the country's rule
+    void setDueDateFromTerms();
+    void showTerms(); // lbDays shows Terms
+    bool isReceipt() const;
+    QString documentKind() const;
+    QList<QWidget *> headControls() const;
+    void markChanged();
+    void gdInvoiceRowsKeyDown(QKeyEvent &event, bool &handled);
+    void gdInvoiceRowsColEnter(int column);
+    void storeDocument(bool update); // head and rows, inside the save's transaction
+
+    // Programmatic changes of the head and rows are not the user's changes.
+    class Quiet
+    {
+    public:
+        explicit Quiet(TfmInvoice &window)
+            : m_window(window)
+        {
+            ++m_window.m_quiet;
+        }
+        ~Quiet() { --m_window.m_quiet; }
+        Quiet(const Quiet &) = delete;
+        Quiet &operator=(const Quiet &) = delete;
+
+    private:
+        TfmInvoice &m_window;
+    };
+
+    shell::ProgramContext &m_context;
+    QLocale m_locale = QLocale::system();
+    std::unique_ptr<shell::SettingsFile> m_ini; // OrvalenI.ini, held for the window's life
+    QString m_freeText;                          // [Invoice] Free Text, unescaped
+    int m_quiet = 0;
+    bool m_pastEnd = false; // AllRows posted a row being added and stands on the last row
+    bool m_closed = false;
+};
+
+} // namespace invoicing

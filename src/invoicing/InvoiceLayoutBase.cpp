@@ -1,0 +1,388 @@
+#include "InvoiceLayoutBase.h"
+
+#include "DateText.h"
+#include "MoneyText.h"
+#include "PageRenderer.h"
+#include "SettingsKeys.h"
+#include "Table.h"
+
+#include <QFileInfo>
+
+namespace invoicing {
+
+namespace {
+
+// Rows on a page: the first page holds 20 rows under the title, every later page 21.
+constexpr int RowsPerPage = 21;
+// Room between a date title and its value when the title is wider than the designed gap.
+constexpr double DateGap = 1.5;
+
+// A currency field of the current row in the user's currency format; an empty field prints
+// nothing.
+class CurrencyText : public reports::DataText
+{
+public:
+    using DataText::DataText;
+    QString text(const reports::ProduceContext &) const override
+    {
+        if (!dataset || !dataset->isActive())
+            return QString();
+        const db::Field value = dataset->fieldByName(field);
+        return value.isNull() ? QString() : sys::currencyText(value.asCurrency());
+    }
+};
+
+} // namespace
+
+QString wrappableCode(const QString &code)
+{
+    constexpr int FirstLine = 10;
+    if (code.size() <= FirstLine)
+        return code;
+    return code.left(FirstLine) + QLatin1Char(' ') + code.mid(FirstLine);
+}
+
+InvoiceLayoutBase::InvoiceLayoutBase(const QString &reportName,
+                                     QPageSize::PageSizeId paper,
+                                     shell::ProgramContext &context,
+                                     db::Table &trow,
+                                     double codeTop)
+    : m_context(context)
+    , m_trow(trow)
+{
+    m_report.name = reportName;
+    m_report.title = QStringLiteral("Invoice");
+    m_report.page.paper = paper;
+    m_report.page.landscape = false;
+    m_report.page.margins = QMarginsF(25, 10, 10, 15); // left, top, right, bottom
+    m_report.dataset = &trow;
+    m_report.printHeaderOnFirstPage = false; // page 1 carries the title band instead
+    m_report.beforePrint = [this](reports::Report &, bool &) { qrInvoiceBeforePrint(); };
+    m_report.afterPrint = [this](reports::Report &) {
+        if (onPrinted)
+            onPrinted();
+    };
+    addPageHeader();
+    addColumnHeader();
+    addDetail(codeTop);
+}
+
+InvoiceLayoutBase::~InvoiceLayoutBase() = default;
+
+// ---- building ---------------------------------------------------------------------------------
+
+void InvoiceLayoutBase::addPageHeader()
+{
+    reports::Band &header
+        = m_report.addBand(reports::BandType::PageHeader, QStringLiteral("QRBand6"), 10.6);
+    header.frame.bottom = true;
+    qrlbInvoiceP1 = addLabel(header, QStringLiteral("qrlbInvoiceP1"), 2.0, 2.2);
+    qrlbInvoiceP2 = addLabel(header, QStringLiteral("qrlbInvoiceP2"), 26.2, 2.2);
+    addLabel(header, QStringLiteral("qrlbPage"), 57.1, 2.2, QStringLiteral("Page:"));
+    qrPageNumber = header.add<reports::PageNumber>(QStringLiteral("qrPageNumber"),
+                                                   QRectF(67.0, 2.2, 20, lineHeight(reportFont())));
+    qrPageNumber->font = reportFont();
+    qrPageNumber->autoSize = true;
+    header.beforePrint = [this](reports::Band &, bool &) {
+        qrlbInvoiceP1->caption = qrlbInvoice->caption;
+        qrlbInvoiceP2->caption = qrlbInvoiceNo->caption;
+    };
+}
+
+void InvoiceLayoutBase::addColumnHeader()
+{
+    reports::Band &header
+        = m_report.addBand(reports::BandType::ColumnHeader, QStringLiteral("QRBand3"), 7.1);
+    header.frame.top = header.frame.left = header.frame.right = true;
+    header.color = QColor(0xc0, 0xc0, 0xc0); // silver
+    const reports::FontSpec font = arial(8, true);
+    const double top = 1.8;
+    addLabel(header, QStringLiteral("qrlbItemTitle"), 2.2, top, QStringLiteral("Item"), font);
+    addLabel(header, QStringLiteral("qrlbCodeTitle"), 9.7, top, QStringLiteral("Code"), font);
+    addLabel(header, QStringLiteral("qrlbDescriptionTitle"), 32.2, top,
+             QStringLiteral("Description"), font);
+    addLabel(header, QStringLiteral("qrlbPriceTitle"), 89.3, top, QStringLiteral("Price"), font);
+    addLabel(header, QStringLiteral("qrlbQtyTitle"), 111.3, top, QStringLiteral("Qty"), font);
+    addLabel(header, QStringLiteral("qrlbUnitTitle"), 123.5, top, QStringLiteral("Unit"), font);
+    qrlbDiscountTitle = addLabel(header, QStringLiteral("qrlbDiscountTitle"), 132.3, top,
+                                 QStringLiteral("Discount %"), font);
+    addLabel(header, QStringLiteral("qrlbSumTitle"), 159.0, top, QStringLiteral("Sum"), font);
+}
+
+void InvoiceLayoutBase::addDetail(double codeTop)
+{
+    reports::Band &detail
+        = m_report.addBand(reports::BandType::Detail, QStringLiteral("QRBand2"), 6.4);
+    detail.frame.left = detail.frame.right = true;
+    // every text of the row stands on the code's line
+    const double top = codeTop;
+    const double height = lineHeight(reportFont());
+    const auto field = [&](const QString &name, double left, double width) {
+        auto *text
+            = detail.add<reports::DataText>(name, QRectF(left, top, width, height), &m_trow, name);
+        text->font = reportFont();
+        return text;
+    };
+    field(QStringLiteral("Item"), 2.2, 7.0);
+    qrlb2Code
+        = detail.add<reports::Label>(QStringLiteral("qrlb2Code"), QRectF(9.7, top, 20.9, height));
+    qrlb2Code->font = reportFont();
+    qrlb2Code->wordWrap = true;
+    field(QStringLiteral("Description"), 32.2, 43.0)->wordWrap = true;
+    auto *price = detail.add<CurrencyText>(QStringLiteral("Price"), QRectF(89.3, top, 21.0, height),
+                                           &m_trow, QStringLiteral("Price"));
+    price->font = reportFont();
+    price->autoSize = true;
+    field(QStringLiteral("Qty"), 111.3, 11.0)->autoSize = true;
+    field(QStringLiteral("Unit"), 123.5, 8.0)->autoSize = true;
+    Discount = field(QStringLiteral("Discount"), 132.3, 12.0);
+    // The sum ends a little inside the row box's right line.
+    const double sumWidth = 30;
+    auto *sum = detail.add<CurrencyText>(
+        QStringLiteral("Sum"), QRectF(bandWidth() - 1.0 - sumWidth, top, sumWidth, height), &m_trow,
+        QStringLiteral("Sum"));
+    sum->font = reportFont();
+    sum->alignment = Qt::AlignRight | Qt::AlignTop;
+    sum->autoSize = true;
+    detail.beforePrint = [this](reports::Band &band, bool &) { detailBeforePrint(band); };
+}
+
+reports::Band &InvoiceLayoutBase::addSummary(double height)
+{
+    reports::Band &summary
+        = m_report.addBand(reports::BandType::Summary, QStringLiteral("QRBand5"), height);
+    summary.frame.top = summary.frame.bottom = summary.frame.left = summary.frame.right = true;
+    summary.alignToBottom = true;
+    // TRow stands past its last row once every row has printed
+    summary.beforePrint = [this](reports::Band &, bool &printBand) { printBand = m_trow.eof(); };
+    return summary;
+}
+
+void InvoiceLayoutBase::FormCreate(double addressLeft, const QList<reports::Label *> &addressBlock)
+{
+    struct Place
+    {
+        reports::Printable *printable;
+        double rightSide; // mm from the band's left edge
+        double leftSide;
+    };
+    QList<Place> places = {
+        { qrlbDate1, 0, 132.3 },
+        { qrlbDueDate1, 0, 132.3 },
+        { qrlbDate2, 17.6, 149.9 },
+        { qrlbDueDate2, 17.6, 149.9 },
+        { qrlbInvoice, 114.7, 11.0 },
+        { qrlbInvoiceNo, 114.7, 11.0 },
+        { qrlbShortName, 11.0, 121.3 },
+        { Logga, 1.1, 121.3 },
+        { qrlbYourReference1, 0, 97.0 },
+        { qrlbOurReference1, 0, 97.0 },
+        { qrlbYourReference2, 26.5, 123.5 },
+        { qrlbOurReference2, 26.5, 123.5 },
+        { qrlbCustNo1, 105.8, 4.4 },
+        { qrlbCustNo2, 129.0, 27.6 },
+    };
+    for (reports::Label *label : addressBlock)
+        places.append({ label, addressLeft, 0 });
+
+    const bool right = m_context.EnvelopeSide == shell::settings::EnvelopeRightSide;
+    const bool left = m_context.EnvelopeSide == shell::settings::EnvelopeLeftSide;
+    if (right || left)
+        for (const Place &place : places)
+            place.printable->geometry.moveLeft(right ? place.rightSide : place.leftSide);
+    m_dateValueLeft = qrlbDate2->geometry.left();
+
+    m_report.page.margins.setBottom(m_context.BottomMargin);
+    m_report.page.margins.setTop(m_context.TopMargin);
+}
+
+// ---- filling ----------------------------------------------------------------------------------
+
+void InvoiceLayoutBase::setValues(const InvoicePrintValues &values)
+{
+    m_values = values;
+    const shell::CompanyData &company = m_context.Company;
+    const bool withTerms = values.documentKind != receiptKind();
+
+    qrlbInvoice->caption = values.documentKind;
+    qrlbInvoiceNo->caption = values.invoiceNo;
+    m_report.title = values.documentKind + QLatin1Char(' ') + values.invoiceNo;
+    qrlbDate2->caption = sys::formatShortDate(values.invoiceDate);
+    qrlbDueDate2->caption = sys::formatShortDate(values.dueDate);
+    qrlbShortName->caption = company.Shortname;
+    qrlbCust->caption = values.customer;
+    setAddressRows(values);
+    qrlbTotal2->caption = values.totalText;
+    qrlbTerms2->caption = QString::number(values.terms);
+    for (reports::Label *terms : { qrlbTerms1, qrlbTerms2, qrlbTerms3 })
+        terms->enabled = withTerms;
+    QRMemo1->lines = values.freeText;
+    qrlbDiscountTitle->enabled = false;
+    Discount->enabled = false;
+    dropEmptyLastRow();
+
+    const QString logo = m_context.DataFolder + QStringLiteral("/Logo.bmp");
+    if (QFileInfo::exists(logo)) {
+        const QImage picture(logo);
+        // A file that is no picture leaves the short name in its place.
+        if (!picture.isNull()) {
+            Logga->image = picture;
+            qrlbShortName->enabled = false;
+        }
+    }
+
+    qrlbName->caption = company.Name;
+    qrlbAddress->caption = company.Address;
+    qrlbCity->caption = cityLine(company);
+    qrlbPhone2->caption = company.Phone;
+    qrlbFax2->caption = company.Fax;
+    qrlbEmail->caption = company.Email;
+    qrlbBank2->lines = QStringList { company.Bank };
+}
+
+void InvoiceLayoutBase::dropEmptyLastRow()
+{
+    if (m_trow.state() == db::DatasetState::Edit || m_trow.state() == db::DatasetState::Insert)
+        m_trow.post();
+    if (!m_trow.isActive() || m_trow.isEmpty())
+        return;
+    m_trow.last();
+    const db::Field price = m_trow.fieldByName(QStringLiteral("Price"));
+    const bool noPrice = price.isNull() || price.asCurrency() == db::Currency();
+    if (m_trow.fieldByName(QStringLiteral("Description")).asString().isEmpty() && noPrice)
+        m_trow.deleteRecord();
+}
+
+// ---- handlers ---------------------------------------------------------------------------------
+
+void InvoiceLayoutBase::qrInvoiceBeforePrint()
+{
+    const auto titled = [](reports::Label *title, reports::Label *value, const QString &text) {
+        value->caption = text;
+        title->enabled = !text.isEmpty();
+    };
+    titled(qrlbYourReference1, qrlbYourReference2, m_values.yourReference);
+    titled(qrlbOurReference1, qrlbOurReference2, m_values.ourReference);
+    titled(qrlbCustNo1, qrlbCustNo2, m_values.customerNo);
+
+    qrlbPhone1->enabled = !qrlbPhone2->caption.isEmpty();
+    qrlbFax1->enabled = !qrlbFax2->caption.isEmpty();
+    qrlbBank1->enabled = !qrlbBank2->lines.join(QString()).isEmpty();
+
+    const bool receipt = qrlbInvoice->caption == receiptKind();
+    qrlbDueDate1->enabled = qrlbDueDate2->enabled = !receipt;
+    qrlbDate1->caption = receipt ? QStringLiteral("Date:") : QStringLiteral("Invoice date:");
+    for (reports::Label *terms : { qrlbTerms1, qrlbTerms2, qrlbTerms3 })
+        terms->enabled = !receipt;
+    alignDateValues();
+}
+
+// "Invoice date:" is wider than the designed gap before the date: the two dates then move right
+// together, clear of the title, so they stay one column.
+void InvoiceLayoutBase::alignDateValues()
+{
+    double titleRight = qrlbDate1->geometry.left()
+        + reports::textSize(qrlbDate1->caption, qrlbDate1->font).width();
+    if (qrlbDueDate1->enabled)
+        titleRight
+            = qMax(titleRight,
+                   qrlbDueDate1->geometry.left()
+                       + reports::textSize(qrlbDueDate1->caption, qrlbDueDate1->font).width());
+    const double shift = qMax(0.0, titleRight + DateGap - m_dateValueLeft);
+    const double dueDateOffset = qrlbDueDate2->geometry.left() - qrlbDate2->geometry.left();
+    qrlbDate2->geometry.moveLeft(m_dateValueLeft + shift);
+    qrlbDueDate2->geometry.moveLeft(m_dateValueLeft + shift + dueDateOffset);
+}
+
+void InvoiceLayoutBase::detailBeforePrint(reports::Band &band)
+{
+    const int n = m_trow.recNo();
+    const bool lastRow = n == m_trow.recordCount();
+    band.frame.bottom = lastRow || (n + 1) % RowsPerPage == 0;
+    band.forceNewPage = n % RowsPerPage == 0;
+    qrlb2Code->caption = wrappableCode(m_trow.fieldByName(QStringLiteral("Code")).asString());
+}
+
+// ---- helpers ----------------------------------------------------------------------------------
+
+reports::FontSpec InvoiceLayoutBase::arial(double points, bool bold)
+{
+    reports::FontSpec font;
+    font.family = QStringLiteral("Arial");
+    font.pointSize = points;
+    font.bold = bold;
+    return font;
+}
+
+reports::FontSpec InvoiceLayoutBase::timesNewRoman(double points)
+{
+    reports::FontSpec font;
+    font.family = QStringLiteral("Times New Roman");
+    font.pointSize = points;
+    return font;
+}
+
+double InvoiceLayoutBase::lineHeight(const reports::FontSpec &font)
+{
+    return reports::textSize(QStringLiteral("X"), font).height();
+}
+
+double InvoiceLayoutBase::bandWidth() const
+{
+    const QMarginsF &margins = m_report.page.margins;
+    return m_report.page.paperSize().width() - margins.left() - margins.right();
+}
+
+reports::Label *InvoiceLayoutBase::addLabel(reports::Band &band,
+                                            const QString &name,
+                                            double left,
+                                            double top,
+                                            const QString &caption,
+                                            const reports::FontSpec &font)
+{
+    auto *label = band.add<reports::Label>(name, QRectF(left, top, 40, lineHeight(font)), caption);
+    label->font = font;
+    label->autoSize = true;
+    return label;
+}
+
+reports::Label *InvoiceLayoutBase::addCentredLabel(reports::Band &band,
+                                                   const QString &name,
+                                                   double left,
+                                                   double top,
+                                                   double width,
+                                                   const reports::FontSpec &font)
+{
+    auto *label = band.add<reports::Label>(name, QRectF(left, top, width, lineHeight(font)));
+    label->font = font;
+    label->alignment = Qt::AlignHCenter | Qt::AlignTop;
+    return label;
+}
+
+reports::Label *InvoiceLayoutBase::addRightAlignedLabel(reports::Band &band,
+                                                        const QString &name,
+                                                        double right,
+                                                        double top,
+                                                        const QString &caption,
+                                                        const reports::FontSpec &font)
+{
+    const double width = 20;
+    auto *label = band.add<reports::Label>(
+        name, QRectF(right - width, top, width, lineHeight(font)), caption);
+    label->font = font;
+    label->alignment = Qt::AlignRight | Qt::AlignTop;
+    label->autoSize = true;
+    return label;
+}
+
+reports::Memo *InvoiceLayoutBase::addMemo(reports::Band &band,
+                                          const QString &name,
+                                          const QRectF &box,
+                                          const reports::FontSpec &font)
+{
+    auto *memo = band.add<reports::Memo>(name, box);
+    memo->font = font;
+    return memo;
+}
+
+} // namespace invoicing

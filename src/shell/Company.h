@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Form.h"
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+
+namespace shell {
+
+struct CompanyData;
+struct ProgramContext;
+class SettingsFile;
+
+// The own company's data that every printout shows in its head or foot: name, short name,
+// address, phone, fax, e-mail and bank. The rows follow the user's country (Zip and State,
+// Postcode and County, or fewer rows). Closing the window, in any way, stores the values in
+// OrvalenC.ini and in the program context; when the file cannot be written the error is shown
+// and the window stays open.
+class TfmCompany : public ui::Form
+{
+    Q_OBJECT
+
+public:
+    explicit TfmCompany(ProgramContext &context, QWidget *parent = nullptr);
+    ~TfmCompany() override;
+
+    void mnHelpClick();
+    // Writes the file, then the program context. Throws FileError when the file cannot be
+    // written; the program context then keeps its old values.
+    void FormClose();
+
+    // Closes only when FormClose succeeded.
+    void done(int result) override;
+
+    QMenuBar *MainMenu1 = nullptr;
+    QAction *mnBack = nullptr;
+    QAction *mnHelp = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *lbRubrik = nullptr;
+
+    QLabel *lbCompanyName = nullptr;
+    QLabel *lbCompanyShortName = nullptr;
+    QLabel *lbCompanyAddress = nullptr;
+    QLabel *lbCompanyCity = nullptr;
+    QLabel *lbCompanyZip = nullptr;
+    QLabel *lbCompanyState = nullptr;
+    QLabel *lbCompanyPhone = nullptr;
+    QLabel *lbCompanyFax = nullptr;
+    QLabel *lbCompanyEmail = nullptr;
+    QLabel *lbCompanyBank = nullptr;
+
+    QLineEdit *edCompanyname = nullptr;
+    QLineEdit *edCompanyShortName = nullptr;
+    QLineEdit *edCompanyAddress = nullptr;
+    QLineEdit *edCompanyCity = nullptr;
+    QLineEdit *edCompanyZip = nullptr;
+    QLineEdit *edCompanyState = nullptr;
+    QLineEdit *edCompanyPhone = nullptr;
+    QLineEdit *edCompanyFax = nullptr;
+    QLineEdit *edCompanyEmail = nullptr;
+    QLineEdit *edCompanyBank = nullptr;
+
+private:
+    // One row of the window: its label and edit, the program context's field and the key.
+    struct Row
+    {
+        QLabel *label;
+        QLineEdit *edit;
+        QString CompanyData::*field;
+        QString key;
+    };
+    std::array<Row, 10> rows() const;
+
+    void FormCreate();
+    void applyCountryLayout();
+
+    ProgramContext &m_context;
+    std::unique_ptr<SettingsFile> m_ini; // the loaded OrvalenC.ini, from creation to close
+};
+
+} // namespace shell

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Report.h"
+
+#include <QList>
+#include <QString>
+
+namespace shell {
+
+struct ProgramContext;
+
+// What the two test pages of the program setup share: one page without data rows that shows
+// where an invoice sits on the company's letter paper with the current margins and envelope
+// side. The M layout (A4) and the US layout (Letter) each build their own bands at their
+// design positions; this part holds the report, the printables both have, the placing by
+// envelope side and the texts set each time the page is produced.
+//
+// Positions are design pixels of the layouts (px() turns them into millimetres).
+class TestLayout
+{
+public:
+    virtual ~TestLayout();
+    TestLayout(const TestLayout &) = delete;
+    TestLayout &operator=(const TestLayout &) = delete;
+
+    reports::Report &report() { return m_report; }
+
+    // Title band
+    reports::Picture *Logga = nullptr;
+    reports::Label *qrlbShortName = nullptr;
+    reports::Label *qrlbInvoice = nullptr;
+    reports::Label *qrlbInvoiceNo = nullptr;
+    reports::Label *qrlbCustNo1 = nullptr;
+    reports::Label *qrlbCustNo2 = nullptr;
+    reports::Label *qrlbCust = nullptr;
+    reports::Label *qrlbAddressRow1 = nullptr;
+    reports::Label *qrlbDate1 = nullptr;
+    reports::Label *qrlbDate2 = nullptr;
+    reports::Label *qrlbDueDate1 = nullptr;
+    reports::Label *qrlbDueDate2 = nullptr;
+    reports::Label *qrlbYourReference1 = nullptr;
+    reports::Label *qrlbYourReference2 = nullptr;
+    reports::Label *qrlbOurReference1 = nullptr;
+    reports::Label *qrlbOurReference2 = nullptr;
+    reports::Label *qrlbFold = nullptr;
+    reports::Shape *QRShape1 = nullptr;
+    // Summary band
+    reports::Label *qrlbTerms1 = nullptr;
+    reports::Label *qrlbTerms2 = nullptr;
+    reports::Label *qrlbTerms3 = nullptr;
+    reports::Label *qrlbTotal1 = nullptr;
+    reports::Label *qrlbTotal2 = nullptr;
+    reports::Memo *QRMemo1 = nullptr;
+    // Page footer band
+    reports::Label *qrlbName = nullptr;
+    reports::Label *qrlbAddress = nullptr;
+    reports::Label *qrlbCity = nullptr;
+    reports::Label *qrlbPhone1 = nullptr;
+    reports::Label *qrlbPhone2 = nullptr;
+    reports::Label *qrlbFax1 = nullptr;
+    reports::Label *qrlbFax2 = nullptr;
+    reports::Label *qrlbEmail = nullptr;
+    reports::Label *qrlbBank1 = nullptr;
+    reports::Memo *qrlbBank2 = nullptr; // a box that grows with a long bank text
+
+    // Shows the logotype picture in place of the short name.
+    void showLogo(const QImage &picture);
+
+protected:
+    TestLayout(const QString &reportName, QPageSize::PageSizeId paper);
+
+    // Places the labels for the envelope side, then takes the margins of the program context.
+    // With "Right side" the customer's address block stands at addressLeft (the layouts differ
+    // there); any other side than the two keeps the design positions.
+    void FormCreate(const ProgramContext &context,
+                    double addressLeft,
+                    const QList<reports::Label *> &addressBlock);
+
+    // Fonts by the character height of the design, in pixels.
+    static reports::FontSpec arial(int designHeight, bool bold = false);
+    static reports::FontSpec timesNewRoman(int designHeight);
+    // The report's own font, for every label without a font of its own.
+    static reports::FontSpec reportFont() { return arial(13); }
+
+    // A label at its design place (pixels from the band's top left) as wide as its text.
+    static reports::Label *addLabel(reports::Band &band,
+                                    const QString &name,
+                                    double left,
+                                    double top,
+                                    const QString &caption,
+                                    const reports::FontSpec &font = reportFont());
+    // A label of a fixed width with its text centred in it.
+    static reports::Label *addCentredLabel(reports::Band &band,
+                                           const QString &name,
+                                           double left,
+                                           double top,
+                                           double width,
+                                           const QString &caption,
+                                           const reports::FontSpec &font);
+    // A label whose right edge stands at the band's right edge.
+    static reports::Label *addRightEdgeLabel(reports::Band &band,
+                                             const QString &name,
+                                             double bandWidth,
+                                             double top,
+                                             const QString &caption,
+                                             const reports::FontSpec &font = reportFont());
+
+    // The line QRShape1 across the title band at lineTop and the column titles under it, where
+    // the invoice prints its column header.
+    void addColumnTitles(reports::Band &title, double lineTop, double bandWidth);
+
+    // Height of a label box for the font, in millimetres.
+    static double boxHeight(const reports::FontSpec &font);
+
+    reports::Report m_report;
+
+private:
+    void qrBeforePrint();
+};
+
+} // namespace shell
