@@ -10,7 +10,8 @@ build_dir=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${ORVALEN_SANITIZE:-0}" = "1" ]; then
     build_dir=build-sanitize
-    options+=(-DORVALEN_SANITIZE=ON)
+    # the benchmarks are not tests: the checked build leaves them out
+    options+=(-DORVALEN_SANITIZE=ON -DORVALEN_BENCH=OFF)
 fi
 if [ "${CI:-}" = "true" ]; then
     options+=(-DORVALEN_WERROR=ON)

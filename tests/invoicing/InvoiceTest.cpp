@@ -109,6 +109,16 @@ TEST_F(InvoiceEditorTest, NewStartsAFreshDocument)
     EXPECT_TRUE(w.edCustNo->isEnabled());
     EXPECT_TRUE(w.edInvNo->text().isEmpty()); // no automatic numbers
 
+    // Enter moves on through the head, and from Our reference into the rows
+    activate();
+    w.edCust->setFocus();
+    QTest::keyClick(w.edCust, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w.edCustAddressLine1));
+    w.edOurReference->setFocus();
+    QTest::keyClick(w.edOurReference, Qt::Key_Return);
+    EXPECT_TRUE(w.gdInvoiceRows->hasFocus() || w.gdInvoiceRows->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(w.isVisible());
+
     // the due date before the invoice date gives negative terms
     w.edDueDate->setDate(w.edInvDate->date().addDays(-2));
     w.edDueDateExit();

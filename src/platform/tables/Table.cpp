@@ -12,9 +12,11 @@ namespace db {
 
 namespace {
 
-constexpr int FirstChunk = 64;
-constexpr int LargestChunk = 16384;
 constexpr int RecordBlock = 16; // records read by one statement
+// Row ids read first from an anchor: a screenful of rows and some, three blocks of records.
+// Through a filter every row passed on the way costs a read of its record, so it stays small.
+constexpr int FirstChunk = 3 * RecordBlock;
+constexpr int LargestChunk = 16384;
 constexpr int RecordCacheLimit = 512;
 constexpr int FarBlock = 64; // records read around a row far from the window
 constexpr int NearRows = 1024; // a row this close to the window is reached by growing the window
