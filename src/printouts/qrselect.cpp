@@ -192,13 +192,17 @@ void TfrmSelectPrinter::BitBtn1Click()
     firstPage = 0;
     lastPage = 0;
     copies = CopiesSe->value();
-    // A page box left empty cannot be converted: the error is shown, and the window still closes
-    // with OK, keeping the pages converted so far (none: all pages; only the first: no page).
-    if (RangeRb->isChecked())
-        guarded([this] {
-            firstPage = pageNumber(FromEdt->text());
-            lastPage = pageNumber(ToEdt->text());
-        });
+    // A page box left empty cannot be converted: the error is shown and the window stays open,
+    // so a range the user asked for is never printed as the whole report or as nothing.
+    if (RangeRb->isChecked()
+        && !guarded([this] {
+               firstPage = pageNumber(FromEdt->text());
+               lastPage = pageNumber(ToEdt->text());
+           })) {
+        firstPage = 0;
+        lastPage = 0;
+        return;
+    }
     accept();
 }
 

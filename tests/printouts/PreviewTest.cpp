@@ -510,13 +510,14 @@ TEST_F(PreviewTest, ThePrinterChosenIsOfferedAtTheNextPrint)
     EXPECT_EQ(afterPrints, 2);
 }
 
-TEST_F(PreviewTest, AnEmptyFirstPageBoxShowsTheErrorAndPrintsAllPages)
+TEST_F(PreviewTest, AnEmptyFirstPageBoxShowsTheErrorAndPrintsNothing)
 {
+    // the printer window stays open for the range to be put right; left so, it prints nothing
     buildReport(3);
     printWith(somePages(0, 1, "", "2"));
     EXPECT_EQ(runner.messageTexts(), QStringList { str("'' is not a valid integer value") });
-    EXPECT_EQ(copier->allPageTexts(), pageList({ 1, 2, 3 }));
-    EXPECT_EQ(afterPrints, 1);
+    EXPECT_TRUE(copier->allPageTexts().isEmpty());
+    EXPECT_EQ(afterPrints, 0);
 }
 
 TEST_F(PreviewTest, APrintingErrorIsShownAndThePreviewStays)

@@ -224,36 +224,37 @@ TEST_F(SelectPrinterTest, OkHandsOverThePrinterPagesAndCopies)
     EXPECT_TRUE(runner.messages.isEmpty());
 }
 
-TEST_F(SelectPrinterTest, AnEmptyPageBoxIsReportedAndTheWindowStillClosesWithOk)
+TEST_F(SelectPrinterTest, APageBoxThatIsNoNumberIsReportedAndTheWindowStaysOpen)
 {
     struct Case
     {
         const char *from;
         const char *to;
         const char *message;
-        int firstPage;
-        int lastPage;
     };
     const QList<Case> cases = {
-        { "", "3", "'' is not a valid integer value", 0, 0 },
-        { "2", "", "'' is not a valid integer value", 2, 0 },
-        { "99999999999", "3", "'99999999999' is not a valid integer value", 0, 0 },
+        { "", "3", "'' is not a valid integer value" },
+        { "2", "", "'' is not a valid integer value" },
+        { "99999999999", "3", "'99999999999' is not a valid integer value" },
     };
     for (const Case &c : cases) {
         runner.messages.clear();
         TfrmSelectPrinter window(runner, &printers, 4);
-        const int result = run(window, [&c](TfrmSelectPrinter &w) {
+        bool stillOpen = false;
+        const int result = run(window, [&c, &stillOpen](TfrmSelectPrinter &w) {
             w.RangeRb->click();
             w.FromEdt->setText(str(c.from));
             w.ToEdt->setText(str(c.to));
             w.BitBtn1->click();
+            stillOpen = w.isVisible();
         });
-        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_NE(result, QDialog::Accepted);
+        EXPECT_TRUE(stillOpen);
         ASSERT_EQ(runner.messages.size(), 1);
         EXPECT_EQ(runner.messages[0].kind, ui::MessageKind::Error);
         EXPECT_EQ(runner.messages[0].text, str(c.message));
-        EXPECT_EQ(window.firstPage, c.firstPage);
-        EXPECT_EQ(window.lastPage, c.lastPage);
+        EXPECT_EQ(window.firstPage, 0);
+        EXPECT_EQ(window.lastPage, 0);
     }
 }
 
