@@ -10,8 +10,9 @@
 
 #include <malloc.h>
 
-// The memory a cursor holds per row once every row id of its view is loaded (moved to the last
-// record): the heap before opening against the heap after last(), divided by the row count.
+// The memory a cursor holds per row once every row id of its view is loaded (walked from the
+// first record to the last): the heap before opening against the heap after the walk, divided by
+// the row count.
 // SQLite's own part (page cache, schema), which does not grow with the rows, is shown apart.
 
 namespace {
@@ -44,7 +45,8 @@ void measure(const QString &folder, const QString &tableName, const QString &ind
     QElapsedTimer timer;
     timer.start();
     table.open();
-    table.last();
+    while (!table.eof())
+        table.moveBy(100000); // every row id read, without reading the records between
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
     const int rows = table.recNo();
 
@@ -66,7 +68,7 @@ int main()
         const QString folder = bench::defaultDataFolder();
         bench::ensureData(folder);
         std::printf("%-10s %-14s %9s %12s %12s %12s %12s %10s  %s\n", "table", "order", "rows", "heap KiB",
-                    "heap B/row", "SQLite B/row", "cursor B/row", "last() ms", "cursor < 16 B/row");
+                    "heap B/row", "SQLite B/row", "cursor B/row", "walk ms", "cursor < 16 B/row");
         measure(folder, data::Tables::Customers, QStringLiteral("Company"));
         measure(folder, data::Tables::IRow, QStringLiteral("ID"));
     } catch (const std::exception &error) {
