@@ -8,6 +8,7 @@
 #include "ProgramContext.h"
 #include "Service.h"
 #include "Start.h"
+#include "WriteInvoice.h"
 #include "prev2_32.h"
 
 #include <QDir>
@@ -48,6 +49,8 @@ int main(int argc, char **argv)
     environment.currentDirectory = QDir::currentPath();
     environment.screenWidth = [] { return QGuiApplication::primaryScreen()->geometry().width(); };
     mainWindow.FormCreate(environment);
+    mainWindow.setCommand(QStringLiteral("mnWriteInvoice"),
+                          [&] { invoicing::writeInvoice(context, &mainWindow); });
     shell::TdmService service;
     mainWindow.show();
     return app.exec();

@@ -116,9 +116,10 @@ QList<TableDefinition> define()
     heads.indexes = {index("Invoice no", "Invoice no"),   index("Invoice date", "Invoice date"),
                      index("Customer no", "Customer no"), index("Customer", "Customer", false, true),
                      index("Due", "Due"),                 index("Document", "Document"),
-                     // answers the quick sum from the index alone
+                     // answers the quick sum from the index alone; Printed first, so the
+                     // reminder list, which does not ask for it, keeps to the "Document" index
                      IndexDef{QStringLiteral("Quick sum"),
-                              {QStringLiteral("Document"), QStringLiteral("Printed"), QStringLiteral("Archived"),
+                              {QStringLiteral("Printed"), QStringLiteral("Document"), QStringLiteral("Archived"),
                                QStringLiteral("Rest"), QStringLiteral("Total")},
                               false,
                               false}};

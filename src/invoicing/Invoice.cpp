@@ -651,14 +651,14 @@ void TfmInvoice::edCustNoExit()
 {
     if (!dbCustomer.findKey({edCustNo->text()}))
         return;
-    fillAddress();
+    fillAddress(dbCustomer);
     edInvDate->setFocus();
 }
 
-void TfmInvoice::fillAddress()
+void TfmInvoice::fillAddress(db::Dataset &customer)
 {
-    const auto text = [this](const char *name) {
-        return dbCustomer.fieldByName(QString::fromLatin1(name)).asString();
+    const auto text = [&customer](const char *name) {
+        return customer.fieldByName(QString::fromLatin1(name)).asString();
     };
     const QString &country = m_context.CountryCode;
     const QString cityStateZip = text("City") + QStringLiteral(", ") + text("State")

@@ -73,6 +73,9 @@ public:
     void EmptyHead();    // number, customer, address and references cleared
     void LockHead();
     void UnlockHead();
+    // Customer, address lines (by the country's rule) and your reference from the customer's
+    // current record; the customer picker fills the head through it as well.
+    void fillAddress(db::Dataset &customer);
 
     // ---- Rows and total (InvoiceRows.cpp) ----
     void AllRows();
@@ -204,7 +207,6 @@ private:
     void readSettings();
     void loadLogo();
     void showHelpTopic(const QString &topic);
-    void fillAddress(); // from the current customer, by the country's rule
     void setDueDateFromTerms();
     void showTerms(); // lbDays shows Terms
     bool isReceipt() const;

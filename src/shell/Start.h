@@ -59,6 +59,9 @@ public:
 
     ProgramContext &context() const { return m_context; }
     QAction *menuItem(const QString &name) const; // by its component name ("mnWriteInvoice")
+    // Enables a menu item and runs the command, guarded, when it is chosen. The windows of the
+    // subsystems built on the shell come in through it.
+    void setCommand(const QString &name, const std::function<void()> &command);
 
     QLabel *Image1 = nullptr;
     db::Session dbsVersions{QStringLiteral("dbsVersions")};
@@ -70,7 +73,6 @@ protected:
 private:
     void buildMenu();
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
-    void setCommand(const QString &name, const std::function<void()> &command);
     void centreImage();
     void installWhenEmpty();
     void testVersions();
