@@ -468,6 +468,72 @@ TEST_F(PickersTest, WriteInvoiceFromTheMainWindowToAPdfAndBack)
               (QStringList{QStringLiteral("B-7|10.00"), QStringLiteral("N-2|3.00")}));
 }
 
+// Only a whole print counts: a preview closed without printing and a page range put on paper
+// store nothing and count nothing, and the editor keeps the document.
+TEST_F(PickersTest, APreviewClosedAndAPageRangePrintStoreNothing)
+{
+    addCustomer({QStringLiteral("100"), QStringLiteral("Acme"), QString(), QStringLiteral("1 Main St"),
+                 QString(), QStringLiteral("Leeds"), QString(), QStringLiteral("LS1")});
+    addProduct(QStringLiteral("B-7"), QStringLiteral("Bolts"), QStringLiteral("pcs"), QStringLiteral("2.50"));
+    reports::registerPreviewInterface(nullptr);
+    TempFolder printouts;
+    ui::PrinterList printers;
+    printers.add(std::make_unique<ui::PdfPrinter>(printouts.path()));
+    printouts::TQRMDIPreviewInterface preview(runner, &printers);
+    reports::registerPreviewInterface(&preview);
+
+    invoicing::InvoiceWindows windows(context, nullptr);
+    invoicing::TfmInvoice &w = *windows.editor;
+    w.btnNewInvoice->click();
+    runner.expectDialog(QStringLiteral("TfmCustGet"), [](QDialog &d) {
+        auto &p = static_cast<invoicing::TfmCustGet &>(d);
+        p.edSok->setText(QStringLiteral("Ac"));
+        p.FetchCustomer();
+        return d.result();
+    });
+    w.showCustomerPicker();
+    runner.expectDialog(QStringLiteral("TfmArtsok"), [](QDialog &d) {
+        auto &p = static_cast<invoicing::TfmArtsok &>(d);
+        p.edSok->setText(QStringLiteral("B-7"));
+        p.FetchProduct();
+        return d.result();
+    });
+    w.showProductPicker();
+    settle(w.dbTRow);
+
+    runner.expectDialog(QStringLiteral("TfrmNetScapePreview"), [](QDialog &d) {
+        static_cast<printouts::TfrmNetScapePreview &>(d).btnClose->click();
+        return d.result();
+    });
+    w.btnPrint->click();
+    EXPECT_FALSE(w.PrintedFlag);
+
+    runner.expectDialog(QStringLiteral("TfrmNetScapePreview"), [](QDialog &d) {
+        auto &p = static_cast<printouts::TfrmNetScapePreview &>(d);
+        p.btnPrint->click();
+        p.btnClose->click();
+        return d.result();
+    });
+    runner.expectDialog(QStringLiteral("TfrmSelectPrinter"), [](QDialog &d) {
+        auto &choice = static_cast<printouts::TfrmSelectPrinter &>(d);
+        choice.RangeRb->click();
+        choice.FromEdt->setText(QStringLiteral("1"));
+        choice.ToEdt->setText(QStringLiteral("1"));
+        choice.BitBtn1->click();
+        return d.result();
+    });
+    w.btnPrint->click();
+    EXPECT_FALSE(w.PrintedFlag);
+    EXPECT_TRUE(runner.finished());
+    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(QDir(printouts.path()).entryList({QStringLiteral("*.pdf")}).size(), 1); // the page is on paper
+    EXPECT_EQ(w.dbTRow.recordCount(), 1);                                             // and still in the editor
+    EXPECT_TRUE(records(QStringLiteral("IHead"), {QStringLiteral("Customer")}).isEmpty());
+    EXPECT_EQ(records(QStringLiteral("Customers"), {QStringLiteral("Periods sales")}), QStringList{QString()});
+    reports::registerPreviewInterface(nullptr);
+}
+
 // Each hook of the editor runs its own window modally; closed without a choice, nothing changes.
 TEST_F(PickersTest, TheEditorsHooksRunTheirWindows)
 {
