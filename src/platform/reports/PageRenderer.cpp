@@ -37,13 +37,13 @@ QPaintDevice *referenceDevice()
 }
 
 // Unhinted glyphs scale in proportion with the size, so a text is as wide at every resolution.
-QFont makeFont(const FontSpec &spec)
+QFont makeFont(const FontSpec &fontSpec)
 {
-    QFont font(spec.family);
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(fontSpec.family);
+    font.setPointSizeF(fontSpec.pointSize);
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
@@ -77,12 +77,12 @@ QTextOption layoutOption(double wrapWidth)
     return option;
 }
 
-LaidOutText layOut(const QString &text, const FontSpec &spec, double wrapWidth)
+LaidOutText layOut(const QString &text, const FontSpec &fontSpec, double wrapWidth)
 {
     LaidOutText result;
     if (text.isEmpty())
         return result;
-    const QFont font = makeFont(spec);
+    const QFont font = makeFont(fontSpec);
     const QFontMetricsF metrics(font, referenceDevice());
     result.lineSpacing = metrics.lineSpacing() * MmPerReferenceUnit;
 
