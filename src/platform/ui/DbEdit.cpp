@@ -11,7 +11,7 @@ namespace ui {
 
 DbEdit::DbEdit(DataSource &source, const QString &fieldName, ModalRunner &runner, QWidget *parent)
     : QLineEdit(parent)
-    , m_source(source)
+    , m_source(&source)
     , m_runner(runner)
     , m_fieldName(fieldName)
 {
@@ -24,7 +24,7 @@ DbEdit::DbEdit(DataSource &source, const QString &fieldName, ModalRunner &runner
 
 db::Dataset *DbEdit::activeDataset() const
 {
-    db::Dataset *dataset = m_source.dataset();
+    db::Dataset *dataset = (m_source ? m_source->dataset() : nullptr);
     return dataset && dataset->isActive() ? dataset : nullptr;
 }
 
@@ -73,7 +73,7 @@ void DbEdit::textTyped()
     db::Dataset *dataset = activeDataset();
     if (!dataset || dataset->state() != db::DatasetState::Browse)
         return;
-    if (!m_source.autoEdit()) {
+    if (!(m_source && m_source->autoEdit())) {
         showField(); // the record is not open for editing
         return;
     }

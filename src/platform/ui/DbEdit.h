@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "ModalRunner.h"
 
+#include <QPointer>
 #include <QLineEdit>
 
 namespace ui {
@@ -35,7 +36,7 @@ private:
     void textTyped();
     void showField(); // the field's text, forgetting what was typed
 
-    DataSource &m_source;
+    QPointer<DataSource> m_source; // a data source may go before its controls
     ModalRunner &m_runner;
     QString m_fieldName;
     bool m_typed = false;        // the text was typed and is not written yet

@@ -32,7 +32,7 @@ int defaultCharacters(const db::FieldDef &def)
 
 DbGrid::DbGrid(DataSource &source, ModalRunner &runner, QWidget *parent)
     : QTableView(parent)
-    , m_source(source)
+    , m_source(&source)
     , m_runner(runner)
     , m_model(new DbGridModel(source, this))
 {
@@ -65,7 +65,7 @@ DbGrid::DbGrid(DataSource &source, ModalRunner &runner, QWidget *parent)
 
 db::Dataset *DbGrid::activeDataset() const
 {
-    db::Dataset *dataset = m_source.dataset();
+    db::Dataset *dataset = (m_source ? m_source->dataset() : nullptr);
     return dataset && dataset->isActive() ? dataset : nullptr;
 }
 
@@ -546,7 +546,7 @@ bool DbGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
     if (m_readOnly || !index.isValid() || index.row() != m_model->currentRow())
         return false;
     db::Dataset *dataset = activeDataset();
-    if (!dataset || (dataset->state() == db::DatasetState::Browse && !m_source.autoEdit()))
+    if (!dataset || (dataset->state() == db::DatasetState::Browse && !(m_source && m_source->autoEdit())))
         return false;
     return QTableView::edit(index, trigger, event);
 }

@@ -35,7 +35,7 @@ class DbGrid : public QTableView
 public:
     DbGrid(DataSource &source, ModalRunner &runner, QWidget *parent = nullptr);
 
-    DataSource &dataSource() const { return m_source; }
+    DataSource &dataSource() const { return *m_source; }
     DbGridModel &gridModel() const { return *m_model; }
 
     // Empty: every field, titled by its name.
@@ -137,7 +137,7 @@ private:
     void fitColumns();
     void updateRowHeight();
 
-    DataSource &m_source;
+    QPointer<DataSource> m_source; // a data source may go before its controls
     ModalRunner &m_runner;
     DbGridModel *m_model; // owned by this
     bool m_readOnly = false;

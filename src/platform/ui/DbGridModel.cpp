@@ -54,7 +54,7 @@ QString fieldText(const db::FieldDef &def, const QVariant &value)
 
 DbGridModel::DbGridModel(DataSource &source, QObject *parent)
     : QAbstractTableModel(parent)
-    , m_source(source)
+    , m_source(&source)
 {
     connect(&source, qOverload<db::DatasetEvent, int>(&DataSource::datasetEvent), this,
             &DbGridModel::datasetEvent);
@@ -63,7 +63,7 @@ DbGridModel::DbGridModel(DataSource &source, QObject *parent)
 
 db::Dataset *DbGridModel::activeDataset() const
 {
-    db::Dataset *dataset = m_source.dataset();
+    db::Dataset *dataset = (m_source ? m_source->dataset() : nullptr);
     return dataset && dataset->isActive() ? dataset : nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 
+#include <QPointer>
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
@@ -80,7 +81,7 @@ private:
     bool isCurrentBuffer(int row) const; // the row shows the current record's edit buffer
     QString columnTitle(int column) const;
 
-    DataSource &m_source;
+    QPointer<DataSource> m_source; // a data source may go before its controls
     QList<DbGridColumn> m_defined; // as the caller gave them
     QList<DbGridColumn> m_columns; // in effect
     QList<int> m_fields;           // the field index of each column

@@ -10,7 +10,7 @@ namespace ui {
 
 DbNavigator::DbNavigator(DataSource &source, ModalRunner &runner, QWidget *parent)
     : QWidget(parent)
-    , m_source(source)
+    , m_source(&source)
     , m_runner(runner)
 {
     struct Look
@@ -45,7 +45,7 @@ DbNavigator::DbNavigator(DataSource &source, ModalRunner &runner, QWidget *paren
 
 void DbNavigator::move(Button which)
 {
-    db::Dataset *dataset = m_source.dataset();
+    db::Dataset *dataset = (m_source ? m_source->dataset() : nullptr);
     if (!dataset || !dataset->isActive())
         return;
     runGuarded(
@@ -71,7 +71,7 @@ void DbNavigator::move(Button which)
 
 void DbNavigator::updateButtons()
 {
-    db::Dataset *dataset = m_source.dataset();
+    db::Dataset *dataset = (m_source ? m_source->dataset() : nullptr);
     bool canGoBack = false;
     bool canGoOn = false;
     if (dataset && dataset->isActive()) {

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "ModalRunner.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QToolButton;
@@ -26,7 +27,7 @@ private:
     void move(Button which);
     void updateButtons();
 
-    DataSource &m_source;
+    QPointer<DataSource> m_source; // a data source may go before its controls
     ModalRunner &m_runner;
     QToolButton *m_buttons[4] = {};
 };

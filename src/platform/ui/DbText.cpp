@@ -4,11 +4,11 @@ namespace ui {
 
 DbText::DbText(DataSource &source, const QString &fieldName, QWidget *parent)
     : QLabel(parent)
-    , m_source(source)
+    , m_source(&source)
     , m_fieldName(fieldName)
 {
     const auto changed = [this](db::DatasetEvent event, int fieldIndex) {
-        db::Dataset *dataset = m_source.dataset();
+        db::Dataset *dataset = (m_source ? m_source->dataset() : nullptr);
         if (event == db::DatasetEvent::FieldChanged && fieldIndex >= 0 && dataset
             && fieldIndex != dataset->fieldIndex(m_fieldName))
             return;
@@ -20,7 +20,7 @@ DbText::DbText(DataSource &source, const QString &fieldName, QWidget *parent)
 
 void DbText::showField()
 {
-    db::Dataset *dataset = m_source.dataset();
+    db::Dataset *dataset = (m_source ? m_source->dataset() : nullptr);
     const int field = dataset && dataset->isActive() ? dataset->fieldIndex(m_fieldName) : -1;
     setText(field >= 0 ? dataset->field(field).asString() : QString());
     // A screen reader says what the value is, not only the value.

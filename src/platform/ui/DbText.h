@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 
+#include <QPointer>
 #include <QLabel>
 
 namespace ui {
@@ -19,7 +20,7 @@ public:
 private:
     void showField();
 
-    DataSource &m_source;
+    QPointer<DataSource> m_source; // a data source may go before its controls
     QString m_fieldName;
     QString m_spokenName; // the accessible name this control gave itself; a caller's stays
 };
