@@ -293,6 +293,10 @@ private:
         db::Dataset *records = band.dataset;
         if (!band.enabled || !records || !records->isActive())
             return;
+        if (band.printIfEmpty && records->isEmpty()) {
+            printBody(band);
+            return;
+        }
         for (records->first(); !records->eof(); records->next())
             printBody(band);
     }
