@@ -154,7 +154,7 @@ Printable *Band::find(const QString &name) const
 
 QSizeF PageSetup::paperSize() const
 {
-    const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter);
+    const QSizeF size = customSize.isEmpty() ? QPageSize(paper).size(QPageSize::Millimeter) : customSize;
     return landscape ? size.transposed() : size;
 }
 

@@ -194,6 +194,9 @@ private:
 struct PageSetup
 {
     QPageSize::PageSizeId paper = QPageSize::A4;
+    // A paper of its own size, width and height in millimetres upright; when set it stands in
+    // place of the named paper (for instance 210 x 279.4 for the lists).
+    QSizeF customSize;
     bool landscape = false;
     QMarginsF margins{10, 10, 10, 15}; // left, top, right, bottom, mm
 

@@ -530,6 +530,12 @@ TEST_F(ReportTest, PageSetupGivesThePaperInMillimetres)
         EXPECT_NEAR(setup.paperSize().width(), c.size.width(), 0.05);
         EXPECT_NEAR(setup.paperSize().height(), c.size.height(), 0.05);
     }
+    PageSetup custom;
+    custom.customSize = QSizeF(210, 279.4);
+    EXPECT_EQ(custom.paperSize(), QSizeF(210, 279.4));
+    custom.landscape = true;
+    EXPECT_EQ(custom.paperSize(), QSizeF(279.4, 210));
+
     addRows(1);
     report.page.paper = QPageSize::Letter;
     const Page page = report.produce().pages[0];
