@@ -7,6 +7,8 @@
 #include "GetInv.h"
 #include "Printers.h"
 #include "Start.h"
+#include "TableDefs.h"
+#include "TableMaintenance.h"
 #include "Taxget.h"
 #include "WriteInvoice.h"
 #include "prev2_32.h"
@@ -565,4 +567,22 @@ TEST_F(PickersTest, TheEditorsHooksRunTheirWindows)
                                               QStringLiteral("TfmGetInv"), QStringLiteral("TfmArtsok")}));
     EXPECT_EQ(w.dbTRow.recordCount(), 0);
     EXPECT_TRUE(w.edCust->text().isEmpty());
+}
+
+TEST_F(PickersTest, ATaxTableOfAnotherStructureIsRefusedByName)
+{
+    open();
+    db::TableStructure narrow = data::findTable(data::Tables::Taxes)->structure;
+    narrow.fields[0].size = 50; // Description
+    db::Session session(QStringLiteral("sTestTaxes"));
+    db::TableMaintenance::deleteTable(session, context.DataFolder, data::Tables::Taxes);
+    db::TableMaintenance::createTable(session, context.DataFolder, data::Tables::Taxes, narrow);
+    try {
+        invoicing::TfmTaxget picker(*window, context);
+        ADD_FAILURE() << "the tax picker opened a table with a narrower description";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(error.code(), db::ErrorCode::StructureMismatch);
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Table 'Taxes': field 'Description' is expected as String(100) but is String(50)"));
+    }
 }
