@@ -21,33 +21,40 @@ InvoiceCounter::InvoiceCounter(QString iniPath)
     : m_iniPath(std::move(iniPath))
 {}
 
-int InvoiceCounter::fileCountOf(const QDate &today) const
+namespace {
+
+// The file's count of today: 0 when it counted another day.
+int countOf(const shell::SettingsFile &ini, const QDate &today)
 {
-    const shell::SettingsFile ini(m_iniPath);
-    // the file's date is written in the user's short date format, as every date of the file
+    // the date is written in the user's short date format, as every date of the file
     if (ini.readDate(keys::InvoiceSection, keys::LastDateKey, keys::LastDateDefault) != today)
         return 0;
     return std::max(0, ini.readInteger(keys::InvoiceSection, keys::LastNoKey, keys::LastNoDefault));
 }
 
-void InvoiceCounter::write(const QDate &today, int count)
+void write(shell::SettingsFile &ini, const QDate &today, int count)
 {
-    shell::SettingsFile ini(m_iniPath);
     ini.writeDate(keys::InvoiceSection, keys::LastDateKey, today);
     ini.writeInteger(keys::InvoiceSection, keys::LastNoKey, count);
-    ini.save();
 }
+
+} // namespace
 
 int InvoiceCounter::next(const QDate &today, int countSoFar)
 {
-    const int count = std::max(countSoFar, fileCountOf(today)) + 1;
-    write(today, count);
+    int count = 0;
+    shell::SettingsFile::update(m_iniPath, [&](shell::SettingsFile &ini) {
+        count = std::max(countSoFar, countOf(ini, today)) + 1;
+        write(ini, today, count);
+    });
     return count;
 }
 
 void InvoiceCounter::record(const QDate &today, int count)
 {
-    write(today, std::max(count, fileCountOf(today)));
+    shell::SettingsFile::update(m_iniPath, [&](shell::SettingsFile &ini) {
+        write(ini, today, std::max(count, countOf(ini, today)));
+    });
 }
 
 } // namespace invoicing

@@ -13,8 +13,8 @@ QString automaticInvoiceNumber(const QDate &day, int count, const QLocale &local
 
 // The day's count of automatic invoice numbers, kept as LastDate and LastNo in OrvalenI.ini.
 // Every window and every running copy of the program on the data folder counts on from what the
-// file holds now, and a number is written back as soon as it is handed out, so no number is ever
-// handed out twice.
+// file holds now, under the file's write lock, and a number is written back as soon as it is handed
+// out, so no number is ever handed out twice.
 class InvoiceCounter
 {
 public:
@@ -29,9 +29,6 @@ public:
     void record(const QDate &today, int count);
 
 private:
-    int fileCountOf(const QDate &today) const;
-    void write(const QDate &today, int count);
-
     QString m_iniPath;
 };
 

@@ -286,6 +286,19 @@ void SettingsFile::writeDate(const QString &section,
 void SettingsFile::save()
 {
     const SettingsLock lock(m_path);
+    writeChanges();
+}
+
+void SettingsFile::update(const QString &path, const std::function<void(SettingsFile &)> &change)
+{
+    const SettingsLock lock(path);
+    SettingsFile file(path);
+    change(file);
+    file.writeChanges();
+}
+
+void SettingsFile::writeChanges()
+{
     Contents now = readFromDisk();
     for (const Change &change : std::as_const(m_changes))
         now.setValue(change.section, change.key, change.value);

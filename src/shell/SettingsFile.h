@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace shell {
 
 // A settings file in INI form, loaded whole into memory: read and change values, then save()
@@ -69,6 +71,11 @@ public:
     // written, other copies' keys included. Throws FileError.
     void save();
 
+    // Reads the file as it is now, lets `change` read and write it, and writes the changed keys,
+    // all under the write lock: a count read and raised there (an invoice or customer number) is
+    // never read by another writer in between. Throws FileError.
+    static void update(const QString &path, const std::function<void(SettingsFile &)> &change);
+
 private:
     struct Line
     {
@@ -102,6 +109,7 @@ private:
     };
 
     Contents readFromDisk() const;
+    void writeChanges(); // under the write lock
 
     QString m_path;
     Contents m_contents;
