@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Backup.h"
 #include "DateText.h"
 #include "Field.h"
 #include "HelpSystem.h"
@@ -51,6 +52,9 @@ int main(int argc, char **argv)
     mainWindow.FormCreate(environment);
     mainWindow.setCommand(QStringLiteral("mnWriteInvoice"),
                           [&] { invoicing::writeInvoice(context, &mainWindow); });
+    mainWindow.setCommand(QStringLiteral("mnBackup"), [&] {
+        mainWindow.runWindow([&] { return std::make_unique<maintenance::TfmBackup>(context, &mainWindow); });
+    });
     shell::TdmService service;
     mainWindow.show();
     return app.exec();
