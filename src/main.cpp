@@ -2,6 +2,7 @@
 #include "Backup.h"
 #include "DateText.h"
 #include "Field.h"
+#include "Filreparation.h"
 #include "HelpSystem.h"
 #include "ModalRunner.h"
 #include "PrinterSettings.h"
@@ -54,6 +55,9 @@ int main(int argc, char **argv)
                           [&] { invoicing::writeInvoice(context, &mainWindow); });
     mainWindow.setCommand(QStringLiteral("mnBackup"), [&] {
         mainWindow.runWindow([&] { return std::make_unique<maintenance::TfmBackup>(context, &mainWindow); });
+    });
+    mainWindow.setCommand(QStringLiteral("mnFilerep"), [&] {
+        mainWindow.runWindow([&] { return std::make_unique<maintenance::TfmFilreparation>(context, &mainWindow); });
     });
     shell::TdmService service;
     mainWindow.show();
