@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "Filreparation.h"
 #include "HelpSystem.h"
+#include "LogoCopy.h"
 #include "ModalRunner.h"
 #include "PrinterSettings.h"
 #include "Printers.h"
@@ -58,6 +59,9 @@ int main(int argc, char **argv)
     });
     mainWindow.setCommand(QStringLiteral("mnFilerep"), [&] {
         mainWindow.runWindow([&] { return std::make_unique<maintenance::TfmFilreparation>(context, &mainWindow); });
+    });
+    mainWindow.setCommand(QStringLiteral("mnLogoIn"), [&] {
+        mainWindow.runWindow([&] { return std::make_unique<maintenance::TfmLogoCopy>(context, &mainWindow); });
     });
     shell::TdmService service;
     mainWindow.show();
