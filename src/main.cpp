@@ -1,16 +1,15 @@
 #include "Application.h"
-#include "Backup.h"
 #include "DateText.h"
 #include "Field.h"
-#include "Filreparation.h"
 #include "HelpSystem.h"
-#include "LogoCopy.h"
+#include "MaintenanceCommands.h"
 #include "ModalRunner.h"
 #include "PrinterSettings.h"
 #include "Printers.h"
 #include "ProgramContext.h"
 #include "Service.h"
 #include "Start.h"
+#include "Update.h"
 #include "WriteInvoice.h"
 #include "prev2_32.h"
 
@@ -20,6 +19,7 @@
 
 int main(int argc, char **argv)
 {
+    maintenance::prepareBrowser(); // before the application object
     ui::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Orvalen"));
     app.setApplicationDisplayName(QStringLiteral("Orvalen"));
@@ -54,15 +54,7 @@ int main(int argc, char **argv)
     mainWindow.FormCreate(environment);
     mainWindow.setCommand(QStringLiteral("mnWriteInvoice"),
                           [&] { invoicing::writeInvoice(context, &mainWindow); });
-    mainWindow.setCommand(QStringLiteral("mnBackup"), [&] {
-        mainWindow.runWindow([&] { return std::make_unique<maintenance::TfmBackup>(context, &mainWindow); });
-    });
-    mainWindow.setCommand(QStringLiteral("mnFilerep"), [&] {
-        mainWindow.runWindow([&] { return std::make_unique<maintenance::TfmFilreparation>(context, &mainWindow); });
-    });
-    mainWindow.setCommand(QStringLiteral("mnLogoIn"), [&] {
-        mainWindow.runWindow([&] { return std::make_unique<maintenance::TfmLogoCopy>(context, &mainWindow); });
-    });
+    maintenance::installCommands(mainWindow, context);
     shell::TdmService service;
     mainWindow.show();
     return app.exec();
