@@ -78,8 +78,6 @@ TfmBackup::TfmBackup(shell::ProgramContext &context, QWidget *parent)
     layout->addWidget(pnMain);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    QFont textFont = font();
-    textFont.setPixelSize(13);
     const auto button = [this](const QString &name, const QString &caption, int left) {
         auto *button = new QPushButton(caption, pnMain);
         button->setObjectName(name);
@@ -94,7 +92,6 @@ TfmBackup::TfmBackup(shell::ProgramContext &context, QWidget *parent)
     const auto label = [&](const QString &name, const QString &text, int left, int top) {
         auto *label = new QLabel(text, pnMain);
         label->setObjectName(name);
-        label->setFont(textFont);
         label->move(left, top);
         label->adjustSize();
         return label;
@@ -113,8 +110,6 @@ TfmBackup::TfmBackup(shell::ProgramContext &context, QWidget *parent)
     Memo3 = memo(pnMain, QStringLiteral("Memo3"),
                  { QStringLiteral("Insert the backup diskette and press "), QStringLiteral("\"Start restore\".") },
                  QRect(251, 64, 225, 41));
-    for (QPlainTextEdit *m : { Memo1, Memo2, Memo3 })
-        m->setFont(textFont);
 
     lbBackupProgress = label(QStringLiteral("lbBackupProgress"), QStringLiteral("Backup in progress"), 56, 112);
     lbRestoreProgress = label(QStringLiteral("lbRestoreProgress"), QStringLiteral("Restore in progress"), 304, 112);

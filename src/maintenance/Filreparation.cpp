@@ -62,9 +62,6 @@ TfmFilreparation::TfmFilreparation(shell::ProgramContext &context, QWidget *pare
 
     lbKontroll = new QLabel(QStringLiteral("Check that the program not is used by anyone else!"), Panel1);
     lbKontroll->setObjectName(QStringLiteral("lbKontroll"));
-    QFont normal = font();
-    normal.setPixelSize(13);
-    lbKontroll->setFont(normal);
     lbKontroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbKontroll->setGeometry(1, 21, ClientSize.width() - 2, 17);
 

@@ -36,11 +36,11 @@ QString memoText(const QUrl &address)
 {
     const QString site = address.toDisplayString();
     return QStringLiteral(
-               "You can update the program at any time: download the new version from the Internet "
-               "and install it, with the button above or with any web browser at\n%1\n\n"
-               "The new version replaces the old one and leaves your data as it is, so you simply go on "
+               "Update the program at any time: download the new version and install it, with the "
+               "button above or with any web browser at\n%1\n\n"
+               "The new version replaces the old one and leaves your data as it is: just go on "
                "working, with the new functions.\n\n"
-               "Sign on for the newsletter at\n%1\nand you are told when an update is available.")
+               "Sign on for the newsletter at\n%1\nto be told when an update is available.")
         .arg(site);
 }
 
