@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+// Under the leak checker: what the browser engine allocates for the life of the process, and
+// leaves to the end of the process, is the engine's own and not ours to mend. Only the checked
+// build reads this.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore.so\n";
+}
+
 // The update page's tests run a real browser, headless: no graphics card, and no sandbox where
 // the tests run as root.
 int main(int argc, char **argv)
