@@ -44,7 +44,9 @@ bool isTableFile(const QString &fileName)
 
 bool isLockFile(const QString &fileName)
 {
+    // the tables' lock files, the settings files' ("OrvalenI.ini.lock") and the data folder's
     return fileName.endsWith(QLatin1String(".LCK"), Qt::CaseInsensitive)
+        || fileName.endsWith(QLatin1String(".lock"), Qt::CaseInsensitive)
         || fileName == sys::DataFolderLock::lockFileName();
 }
 
