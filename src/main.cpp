@@ -2,12 +2,14 @@
 #include "DateText.h"
 #include "Field.h"
 #include "HelpSystem.h"
+#include "MaintenanceCommands.h"
 #include "ModalRunner.h"
 #include "PrinterSettings.h"
 #include "Printers.h"
 #include "ProgramContext.h"
 #include "Service.h"
 #include "Start.h"
+#include "Update.h"
 #include "WriteInvoice.h"
 #include "prev2_32.h"
 
@@ -17,6 +19,7 @@
 
 int main(int argc, char **argv)
 {
+    maintenance::prepareBrowser(); // before the application object
     ui::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("Orvalen"));
     app.setApplicationDisplayName(QStringLiteral("Orvalen"));
@@ -51,6 +54,7 @@ int main(int argc, char **argv)
     mainWindow.FormCreate(environment);
     mainWindow.setCommand(QStringLiteral("mnWriteInvoice"),
                           [&] { invoicing::writeInvoice(context, &mainWindow); });
+    maintenance::installCommands(mainWindow, context);
     shell::TdmService service;
     mainWindow.show();
     return app.exec();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "DataFolderLock.h"
 #include "Drives.h"
 #include "TablePasswords.h"
 
 #include <QDate>
 #include <QString>
+
+#include <memory>
 
 namespace ui {
 class HelpSystem;
@@ -56,6 +59,9 @@ struct ProgramContext
     ui::PrinterList *printers = nullptr; // the printers the user can choose
     data::TablePasswords passwords;     // the table passwords (settings; never shown)
     sys::DriveFolders drives;           // the drive names "A:", "C:", "D:" as folders
+    // The lock on the data folder: shared from start-up on; backup, restore and repair take it
+    // exclusively while they work.
+    std::shared_ptr<sys::DataFolderLock> dataLock = std::make_shared<sys::DataFolderLock>();
 
     QString helpFile() const { return HelpFolder + QStringLiteral("/Orvalen.hlp"); }
     bool usLayout() const { return CountryCode == QLatin1String("US"); }

@@ -24,6 +24,8 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace shell {
 
 TfmStart::TfmStart(ProgramContext &context, QWidget *parent)
@@ -242,6 +244,10 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
                 sys::readDriveSettings(QDir(m_context.ProgramFolder).filePath(sys::DriveSettingsFileName)),
                 sys::systemDriveDefaults());
             installWhenEmpty();
+            // this copy uses the data: nobody may back it up, restore or repair it meanwhile
+            QString lockProblem;
+            if (!m_context.dataLock->lockShared(m_context.DataFolder, &lockProblem))
+                throw std::runtime_error(lockProblem.toStdString());
 
             // 3. printing settings
             {

@@ -29,4 +29,14 @@ DriveFolders readDriveSettings(const QString &settingsFile)
              readFolder(settings, QStringLiteral("Drives/D")) };
 }
 
+qint64 readBackupCapacity(const QString &settingsFile)
+{
+    if (!QFileInfo(settingsFile).isFile())
+        return DefaultBackupCapacity;
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    bool ok = false;
+    const qint64 capacity = settings.value(QStringLiteral("Drives/ACapacity")).toString().trimmed().toLongLong(&ok);
+    return ok && capacity > 0 ? capacity : DefaultBackupCapacity;
+}
+
 } // namespace sys

@@ -53,4 +53,7 @@ void restructure(Session &session, const QString &database, const QString &table
 // Needs the table to itself.
 bool repairTable(Session &session, const QString &path);
 
+// Checks a table file without changing it: true when every page, record and index is sound.
+bool verifyTable(Session &session, const QString &path);
+
 } // namespace db::TableMaintenance

@@ -662,4 +662,13 @@ bool repairTable(Session &session, const QString &path)
     return !repaired;
 }
 
+bool verifyTable(Session &session, const QString &path)
+{
+    const QFileInfo info(path);
+    const QString file = info.absoluteFilePath();
+    checkTableFile(file, info.completeBaseName());
+    WorkFile table(session, file);
+    return isSound(table);
+}
+
 } // namespace db::TableMaintenance

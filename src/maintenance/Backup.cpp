@@ -1,0 +1,255 @@
+#include "Backup.h"
+
+#include "BackupFiles.h"
+#include "DataFolderLock.h"
+#include "DriveSettings.h"
+#include "HelpSystem.h"
+#include "ProgramContext.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace maintenance {
+
+namespace {
+
+const QSize PanelSize(491, 150); // the window's 499 x 204 less its frame, caption and menu
+const QString LineBreak = QStringLiteral("\n\r");
+
+// While it lives, the data folder is this copy's alone; afterwards it is shared again.
+class ExclusiveDataUse
+{
+public:
+    explicit ExclusiveDataUse(sys::DataFolderLock &lock)
+        : m_lock(lock)
+    {
+    }
+    ~ExclusiveDataUse() { m_lock.downgrade(); }
+    ExclusiveDataUse(const ExclusiveDataUse &) = delete;
+    ExclusiveDataUse &operator=(const ExclusiveDataUse &) = delete;
+
+private:
+    sys::DataFolderLock &m_lock;
+};
+
+QPlainTextEdit *memo(QWidget *parent, const QString &name, const QStringList &lines, const QRect &place)
+{
+    auto *memo = new QPlainTextEdit(lines.join(QLatin1Char('\n')), parent);
+    memo->setObjectName(name);
+    memo->setReadOnly(true);
+    memo->setGeometry(place);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->document()->setDocumentMargin(1);
+    return memo;
+}
+
+} // namespace
+
+TfmBackup::TfmBackup(shell::ProgramContext &context, QWidget *parent)
+    : ui::Form(*context.runner, QStringLiteral("TfmBackup"), parent)
+    , m_context(context)
+{
+    setWindowTitle(QStringLiteral("Backup - Restore"));
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    Back1 = MainMenu1->addAction(QStringLiteral("Back"));
+    Back1->setObjectName(QStringLiteral("Back1"));
+    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
+    mnHelp->setObjectName(QStringLiteral("mnHelp"));
+
+    pnMain = new QFrame(this);
+    pnMain->setObjectName(QStringLiteral("pnMain"));
+    pnMain->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnMain->setFixedSize(PanelSize);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(pnMain);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    const auto button = [this](const QString &name, const QString &caption, int left) {
+        auto *button = new QPushButton(caption, pnMain);
+        button->setObjectName(name);
+        button->setGeometry(left, 8, 89, 25);
+        return button;
+    };
+    btnBackup = button(QStringLiteral("btnBackup"), QStringLiteral("Backup"), 80);
+    btnStartBackup = button(QStringLiteral("btnStartBackup"), QStringLiteral("Start backup"), 80);
+    btnRestore = button(QStringLiteral("btnRestore"), QStringLiteral("Restore"), 326);
+    btnStartRestore = button(QStringLiteral("btnStartRestore"), QStringLiteral("Start restore"), 326);
+
+    const auto label = [&](const QString &name, const QString &text, int left, int top) {
+        auto *label = new QLabel(text, pnMain);
+        label->setObjectName(name);
+        label->move(left, top);
+        label->adjustSize();
+        return label;
+    };
+    lbBackupLead = label(QStringLiteral("lbBackupLead"), QStringLiteral("Your datafiles occupies:"), 8, 40);
+    lbSize = label(QStringLiteral("lbSize"), QString(), 160, 40);
+    lbSize->setMinimumWidth(120);
+
+    Memo1 = memo(pnMain, QStringLiteral("Memo1"),
+                 { QStringLiteral("This is too much for a diskette."), QStringLiteral("You have to delete invoices from "),
+                   QStringLiteral("the archive or use another method for "), QStringLiteral("backup.") },
+                 QRect(13, 64, 225, 73));
+    Memo2 = memo(pnMain, QStringLiteral("Memo2"),
+                 { QStringLiteral("Insert an empty, formatted diskette "), QStringLiteral("and press \"Start backup\".") },
+                 QRect(13, 64, 225, 41));
+    Memo3 = memo(pnMain, QStringLiteral("Memo3"),
+                 { QStringLiteral("Insert the backup diskette and press "), QStringLiteral("\"Start restore\".") },
+                 QRect(251, 64, 225, 41));
+
+    lbBackupProgress = label(QStringLiteral("lbBackupProgress"), QStringLiteral("Backup in progress"), 56, 112);
+    lbRestoreProgress = label(QStringLiteral("lbRestoreProgress"), QStringLiteral("Restore in progress"), 304, 112);
+    for (QLabel *progress : { lbBackupProgress, lbRestoreProgress }) {
+        QPalette red = progress->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        progress->setPalette(red);
+    }
+
+    on(Back1, &QAction::triggered, [this] { close(); });
+    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
+    on(btnBackup, &QPushButton::clicked, [this] { btnBackupClick(); });
+    on(btnStartBackup, &QPushButton::clicked, [this] { btnStartBackupClick(); });
+    on(btnRestore, &QPushButton::clicked, [this] { btnRestoreClick(); });
+    on(btnStartRestore, &QPushButton::clicked, [this] { btnStartRestoreClick(); });
+
+    FormCreate();
+}
+
+TfmBackup::~TfmBackup() = default;
+
+void TfmBackup::FormCreate()
+{
+    setHelpContext(36);
+    setHelpFile(m_context.helpFile());
+    m_capacity = sys::readBackupCapacity(QDir(m_context.ProgramFolder).filePath(sys::DriveSettingsFileName));
+    for (QWidget *control : pnMain->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        control->setVisible(control == btnBackup || control == btnRestore);
+}
+
+void TfmBackup::keepPainted()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TfmBackup::takeDataFolder()
+{
+    QString reason;
+    if (m_context.dataLock->lockExclusive(m_context.DataFolder, &reason))
+        return true;
+    error(reason);
+    return false;
+}
+
+void TfmBackup::btnBackupClick()
+{
+    m_dataSize = 0;
+    m_dataSize = maintenance::dataSize(m_context.DataFolder, [this] { keepPainted(); });
+    const bool tooLarge = m_dataSize > m_capacity;
+    Memo1->setVisible(tooLarge);
+    Memo2->setVisible(!tooLarge);
+    btnStartBackup->setVisible(!tooLarge);
+    btnBackup->hide();
+    btnRestore->hide();
+    lbSize->setText(QString::number(m_dataSize / 1000) + QStringLiteral(" kB"));
+    lbBackupLead->show();
+    lbSize->show();
+}
+
+void TfmBackup::btnStartBackupClick()
+{
+    const QString medium = m_context.drives.a;
+    if (m_dataSize > freeSpace(medium)) { // no medium has no free space
+        information(QStringLiteral("Too little room on the diskette! Change to an empty diskette."));
+        return;
+    }
+    if (!takeDataFolder())
+        return;
+    CopyFailures failures;
+    {
+        const ExclusiveDataUse alone(*m_context.dataLock);
+        lbBackupProgress->show();
+        pnMain->setEnabled(false);
+        keepPainted();
+        failures = backUp(m_context.DataFolder, medium, m_context.passwords, [this] { keepPainted(); });
+        pnMain->setEnabled(true);
+        lbBackupProgress->hide();
+    }
+    if (!failures.isEmpty()) {
+        error(QStringLiteral("Backup failed! These files could not be copied:") + LineBreak + failures.join(LineBreak)
+              + LineBreak + QStringLiteral("The diskette keeps its earlier backup as it was."));
+        return;
+    }
+    information(QStringLiteral("Backup finished.") + LineBreak + QStringLiteral("Remove the diskette."));
+    close();
+}
+
+void TfmBackup::btnRestoreClick()
+{
+    btnRestore->hide();
+    btnBackup->hide();
+    btnStartRestore->show();
+    Memo3->show();
+}
+
+void TfmBackup::btnStartRestoreClick()
+{
+    const QString medium = m_context.drives.a;
+    if (restorableFiles(medium).isEmpty()) {
+        information(QStringLiteral("There is no backup on the diskette! Nothing was restored."));
+        return;
+    }
+    if (!takeDataFolder())
+        return;
+    CopyFailures failures;
+    {
+        const ExclusiveDataUse alone(*m_context.dataLock);
+        lbRestoreProgress->show();
+        pnMain->setEnabled(false);
+        keepPainted();
+        // The new folder is locked before it takes the data folder's place, so no other copy
+        // starting meanwhile can use it; the program's lock then moves over to it.
+        sys::DataFolderLock newFolderLock;
+        failures = restore(
+            medium, m_context.DataFolder,
+            [&](const QString &newFolder) {
+                QString reason;
+                if (!newFolderLock.lockExclusive(newFolder, &reason))
+                    throw std::runtime_error(reason.toStdString());
+            },
+            [this] { keepPainted(); });
+        if (failures.isEmpty())
+            m_context.dataLock->takeOver(newFolderLock, m_context.DataFolder);
+        pnMain->setEnabled(true);
+        lbRestoreProgress->hide();
+    }
+    if (!failures.isEmpty()) {
+        error(QStringLiteral("Restore failed! These files could not be copied:") + LineBreak + failures.join(LineBreak)
+              + LineBreak + QStringLiteral("Your data is as it was."));
+        return;
+    }
+    information(QStringLiteral("Restore finished.") + LineBreak + QStringLiteral("Remove the diskette."));
+    information(QStringLiteral("Please close and restart the program!"));
+    close();
+}
+
+void TfmBackup::mnHelpClick()
+{
+    if (m_context.help)
+        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_Backup"));
+}
+
+} // namespace maintenance

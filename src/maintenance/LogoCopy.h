@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Form.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace shell {
+struct ProgramContext;
+}
+
+namespace maintenance {
+
+// Logotype installation: finds "Logotype.bmp" below the path the user types (a drive name such
+// as "C:" stands for its folder), shows it, and on Yes installs it as "Logo.bmp" in the data
+// folder, where every printout finds it.
+class TfmLogoCopy : public ui::Form
+{
+    Q_OBJECT
+
+public:
+    explicit TfmLogoCopy(shell::ProgramContext &context, QWidget *parent = nullptr);
+    ~TfmLogoCopy() override;
+
+    void btnSearchClick();
+    void btnYesClick();
+    void btnNoClick();
+    void mnHelpClick();
+
+    // The picture found by the last search; empty when it found none.
+    const QString &sourcePath() const { return m_source; }
+
+    QMenuBar *MainMenu1 = nullptr;
+    QAction *mnBack = nullptr;
+    QAction *mnHelp = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *edDrive = nullptr;
+    QPushButton *btnSearch = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QPushButton *btnYes = nullptr;
+    QPushButton *btnNo = nullptr;
+    QLabel *Label4 = nullptr;
+
+private:
+    void FormCreate();
+    void hideFound();
+
+    shell::ProgramContext &m_context;
+    QString m_source;
+};
+
+} // namespace maintenance

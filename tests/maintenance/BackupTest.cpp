@@ -1,0 +1,259 @@
+#include "Backup.h"
+
+#include "BackupFiles.h"
+#include "DataFolderLock.h"
+#include "MaintenanceFixture.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace maintenance;
+
+namespace {
+
+const QString Finished = QStringLiteral("Backup finished.\n\rRemove the diskette.");
+const QString TooLittleRoom = QStringLiteral("Too little room on the diskette! Change to an empty diskette.");
+
+class BackupTest : public MaintenanceTest
+{
+protected:
+    // The controls of the panel that show, by name.
+    static QStringList shown(const TfmBackup &window)
+    {
+        QStringList names;
+        for (const QWidget *control : window.pnMain->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!control->isHidden())
+                names << control->objectName();
+        names.sort();
+        return names;
+    }
+    static void sizedFile(const QString &path, qint64 size)
+    {
+        writeFile(path, QByteArray());
+        QFile file(path);
+        ASSERT_TRUE(file.resize(size)); // sparse where the file system allows it
+    }
+};
+
+} // namespace
+
+TEST_F(BackupTest, OpensWithTheChoiceOfBackupAndRestore)
+{
+    TfmBackup window(context);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Backup - Restore"));
+    EXPECT_EQ(window.helpContext(), 36);
+    EXPECT_EQ(shown(window), (QStringList{ QStringLiteral("btnBackup"), QStringLiteral("btnRestore") }));
+    window.btnRestoreClick();
+    EXPECT_EQ(shown(window), (QStringList{ QStringLiteral("Memo3"), QStringLiteral("btnStartRestore") }));
+}
+
+TEST_F(BackupTest, TheSizeTestCountsTheDataButNotTheLogotype)
+{
+    struct Case
+    {
+        const char *what;
+        QList<QPair<QString, qint64>> files;
+        QString sizeText;
+        bool fits;
+    };
+    const QList<Case> cases = {
+        { "exactly the capacity", { { QStringLiteral("IHead.DAT"), 1399000 }, { QStringLiteral("OrvalenI.ini"), 1000 } },
+          QStringLiteral("1400 kB"), true },
+        { "one byte more", { { QStringLiteral("IHead.DAT"), 1399001 }, { QStringLiteral("OrvalenC.ini"), 1000 } },
+          QStringLiteral("1400 kB"), false },
+        { "less than a kB", { { QStringLiteral("Taxes.DAT"), 999 } }, QStringLiteral("0 kB"), true },
+        { "the logotype in any letter case is not counted",
+          { { QStringLiteral("Taxes.DAT"), 999 }, { QStringLiteral("logo.BMP"), 2000000 } }, QStringLiteral("0 kB"), true },
+        { "above 2 GiB, which a 32-bit count would wrap",
+          { { QStringLiteral("IRow.DAT"), 4294967296LL + 1000 } }, QStringLiteral("4294968 kB"), false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(context.DataFolder).removeRecursively();
+        QDir().mkpath(context.DataFolder);
+        for (const auto &[name, size] : c.files)
+            sizedFile(dataFile(name), size);
+        TfmBackup window(context);
+        window.btnBackupClick();
+        EXPECT_EQ(window.lbSize->text(), c.sizeText);
+        QStringList expected{ QStringLiteral("lbBackupLead"), QStringLiteral("lbSize") };
+        expected << (c.fits ? QStringList{ QStringLiteral("Memo2"), QStringLiteral("btnStartBackup") }
+                            : QStringList{ QStringLiteral("Memo1") });
+        expected.sort();
+        EXPECT_EQ(shown(window), expected);
+    }
+}
+
+TEST_F(BackupTest, AMediumWithoutRoomGetsNothing)
+{
+    installTables();
+    TfmBackup window(context);
+    window.btnBackupClick();
+    window.btnStartBackupClick(); // no medium in the drive at all
+    EXPECT_EQ(runner.messageTexts(), QStringList{ TooLittleRoom });
+    EXPECT_FALSE(QFileInfo::exists(context.drives.a));
+    EXPECT_FALSE(window.btnStartBackup->isHidden()); // the user may change the medium and go on
+}
+
+TEST_F(BackupTest, TheCapacityIsADeploymentSetting)
+{
+    writeFile(program.file(QStringLiteral("OrvalenP.ini")), "[Drives]\nACapacity=64000000000\n");
+    sizedFile(dataFile(QStringLiteral("IRow.DAT")), 3000000);
+    TfmBackup window(context);
+    EXPECT_EQ(window.capacity(), 64000000000LL);
+    window.btnBackupClick();
+    EXPECT_FALSE(window.btnStartBackup->isHidden());
+}
+
+TEST_F(BackupTest, BackupAndRestoreRoundTripTheData)
+{
+    installTables();
+    addCustomer(QStringLiteral("1"), QStringLiteral("Backed up Ltd"));
+    writeFile(dataFile(QStringLiteral("OrvalenC.ini")), "[Company]\nName=Before\n");
+    writeFile(dataFile(QStringLiteral("Logo.bmp")), "our logotype");
+    QDir().mkpath(context.drives.a);
+    writeFile(mediumFile(QStringLiteral("Notes.txt")), "someone else's file");
+
+    {
+        TfmBackup window(context);
+        window.btnBackupClick();
+        window.btnStartBackupClick();
+        EXPECT_EQ(runner.messageTexts(), QStringList{ Finished });
+    }
+    EXPECT_EQ(readFile(mediumFile(QStringLiteral("OrvalenC.ini"))), QByteArray("[Company]\nName=Before\n"));
+    EXPECT_FALSE(QFileInfo::exists(mediumFile(QStringLiteral("Logo.bmp"))));
+    EXPECT_EQ(readFile(mediumFile(QStringLiteral("Notes.txt"))), QByteArray("someone else's file"));
+    for (const QString &name : QDir(context.DataFolder).entryList({ QStringLiteral("*.DAT") }, QDir::Files))
+        EXPECT_EQ(readFile(mediumFile(name)), readFile(dataFile(name))) << name.toStdString();
+
+    // Work goes on after the backup; the medium also gains a logotype and a leftover.
+    addCustomer(QStringLiteral("2"), QStringLiteral("Added later Ltd"));
+    writeFile(dataFile(QStringLiteral("OrvalenC.ini")), "[Company]\nName=After\n");
+    writeFile(dataFile(QStringLiteral("Customers.DAT-journal")), "a journal of the replaced file");
+    writeFile(dataFile(QStringLiteral("Standard.bmp")), "stays");
+    writeFile(mediumFile(QStringLiteral("LOGO.BMP")), "the medium's logotype");
+    runner.messages.clear();
+    {
+        TfmBackup window(context);
+        window.btnRestoreClick();
+        window.btnStartRestoreClick();
+        EXPECT_EQ(runner.messageTexts(),
+                  (QStringList{ QStringLiteral("Restore finished.\n\rRemove the diskette."),
+                                QStringLiteral("Please close and restart the program!") }));
+    }
+    EXPECT_EQ(customers(), QStringList{ QStringLiteral("Backed up Ltd") });
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("OrvalenC.ini"))), QByteArray("[Company]\nName=Before\n"));
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("Logo.bmp"))), QByteArray("the medium's logotype"));
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("Standard.bmp"))), QByteArray("stays"));
+    EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("Notes.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("Customers.DAT-journal"))));
+    // the data as it was before the restore is kept beside it
+    EXPECT_EQ(readFile(QDir(safetyFolder(context.DataFolder)).filePath(QStringLiteral("OrvalenC.ini"))),
+              QByteArray("[Company]\nName=After\n"));
+    EXPECT_FALSE(QFileInfo::exists(stagingFolder(context.DataFolder)));
+    // the program still holds the (new) data folder, shared again
+    sys::DataFolderLock other;
+    EXPECT_TRUE(other.lockShared(context.DataFolder));
+    EXPECT_FALSE(other.lockExclusive(context.DataFolder));
+}
+
+TEST_F(BackupTest, AFailedBackupSaysSoAndLeavesTheEarlierBackup)
+{
+    installTables();
+    writeFile(dataFile(QStringLiteral("OrvalenC.ini")), "[Company]\nName=New\n");
+    writeFile(mediumFile(QStringLiteral("OrvalenC.ini")), "[Company]\nName=Earlier\n");
+    writeFile(mediumFile(QStringLiteral("Taxes.DAT")), "the earlier Taxes");
+    QDir().mkpath(mediumFile(QStringLiteral("OrvalenC.ini.part"))); // the settings file cannot be written
+
+    TfmBackup window(context);
+    window.btnBackupClick();
+    window.btnStartBackupClick();
+    ASSERT_EQ(runner.messageTexts().size(), 1);
+    EXPECT_TRUE(runner.messageTexts().first().startsWith(QStringLiteral("Backup failed!")));
+    EXPECT_TRUE(runner.messageTexts().first().contains(QStringLiteral("OrvalenC.ini:")));
+    EXPECT_EQ(readFile(mediumFile(QStringLiteral("OrvalenC.ini"))), QByteArray("[Company]\nName=Earlier\n"));
+    EXPECT_EQ(readFile(mediumFile(QStringLiteral("Taxes.DAT"))), QByteArray("the earlier Taxes"));
+    EXPECT_TRUE(QDir(context.drives.a).entryList({ QStringLiteral("*.DAT.part") }, QDir::Files).isEmpty());
+}
+
+TEST_F(BackupTest, ATableInUseIsNotCopiedHalfWritten)
+{
+    installTables();
+    QDir().mkpath(context.drives.a);
+    db::Session session(QStringLiteral("sOther"));
+    db::Table taxes(session);
+    taxes.setDatabaseName(context.DataFolder);
+    taxes.setTableName(data::Tables::Taxes);
+    taxes.open();
+
+    TfmBackup window(context);
+    window.btnBackupClick();
+    window.btnStartBackupClick();
+    ASSERT_EQ(runner.messageTexts().size(), 1);
+    EXPECT_TRUE(runner.messageTexts().first().contains(QStringLiteral("Taxes.DAT: Table 'Taxes' is in use")))
+        << runner.messageTexts().first().toStdString();
+    EXPECT_TRUE(QDir(context.drives.a).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(BackupTest, AFailedRestoreLeavesTheDataAsItWas)
+{
+    installTables();
+    addCustomer(QStringLiteral("1"), QStringLiteral("Today's customer"));
+    writeFile(dataFile(QStringLiteral("OrvalenI.ini")), "[Invoice]\nLastNo=12\n");
+    QDir().mkpath(context.drives.a);
+    QFile::copy(dataFile(QStringLiteral("IHead.DAT")), mediumFile(QStringLiteral("IHead.DAT")));
+    writeFile(mediumFile(QStringLiteral("Customers.DAT")), "an older Customers");
+    // a file of the backup that cannot be read
+    ASSERT_TRUE(QFile::link(mediumFile(QStringLiteral("gone")), mediumFile(QStringLiteral("OrvalenI.ini"))));
+
+    TfmBackup window(context);
+    window.btnRestoreClick();
+    window.btnStartRestoreClick();
+    ASSERT_EQ(runner.messageTexts().size(), 1);
+    EXPECT_TRUE(runner.messageTexts().first().startsWith(QStringLiteral("Restore failed!")));
+    EXPECT_TRUE(runner.messageTexts().first().contains(QStringLiteral("OrvalenI.ini:")));
+    EXPECT_EQ(customers(), QStringList{ QStringLiteral("Today's customer") });
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("OrvalenI.ini"))), QByteArray("[Invoice]\nLastNo=12\n"));
+    EXPECT_FALSE(QFileInfo::exists(stagingFolder(context.DataFolder)));
+    EXPECT_FALSE(QFileInfo::exists(safetyFolder(context.DataFolder)));
+}
+
+TEST_F(BackupTest, AnEmptyOrMissingMediumRestoresNothing)
+{
+    installTables();
+    addCustomer(QStringLiteral("1"), QStringLiteral("Kept Ltd"));
+    for (const bool exists : { false, true }) {
+        SCOPED_TRACE(exists ? "an empty medium" : "no medium");
+        if (exists) {
+            QDir().mkpath(context.drives.a);
+            writeFile(mediumFile(QStringLiteral("Readme.txt")), "not a backup");
+        }
+        runner.messages.clear();
+        TfmBackup window(context);
+        window.btnRestoreClick();
+        window.btnStartRestoreClick();
+        EXPECT_EQ(runner.messageTexts(),
+                  QStringList{ QStringLiteral("There is no backup on the diskette! Nothing was restored.") });
+        EXPECT_EQ(customers(), QStringList{ QStringLiteral("Kept Ltd") });
+        EXPECT_FALSE(QFileInfo::exists(safetyFolder(context.DataFolder)));
+    }
+}
+
+TEST_F(BackupTest, NobodyElseMayUseTheDataMeanwhile)
+{
+    installTables();
+    writeFile(mediumFile(QStringLiteral("OrvalenI.ini")), "[Invoice]\n");
+    sys::DataFolderLock otherCopy;
+    ASSERT_TRUE(otherCopy.lockShared(context.DataFolder));
+
+    TfmBackup window(context);
+    window.btnBackupClick();
+    window.btnStartBackupClick();
+    window.btnRestoreClick();
+    window.btnStartRestoreClick();
+    ASSERT_EQ(runner.messageTexts().size(), 2);
+    for (const QString &text : runner.messageTexts())
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The data is in use by another copy of the program"))) << text.toStdString();
+    EXPECT_EQ(QDir(context.drives.a).entryList(QDir::Files), QStringList{ QStringLiteral("OrvalenI.ini") });
+}
