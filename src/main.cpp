@@ -1,15 +1,10 @@
 #include "Application.h"
-#include "DateText.h"
-#include "Field.h"
+#include "FormParts.h"
 #include "HelpSystem.h"
 #include "ModalRunner.h"
 #include "PrinterSettings.h"
 #include "Printers.h"
-#include "ProgramContext.h"
-#include "Service.h"
-#include "Start.h"
-#include "WriteInvoice.h"
-#include "prev2_32.h"
+#include "Program.h"
 
 #include <QDir>
 #include <QFont>
@@ -39,16 +34,13 @@ int main(int argc, char **argv)
     context.help = &help;
     context.printers = printers.get();
 
-    shell::TfmStart mainWindow(context);
-    mainWindow.setPreviewInterface(std::make_unique<printouts::TQRMDIPreviewInterface>(runner, printers.get()));
+    Program program(context);
     shell::StartupEnvironment environment;
     environment.arguments = app.arguments();
     environment.currentDirectory = QDir::currentPath();
     environment.screenWidth = [] { return QGuiApplication::primaryScreen()->geometry().width(); };
-    mainWindow.FormCreate(environment);
-    mainWindow.setCommand(QStringLiteral("mnWriteInvoice"),
-                          [&] { invoicing::writeInvoice(context, &mainWindow); });
-    shell::TdmService service;
-    mainWindow.show();
+    program.start(environment);
+    program.mainWindow().show();
+    ui::centreOnScreen(program.mainWindow());
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QVBoxLayout>
 
 class QAction;
 class QFrame;
@@ -10,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
-class QVBoxLayout;
 class QWidget;
 
 namespace ui {
