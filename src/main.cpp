@@ -1,17 +1,11 @@
 #include "Application.h"
-#include "DateText.h"
-#include "Field.h"
+#include "FormParts.h"
 #include "HelpSystem.h"
-#include "MaintenanceCommands.h"
 #include "ModalRunner.h"
 #include "PrinterSettings.h"
 #include "Printers.h"
-#include "ProgramContext.h"
-#include "Service.h"
-#include "Start.h"
+#include "Program.h"
 #include "Update.h"
-#include "WriteInvoice.h"
-#include "prev2_32.h"
 
 #include <QDir>
 #include <QFont>
@@ -33,9 +27,6 @@ int main(int argc, char **argv)
     ui::HelpSystem help(runner);
     help.installF1Handler();
 
-    // fields read and write dates and decimals as the user writes them
-    db::setTextFormat(db::TextFormat{sys::shortDateFormat(), QLocale::system().decimalPoint().at(0)});
-
     // the installed printers and the PDF printer, in the folder the program's settings name
     const std::unique_ptr<ui::PrinterList> printers
         = ui::PrinterList::installed(printouts::pdfFolderSetting(QDir::currentPath()));
@@ -45,17 +36,13 @@ int main(int argc, char **argv)
     context.help = &help;
     context.printers = printers.get();
 
-    shell::TfmStart mainWindow(context);
-    mainWindow.setPreviewInterface(std::make_unique<printouts::TQRMDIPreviewInterface>(runner, printers.get()));
+    Program program(context);
     shell::StartupEnvironment environment;
     environment.arguments = app.arguments();
     environment.currentDirectory = QDir::currentPath();
     environment.screenWidth = [] { return QGuiApplication::primaryScreen()->geometry().width(); };
-    mainWindow.FormCreate(environment);
-    mainWindow.setCommand(QStringLiteral("mnWriteInvoice"),
-                          [&] { invoicing::writeInvoice(context, &mainWindow); });
-    maintenance::installCommands(mainWindow, context);
-    shell::TdmService service;
-    mainWindow.show();
+    program.start(environment);
+    program.mainWindow().show();
+    ui::centreOnScreen(program.mainWindow());
     return app.exec();
 }

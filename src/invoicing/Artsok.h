@@ -1,14 +1,11 @@
 #pragma once
 
 #include "DataSource.h"
-#include "Form.h"
+#include "PickerForm.h"
 #include "Session.h"
 #include "Table.h"
 
 class QAction;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QMenuBar;
 
 namespace shell {
@@ -26,7 +23,7 @@ class TfmInvoice;
 
 // The product picker: the product register in a list, searched as the user types; the chosen
 // product fills the editor's current row.
-class TfmArtsok : public ui::Form
+class TfmArtsok : public ui::PickerForm
 {
     Q_OBJECT
 
@@ -34,18 +31,12 @@ public:
     TfmArtsok(TfmInvoice &editor, shell::ProgramContext &context, QWidget *parent = nullptr);
     ~TfmArtsok() override;
 
-    void edSokChange();
     void gdArtsokTitleClick(int column);
     void FetchProduct();
-    void done(int result) override;
 
     QMenuBar *MainMenu1 = nullptr;
     QAction *mnBack = nullptr;
     QAction *mnHelp = nullptr;
-    QFrame *pnlSort = nullptr;
-    QLabel *lbSortorder1 = nullptr;
-    QLabel *lbSortorder2 = nullptr;
-    QLineEdit *edSok = nullptr;
     ui::DbNavigator *dbnArtSok = nullptr;
     ui::DbGrid *gdArtsok = nullptr;
 
@@ -54,12 +45,9 @@ public:
     ui::DataSource dsArtsok;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void fetch() override { FetchProduct(); }
 
 private:
-    void FormActivate();
-    void FormClose();
-
     TfmInvoice &m_editor;
     shell::ProgramContext &m_context;
 };

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "DataSource.h"
-#include "Form.h"
+#include "PickerForm.h"
 #include "Session.h"
 #include "Table.h"
 
 class QAction;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QMenuBar;
 
 namespace shell {
@@ -26,7 +23,7 @@ class TfmInvoice;
 
 // The customer picker: the customer register in a list, searched as the user types; the chosen
 // customer fills the editor's head.
-class TfmCustGet : public ui::Form
+class TfmCustGet : public ui::PickerForm
 {
     Q_OBJECT
 
@@ -34,18 +31,12 @@ public:
     TfmCustGet(TfmInvoice &editor, shell::ProgramContext &context, QWidget *parent = nullptr);
     ~TfmCustGet() override;
 
-    void edSokChange();
     void gdCustGetTitleClick(int column);
     void FetchCustomer();
-    void done(int result) override;
 
     QMenuBar *MainMenu1 = nullptr;
     QAction *mnClose = nullptr;
     QAction *mnHelp = nullptr;
-    QFrame *pnlSort = nullptr;
-    QLabel *lbSortorder1 = nullptr;
-    QLabel *lbSortorder2 = nullptr;
-    QLineEdit *edSok = nullptr;
     ui::DbNavigator *dbnCustGet = nullptr;
     ui::DbGrid *gdCustGet = nullptr;
 
@@ -54,12 +45,9 @@ public:
     ui::DataSource dsCustGet;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void fetch() override { FetchCustomer(); }
 
 private:
-    void FormActivate();
-    void FormClose();
-
     TfmInvoice &m_editor;
     shell::ProgramContext &m_context;
 };

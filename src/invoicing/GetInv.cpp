@@ -2,14 +2,11 @@
 
 #include "DbGrid.h"
 #include "DbNavigator.h"
-#include "HelpSystem.h"
+#include "FormParts.h"
 #include "Invoice.h"
 #include "ProgramContext.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
-#include <QVBoxLayout>
 
 namespace invoicing {
 
@@ -18,30 +15,24 @@ enum Column { Document, InvoiceDate, CustomerNo, Customer };
 } // namespace
 
 TfmGetInv::TfmGetInv(TfmInvoice &editor, shell::ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmGetInv"), parent)
+    : ui::PickerForm(*context.runner, QStringLiteral("TfmGetInv"), parent)
     , m_editor(editor)
 {
     setWindowTitle(QStringLiteral("Orvalen - get invoice"));
     setHelpContext(26);
     setHelpFile(context.helpFile());
 
-    MainMenu1 = new QMenuBar(this);
-    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
-    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
-    on(mnBack, &QAction::triggered, [this] { reject(); });
-    on(mnHelp, &QAction::triggered, [&context] {
-        if (context.help)
-            context.help->showTopic(context.helpFile(), QStringLiteral("IDH_GetInv"));
-    });
+    const ui::BackHelpMenu menu
+        = ui::addBackHelpMenu(*this, context.help, context.helpFile(), QStringLiteral("IDH_GetInv"));
+    MainMenu1 = menu.bar;
+    mnBack = menu.back;
+    mnHelp = menu.help;
 
     lbForklar = new QLabel(QStringLiteral("Blue = unprinted, gray = archived"), this);
+    lbForklar->setObjectName(QStringLiteral("lbForklar"));
     lbForklar->setAlignment(Qt::AlignCenter);
 
-    gdFaktsok = new ui::DbGrid(m_editor.dsIHead, runner(), this);
-    gdFaktsok->setObjectName(QStringLiteral("gdFaktsok"));
-    gdFaktsok->setReadOnly(true);
-    gdFaktsok->setToolTip(QStringLiteral("Doubleclick to fetch"));
-    gdFaktsok->setColumns({
+    gdFaktsok = addPickerGrid(m_editor.dsIHead, QStringLiteral("gdFaktsok"), QStringLiteral("Doubleclick to fetch"), {
         {.fieldName = QStringLiteral("Document"), .title = QStringLiteral("Document")},
         {.fieldName = QStringLiteral("Invoice date"), .title = QStringLiteral("Invoice date")},
         {.fieldName = QStringLiteral("Customer no"), .title = QStringLiteral("Customer no")},
@@ -53,26 +44,14 @@ TfmGetInv::TfmGetInv(TfmInvoice &editor, shell::ProgramContext &context, QWidget
                           values.value(heads.fieldIndex(QStringLiteral("Archived"))));
     });
     connect(gdFaktsok, &ui::DbGrid::titleClicked, this, [this](int column) { gdFaktsokTitleClick(column); });
-    on(gdFaktsok, &QAbstractItemView::doubleClicked, [this] { FetchInvoice(); });
-    gdFaktsok->keyDown = [this](QKeyEvent &event, bool &handled) {
-        if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-            handled = true;
-            FetchInvoice();
-        }
-    };
 
     dbnfaktsok = new ui::DbNavigator(m_editor.dsIHead, runner(), this);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(lbForklar);
-    layout->addWidget(gdFaktsok, 1);
-    layout->addWidget(dbnfaktsok);
+    menu.layout->addWidget(lbForklar);
+    menu.layout->addWidget(gdFaktsok, 1);
+    menu.layout->addWidget(dbnfaktsok);
 
-    // where the main window is, as large
-    if (const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr)
-        setGeometry(main->geometry());
+    placeOverMainWindow(0, 1); // where the main window is, as large
 }
 
 TfmGetInv::~TfmGetInv() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "PickerForm.h"
 
 #include <QColor>
 
@@ -23,7 +23,7 @@ class TfmInvoice;
 
 // The finder of stored invoices: every head of the editor's IHead table, coloured by whether it
 // was printed and archived; the chosen one is opened in the editor.
-class TfmGetInv : public ui::Form
+class TfmGetInv : public ui::PickerForm
 {
     Q_OBJECT
 
@@ -43,6 +43,9 @@ public:
     QLabel *lbForklar = nullptr;
     ui::DbGrid *gdFaktsok = nullptr;
     ui::DbNavigator *dbnfaktsok = nullptr;
+
+protected:
+    void fetch() override { FetchInvoice(); }
 
 private:
     TfmInvoice &m_editor;

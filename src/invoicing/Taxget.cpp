@@ -5,13 +5,12 @@
 #include "ProgramContext.h"
 #include "TableDefs.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 
 namespace invoicing {
 
 TfmTaxget::TfmTaxget(TfmInvoice &editor, shell::ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmTaxget"), parent)
+    : ui::PickerForm(*context.runner, QStringLiteral("TfmTaxget"), parent)
     , m_editor(editor)
 {
     setWindowTitle(QStringLiteral("Orvalen - taxes"));
@@ -24,30 +23,18 @@ TfmTaxget::TfmTaxget(TfmInvoice &editor, shell::ProgramContext &context, QWidget
     dbTaxes.open();
     dsTaxes.setDataset(&dbTaxes);
 
-    gdTaxes = new ui::DbGrid(dsTaxes, runner(), this);
-    gdTaxes->setObjectName(QStringLiteral("gdTaxes"));
-    gdTaxes->setColumns({
+    // unlike the other pickers, the tax list may be edited in place
+    gdTaxes = addPickerGrid(dsTaxes, QStringLiteral("gdTaxes"), QString(), {
         {.fieldName = QStringLiteral("Percent"), .title = QStringLiteral("Percent")},
         {.fieldName = QStringLiteral("Description"), .title = QStringLiteral("Description")},
-    });
+    }, false);
     gdTaxes->setFitColumns(true);
-    on(gdTaxes, &QAbstractItemView::doubleClicked, [this] { FetchTax(); });
-    gdTaxes->keyDown = [this](QKeyEvent &event, bool &handled) {
-        if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-            handled = true;
-            FetchTax();
-        }
-    };
 
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     on(btnClose, &QPushButton::clicked, [this] { reject(); });
 
-    // the right third of the main window, its full height
-    if (const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QRect area = main->geometry();
-        setGeometry(area.left() + area.width() * 2 / 3, area.top(), area.width() / 3, area.height());
-    }
+    placeOverMainWindow(2, 3); // the right third of the main window, its full height
 }
 
 TfmTaxget::~TfmTaxget() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DataSource.h"
-#include "Form.h"
+#include "PickerForm.h"
 #include "Table.h"
 
 class QPushButton;
@@ -20,7 +20,7 @@ class TfmInvoice;
 
 // The tax picker: the tax codes in an editable list; the chosen one turns the editor's current
 // row into a tax row.
-class TfmTaxget : public ui::Form
+class TfmTaxget : public ui::PickerForm
 {
     Q_OBJECT
 
@@ -37,6 +37,7 @@ public:
     ui::DataSource dsTaxes;
 
 protected:
+    void fetch() override { FetchTax(); }
     void resizeEvent(QResizeEvent *event) override;
 
 private:

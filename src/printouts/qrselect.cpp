@@ -59,6 +59,7 @@ TfrmSelectPrinter::TfrmSelectPrinter(ui::ModalRunner &runner,
     , m_pageCount(pageCount)
 {
     setWindowTitle(QStringLiteral("Print"));
+    setCentredOnScreen(true);
     setFixedSize(414, 203);
 
     Label1

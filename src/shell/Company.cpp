@@ -1,6 +1,7 @@
 #include "Company.h"
 
 #include "Country.h"
+#include "FormParts.h"
 #include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "SettingsFile.h"
@@ -34,24 +35,20 @@ TfmCompany::TfmCompany(ProgramContext &context, QWidget *parent)
     , m_context(context)
 {
     setWindowTitle(QStringLiteral("Orvalen - company data"));
+    setCentredOnScreen(true);
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
-    mnBack->setObjectName(QStringLiteral("mnBack"));
-    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
-    mnHelp->setObjectName(QStringLiteral("mnHelp"));
+    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
+                                                      QStringLiteral("IDH_CompanyData"));
+    MainMenu1 = menu.bar;
+    mnBack = menu.back;
+    mnHelp = menu.help;
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedSize(PanelSize);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(Panel1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    menu.layout->addWidget(Panel1);
+    menu.layout->setSizeConstraint(QLayout::SetFixedSize);
 
     lbRubrik
         = new QLabel(QStringLiteral("This is company data to be printed on the invoices"), Panel1);
@@ -95,8 +92,6 @@ TfmCompany::TfmCompany(ProgramContext &context, QWidget *parent)
     addRow(lbCompanyBank, edCompanyBank, QStringLiteral("lbCompanyBank"), QStringLiteral("Bank:"),
            QStringLiteral("edCompanyBank"), 9);
 
-    on(mnBack, &QAction::triggered, [this] { close(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
 
     FormCreate();
 }

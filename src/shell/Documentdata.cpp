@@ -2,6 +2,7 @@
 
 #include "DateText.h"
 #include "FileError.h"
+#include "FormParts.h"
 #include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "SettingsFile.h"
@@ -37,51 +38,11 @@ namespace {
 
 const QSize ClientSize(749, 473);
 
-QLabel *addLabel(QWidget *parent,
-                 const QString &name,
-                 const QString &caption,
-                 int left,
-                 int top,
-                 QWidget *buddy = nullptr)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->move(left, top);
-    label->adjustSize();
-    if (buddy)
-        label->setBuddy(buddy);
-    return label;
-}
-
-QFrame *addPanel(QWidget *client, const QString &name, const QString &heading, const QRect &place)
-{
-    auto *panel = new QFrame(client);
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setGeometry(place);
-    auto *caption = new QLabel(heading, panel);
-    caption->setObjectName(name + QStringLiteral("Heading"));
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    caption->setGeometry(2, 4, place.width() - 4, 16);
-    return panel;
-}
-
-QLineEdit *addEdit(QWidget *parent, const QString &name, const QRect &place)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(place);
-    return edit;
-}
-
 // An edit that takes at most this many digits as typed; a longer value from the file is shown
 // whole, so that closing does not store a cut number.
 QLineEdit *addDigitsEdit(QWidget *parent, const QString &name, const QRect &place, int digits)
 {
-    QLineEdit *edit = addEdit(parent, name, place);
+    QLineEdit *edit = ui::placeEdit(parent, name, place);
     edit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), edit));
     return edit;
@@ -147,23 +108,19 @@ TfmDocumentdata::TfmDocumentdata(ProgramContext &context, QWidget *parent)
     , m_context(context)
 {
     setWindowTitle(QStringLiteral("Orvalen - program setup"));
+    setCentredOnScreen(true);
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
-    mnBack->setObjectName(QStringLiteral("mnBack"));
-    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
-    mnHelp->setObjectName(QStringLiteral("mnHelp"));
+    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
+                                                      QStringLiteral("IDH_DocumentBase"));
+    MainMenu1 = menu.bar;
+    mnBack = menu.back;
+    mnHelp = menu.help;
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(ClientSize);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(client);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    menu.layout->addWidget(client);
+    menu.layout->setSizeConstraint(QLayout::SetFixedSize);
 
     buildInvoicePanel(client);
     buildReminderPanel(client);
@@ -171,8 +128,6 @@ TfmDocumentdata::TfmDocumentdata(ProgramContext &context, QWidget *parent)
     buildInterestPanel(client);
     buildPrintingPanel(client);
 
-    on(mnBack, &QAction::triggered, [this] { close(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
     on(cbAutoCustNo, &QCheckBox::clicked, [this] { cbAutoCustNoClick(); });
     on(rgEnvelopeLeftSide, &QRadioButton::clicked, [this] { rgEnvelopeClick(); });
     on(rgEnvelopeRightSide, &QRadioButton::clicked, [this] { rgEnvelopeClick(); });
@@ -188,8 +143,7 @@ TfmDocumentdata::~TfmDocumentdata() = default;
 
 void TfmDocumentdata::buildInvoicePanel(QWidget *client)
 {
-    pnlInvoice = addPanel(client, QStringLiteral("pnlInvoice"), QStringLiteral("Invoices"),
-                          QRect(0, 0, 530, 185));
+    pnlInvoice = ui::placePanel(client, QStringLiteral("pnlInvoice"), QRect(0, 0, 530, 185), QStringLiteral("Invoices"));
 
     rgEnvelope = new QGroupBox(QStringLiteral("Window on envelope"), pnlInvoice);
     rgEnvelope->setObjectName(QStringLiteral("rgEnvelope"));
@@ -209,19 +163,17 @@ void TfmDocumentdata::buildInvoicePanel(QWidget *client)
     cbRound->setGeometry(200, 50, 220, 20);
 
     edTerms = addDigitsEdit(pnlInvoice, QStringLiteral("edTerms"), QRect(240, 72, 28, 21), 2);
-    addLabel(pnlInvoice, QStringLiteral("lbTerms"), QStringLiteral("Terms:"), 200, 76, edTerms);
-    addLabel(pnlInvoice, QStringLiteral("lbTermsDays"), QStringLiteral("(days)"), 274, 76);
+    ui::placeLabel(pnlInvoice, QStringLiteral("lbTerms"), QStringLiteral("Terms:"), QPoint(200, 76), edTerms);
+    ui::placeLabel(pnlInvoice, QStringLiteral("lbTermsDays"), QStringLiteral("(days)"), QPoint(274, 76));
 
     mFreeText = addMemo(pnlInvoice, QStringLiteral("mFreeText"), QStringLiteral("Free text"),
                         QRect(16, 116, 497, 49));
-    addLabel(pnlInvoice, QStringLiteral("lbFreeText"), QStringLiteral("Free text:"), 16, 99,
-             mFreeText);
+    ui::placeLabel(pnlInvoice, QStringLiteral("lbFreeText"), QStringLiteral("Free text:"), QPoint(16, 99), mFreeText);
 }
 
 void TfmDocumentdata::buildReminderPanel(QWidget *client)
 {
-    pnlReminder = addPanel(client, QStringLiteral("pnlReminder"), QStringLiteral("Reminding"),
-                           QRect(0, 185, 530, 288));
+    pnlReminder = ui::placePanel(client, QStringLiteral("pnlReminder"), QRect(0, 185, 530, 288), QStringLiteral("Reminding"));
     const QString captions[]
         = { QStringLiteral("First reminder after:"), QStringLiteral("Second reminder after:"),
             QStringLiteral("Third reminder after:") };
@@ -233,14 +185,11 @@ void TfmDocumentdata::buildReminderPanel(QWidget *client)
     for (int i = 0; i < 3; ++i) {
         const int top = 26 + i * 86;
         const QString n = QString::number(i + 1);
-        *days[i] = addEdit(pnlReminder, QStringLiteral("edRemind%1Days").arg(n),
+        *days[i] = ui::placeEdit(pnlReminder, QStringLiteral("edRemind%1Days").arg(n),
                            QRect(140, top, 28, 21));
-        addLabel(pnlReminder, QStringLiteral("lbRemind%1Days").arg(n), captions[i], 16, top + 4,
-                 *days[i]);
-        addLabel(pnlReminder, QStringLiteral("lbRemind%1DaysUnit").arg(n), QStringLiteral("(days)"),
-                 174, top + 4);
-        addLabel(pnlReminder, QStringLiteral("lbRemind%1Text").arg(n), QStringLiteral("Text:"), 16,
-                 top + 27);
+        ui::placeLabel(pnlReminder, QStringLiteral("lbRemind%1Days").arg(n), captions[i], QPoint(16, top + 4), *days[i]);
+        ui::placeLabel(pnlReminder, QStringLiteral("lbRemind%1DaysUnit").arg(n), QStringLiteral("(days)"), QPoint(174, top + 4));
+        ui::placeLabel(pnlReminder, QStringLiteral("lbRemind%1Text").arg(n), QStringLiteral("Text:"), QPoint(16, top + 27));
         *texts[i] = addMemo(pnlReminder, QStringLiteral("mRemind%1Text").arg(n), purposes[i],
                             QRect(44, top + 24, 470, 49));
     }
@@ -248,45 +197,35 @@ void TfmDocumentdata::buildReminderPanel(QWidget *client)
 
 void TfmDocumentdata::buildCustomerPanel(QWidget *client)
 {
-    pnlCustomer = addPanel(client, QStringLiteral("pnlCustomer"), QStringLiteral("Customers"),
-                           QRect(531, 0, 218, 73));
+    pnlCustomer = ui::placePanel(client, QStringLiteral("pnlCustomer"), QRect(531, 0, 218, 73), QStringLiteral("Customers"));
     cbAutoCustNo = new QCheckBox(QStringLiteral("Automatic customer numbers"), pnlCustomer);
     cbAutoCustNo->setObjectName(QStringLiteral("cbAutoCustNo"));
     cbAutoCustNo->setGeometry(8, 22, 200, 20);
     edNextCustNo
         = addDigitsEdit(pnlCustomer, QStringLiteral("edNextCustNo"), QRect(140, 45, 50, 21), 5);
-    lbNextCustNo = addLabel(pnlCustomer, QStringLiteral("lbNextCustNo"),
-                            QStringLiteral("Next customer number:"), 8, 49, edNextCustNo);
+    lbNextCustNo = ui::placeLabel(pnlCustomer, QStringLiteral("lbNextCustNo"), QStringLiteral("Next customer number:"), QPoint(8, 49), edNextCustNo);
 }
 
 void TfmDocumentdata::buildInterestPanel(QWidget *client)
 {
-    pnlInterest = addPanel(client, QStringLiteral("pnlInterest"),
-                           QStringLiteral("Finance charging"), QRect(531, 73, 218, 153));
-    edInterestrate = addEdit(pnlInterest, QStringLiteral("edInterestrate"), QRect(100, 28, 64, 21));
-    addLabel(pnlInterest, QStringLiteral("lbInterestrate"), QStringLiteral("Interest rate:"), 8, 32,
-             edInterestrate);
-    addLabel(pnlInterest, QStringLiteral("lbInterestPercent"), QStringLiteral("(%)"), 170, 32);
-    edInvCharge = addEdit(pnlInterest, QStringLiteral("edInvCharge"), QRect(100, 58, 64, 21));
-    addLabel(pnlInterest, QStringLiteral("lbInvCharge"), QStringLiteral("Invoice charge:"), 8, 62,
-             edInvCharge);
-    edThreshold = addEdit(pnlInterest, QStringLiteral("edThreshold"), QRect(100, 88, 64, 21));
-    addLabel(pnlInterest, QStringLiteral("lbThreshold"), QStringLiteral("Lowest amount:"), 8, 92,
-             edThreshold);
-    addLabel(pnlInterest, QStringLiteral("lbThresholdNote"),
-             QStringLiteral("(no charges below this amount)"), 8, 116);
+    pnlInterest = ui::placePanel(client, QStringLiteral("pnlInterest"), QRect(531, 73, 218, 153), QStringLiteral("Finance charging"));
+    edInterestrate = ui::placeEdit(pnlInterest, QStringLiteral("edInterestrate"), QRect(100, 28, 64, 21));
+    ui::placeLabel(pnlInterest, QStringLiteral("lbInterestrate"), QStringLiteral("Interest rate:"), QPoint(8, 32), edInterestrate);
+    ui::placeLabel(pnlInterest, QStringLiteral("lbInterestPercent"), QStringLiteral("(%)"), QPoint(170, 32));
+    edInvCharge = ui::placeEdit(pnlInterest, QStringLiteral("edInvCharge"), QRect(100, 58, 64, 21));
+    ui::placeLabel(pnlInterest, QStringLiteral("lbInvCharge"), QStringLiteral("Invoice charge:"), QPoint(8, 62), edInvCharge);
+    edThreshold = ui::placeEdit(pnlInterest, QStringLiteral("edThreshold"), QRect(100, 88, 64, 21));
+    ui::placeLabel(pnlInterest, QStringLiteral("lbThreshold"), QStringLiteral("Lowest amount:"), QPoint(8, 92), edThreshold);
+    ui::placeLabel(pnlInterest, QStringLiteral("lbThresholdNote"), QStringLiteral("(no charges below this amount)"), QPoint(8, 116));
 }
 
 void TfmDocumentdata::buildPrintingPanel(QWidget *client)
 {
-    pnlPrinting = addPanel(client, QStringLiteral("pnlPrinting"), QStringLiteral("Printing"),
-                           QRect(531, 226, 218, 121));
-    edTopMargin = addEdit(pnlPrinting, QStringLiteral("edTopMargin"), QRect(146, 28, 32, 21));
-    addLabel(pnlPrinting, QStringLiteral("lbTopMargin"), QStringLiteral("Printers top margin:"), 8,
-             32, edTopMargin);
-    edBottomMargin = addEdit(pnlPrinting, QStringLiteral("edBottomMargin"), QRect(146, 56, 32, 21));
-    addLabel(pnlPrinting, QStringLiteral("lbBottomMargin"),
-             QStringLiteral("Printers bottom margin:"), 8, 60, edBottomMargin);
+    pnlPrinting = ui::placePanel(client, QStringLiteral("pnlPrinting"), QRect(531, 226, 218, 121), QStringLiteral("Printing"));
+    edTopMargin = ui::placeEdit(pnlPrinting, QStringLiteral("edTopMargin"), QRect(146, 28, 32, 21));
+    ui::placeLabel(pnlPrinting, QStringLiteral("lbTopMargin"), QStringLiteral("Printers top margin:"), QPoint(8, 32), edTopMargin);
+    edBottomMargin = ui::placeEdit(pnlPrinting, QStringLiteral("edBottomMargin"), QRect(146, 56, 32, 21));
+    ui::placeLabel(pnlPrinting, QStringLiteral("lbBottomMargin"), QStringLiteral("Printers bottom margin:"), QPoint(8, 60), edBottomMargin);
     btnTestPrint = new QPushButton(QStringLiteral("Printing test"), pnlPrinting);
     btnTestPrint->setObjectName(QStringLiteral("btnTestPrint"));
     btnTestPrint->setGeometry(59, 88, 100, 25);
@@ -418,8 +357,8 @@ void TfmDocumentdata::setTestValues(TestLayout &layout, const QString &invoiceNo
     const QDate today = QDate::currentDate();
     layout.qrlbInvoice->caption = QStringLiteral("TESTPRINT");
     layout.qrlbInvoiceNo->caption = invoiceNo;
-    layout.qrlbDate2->caption = sys::formatShortDate(today);
-    layout.qrlbDueDate2->caption = sys::formatShortDate(today.addDays(m_context.Terms));
+    layout.qrlbDate2->caption = reports::displayFormats().date(today);
+    layout.qrlbDueDate2->caption = reports::displayFormats().date(today.addDays(m_context.Terms));
     layout.qrlbShortName->caption = company.Shortname;
     layout.qrlbCust->caption = QStringLiteral("Customer");
     layout.qrlbAddressRow1->caption = QStringLiteral("Address line1");
@@ -435,13 +374,6 @@ void TfmDocumentdata::setTestValues(TestLayout &layout, const QString &invoiceNo
                                 .arg(QDir::toNativeSeparators(logo)));
         layout.showLogo(picture);
     }
-
-    layout.qrlbName->caption = company.Name;
-    layout.qrlbAddress->caption = company.Address;
-    layout.qrlbPhone2->caption = company.Phone;
-    layout.qrlbFax2->caption = company.Fax;
-    layout.qrlbEmail->caption = company.Email;
-    layout.qrlbBank2->lines = QStringList { company.Bank };
 }
 
 void TfmDocumentdata::SetTestValuesM(TfmqrTestM &layout) const
@@ -449,19 +381,14 @@ void TfmDocumentdata::SetTestValuesM(TfmqrTestM &layout) const
     setTestValues(layout, QStringLiteral("0000000"));
     layout.qrlbAddressRow2->caption = QStringLiteral("Address line2");
     layout.qrlbAddressRow3->caption = QStringLiteral("Address line3");
-    const CompanyData &company = m_context.Company;
-    layout.qrlbCity->caption = company.State.isEmpty()
-        ? company.City + QStringLiteral(", ") + company.Zip
-        : company.City + QStringLiteral(", ") + company.State + QStringLiteral(", ") + company.Zip;
+    layout.fillCompanyFooter(m_context.Company, false);
 }
 
 void TfmDocumentdata::SetTestValuesUS(TfmqrTestUS &layout) const
 {
     setTestValues(layout, QStringLiteral("000000000"));
     layout.qrlbAddressrow2->caption = QStringLiteral("Address line2");
-    const CompanyData &company = m_context.Company;
-    layout.qrlbCity->caption
-        = company.City + QStringLiteral(", ") + company.State + QStringLiteral(", ") + company.Zip;
+    layout.fillCompanyFooter(m_context.Company, true);
 }
 
 void TfmDocumentdata::mnHelpClick()

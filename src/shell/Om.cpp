@@ -13,6 +13,7 @@ TAboutBox::TAboutBox(ui::ModalRunner &runner, QWidget *parent)
     : ui::Form(runner, QStringLiteral("TAboutBox"), parent)
 {
     setWindowTitle(QStringLiteral("About"));
+    setCentredOnScreen(true);
     setFixedSize(214, 239);
 
     auto *Panel1 = new QFrame(this);

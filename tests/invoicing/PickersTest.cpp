@@ -6,6 +6,7 @@
 #include "DbGrid.h"
 #include "GetInv.h"
 #include "Printers.h"
+#include "Program.h"
 #include "Start.h"
 #include "TableDefs.h"
 #include "TableMaintenance.h"
@@ -386,15 +387,14 @@ TEST_F(PickersTest, WriteInvoiceFromTheMainWindowToAPdfAndBack)
     ui::PrinterList printers;
     printers.add(std::make_unique<ui::PdfPrinter>(printouts.path()));
     context.printers = &printers;
-    shell::TfmStart start(context);
-    start.setPreviewInterface(std::make_unique<printouts::TQRMDIPreviewInterface>(runner, &printers));
+    Program orvalen(context);
     shell::StartupEnvironment environment;
     environment.arguments = {QStringLiteral("orvalen"), QStringLiteral("--country"), QStringLiteral("44")};
     environment.currentDirectory = program.path();
     environment.screenWidth = [] { return 1024; };
-    start.FormCreate(environment);
+    orvalen.start(environment);
     ASSERT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
-    start.setCommand(QStringLiteral("mnWriteInvoice"), [&] { invoicing::writeInvoice(context, &start); });
+    shell::TfmStart &start = orvalen.mainWindow();
 
     const auto fetchProduct = [](const QString &code) {
         return [code](QDialog &d) {

@@ -1,5 +1,6 @@
 #include "Documentdata.h"
 #include "Printers.h"
+#include "Program.h"
 #include "ScriptedRunner.h"
 #include "Start.h"
 #include "TempFolder.h"
@@ -28,13 +29,13 @@ TEST(TestPrintRoad, ProgramSetupPrintsItsTestPageToThePdfPrinter)
     context.runner = &runner;
     context.printers = &printers;
 
-    shell::TfmStart start(context);
-    start.setPreviewInterface(std::make_unique<printouts::TQRMDIPreviewInterface>(runner, &printers));
+    Program orvalen(context);
     shell::StartupEnvironment environment;
     environment.arguments = {QStringLiteral("orvalen"), QStringLiteral("--country"), QStringLiteral("44")};
     environment.currentDirectory = program.path();
     environment.screenWidth = [] { return 1024; };
-    start.FormCreate(environment);
+    orvalen.start(environment);
+    shell::TfmStart &start = orvalen.mainWindow();
     ASSERT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
 
     runner.expectDialog(QStringLiteral("TfmDocumentdata"), [](QDialog &d) {

@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include "FormParts.h"
+
 #include <QVariant>
 
 namespace ui {
@@ -16,6 +18,13 @@ Form::Form(ModalRunner &runner, const QString &formName, QWidget *parent)
     setObjectName(formName);
     // a window of the program has no "What's this" button; help is F1
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_centredOnScreen)
+        centreOnScreen(*this);
 }
 
 int Form::showModal()

@@ -29,6 +29,10 @@ public:
     // Shows the window modally through the runner; returns its result.
     int showModal();
 
+    // A window designed to stand centred on the screen is centred each time it is shown.
+    void setCentredOnScreen(bool centred) { m_centredOnScreen = centred; }
+    bool centredOnScreen() const { return m_centredOnScreen; }
+
     // Connects a signal to a handler that runs guarded: an error reaches the standard error box.
     template<typename Sender, typename Signal, typename Handler>
     void on(Sender *sender, Signal signal, Handler handler)
@@ -42,13 +46,18 @@ public:
     void warning(const QString &text) { ui::warning(m_runner, text, this); }
     void error(const QString &text) { ui::error(m_runner, text, this); }
     bool confirm(const QString &text) { return ui::confirm(m_runner, text, this); }
+    bool warningYesNo(const QString &text) { return ui::warningYesNo(m_runner, text, this); }
     void beep() { m_runner.beep(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     ModalRunner &m_runner;
     QString m_formName;
     QString m_helpFile;
     int m_helpContext = 0;
+    bool m_centredOnScreen = false;
 };
 
 // The help context of a control; F1 on it opens this context.

@@ -1,0 +1,32 @@
+#include "Program.h"
+
+#include "MaintenanceCommands.h"
+
+#include "Service.h"
+#include "WriteInvoice.h"
+#include "prev2_32.h"
+
+Program::Program(shell::ProgramContext &context)
+    : m_context(context)
+    , m_main(std::make_unique<shell::TfmStart>(context))
+{
+    m_main->setPreviewInterface(
+        std::make_unique<printouts::TQRMDIPreviewInterface>(*context.runner, context.printers));
+}
+
+Program::~Program() = default;
+
+void Program::start(const shell::StartupEnvironment &environment)
+{
+    m_main->FormCreate(environment);
+    connectCommands();
+    m_service = std::make_unique<shell::TdmService>();
+}
+
+void Program::connectCommands()
+{
+    shell::TfmStart *main = m_main.get();
+    m_main->setCommand(QStringLiteral("mnWriteInvoice"),
+                       [this, main] { invoicing::writeInvoice(m_context, main); });
+    maintenance::installCommands(*m_main, m_context);
+}
