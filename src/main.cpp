@@ -1,6 +1,8 @@
 #include "Application.h"
 #include "DateText.h"
 #include "Field.h"
+#include "MoneyText.h"
+#include "Report.h"
 #include "HelpSystem.h"
 #include "ModalRunner.h"
 #include "PrinterSettings.h"
@@ -32,6 +34,10 @@ int main(int argc, char **argv)
 
     // fields read and write dates and decimals as the user writes them
     db::setTextFormat(db::TextFormat{sys::shortDateFormat(), QLocale::system().decimalPoint().at(0)});
+    // and printouts show dates and money so too
+    reports::setDisplayFormats(reports::DisplayFormats{
+        [](const QDate &date) { return sys::formatShortDate(date); },
+        [](double amount) { return sys::currencyText(db::Currency::fromDouble(amount)); }});
 
     // the installed printers and the PDF printer, in the folder the program's settings name
     const std::unique_ptr<ui::PrinterList> printers
