@@ -47,8 +47,7 @@ ListLayout::ListLayout(shell::ProgramContext &context,
     , m_report(reportName)
 {
     m_report.title = title;
-    const QPageSize::PageSizeId paperId = QPageSize::id(paper, QPageSize::Millimeter);
-    m_report.page.paper = paperId == QPageSize::Custom ? QPageSize::A4 : paperId; // interim
+    m_report.page.customSize = paper;
     m_report.page.landscape = false;
     m_report.page.margins = QMarginsF(25, 10, 10, 15); // left, top, right, bottom
     const double width = m_report.page.paperSize().width() - 25 - 10;

@@ -47,6 +47,8 @@ PrintoutWindow::PrintoutWindow(shell::ProgramContext &context, const Design &des
     Memo1 = new QPlainTextEdit(pnlPrint);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setPlainText(design.hint.join(QLatin1Char('\n')));
     Memo1->setBackgroundRole(QPalette::Window);
     Memo1->viewport()->setBackgroundRole(QPalette::Window);

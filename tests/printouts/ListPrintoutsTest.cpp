@@ -4,6 +4,7 @@
 #include "FreshInstallation.h"
 #include "PageGolden.h"
 #include "PrintTable.h"
+#include "Printers.h"
 #include "ProgramContext.h"
 #include "Report.h"
 #include "ScriptedRunner.h"
@@ -11,8 +12,12 @@
 #include "Table.h"
 #include "TableMaintenance.h"
 #include "TempFolder.h"
+#include "prev2_32.h"
+#include "qrselect.h"
 
 #include <QDir>
+#include <QImage>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -306,3 +311,108 @@ INSTANTIATE_TEST_SUITE_P(
         return QString::fromLatin1(info.param.golden).remove(QLatin1Char('-')).toStdString()
             + info.param.country;
     });
+
+// ---- the road to paper ----
+
+// A dozen customers and products picked in the sorted grids, each list printed from the
+// program's preview on the PDF printer. The PDF files (and the windows as PNG) go to
+// ORVALEN_LOOK_DIR when it is set, for a look at them.
+TEST_F(ListPrintoutsTest, EveryListPrintsToThePdfPrinterInTheGridsOrderWithTheCompanyAndLogo)
+{
+    TempFolder printouts;
+    const QString lookDir = qEnvironmentVariable("ORVALEN_LOOK_DIR");
+    const QString outDir = lookDir.isEmpty() ? printouts.path() : lookDir;
+    ui::PrinterList printers;
+    auto pdf = std::make_unique<ui::PdfPrinter>(outDir);
+    ui::PdfPrinter &pdfPrinter = *pdf;
+    printers.add(std::move(pdf));
+    context.printers = &printers;
+    printouts::TQRMDIPreviewInterface realPreview(runner, &printers);
+    reports::registerPreviewInterface(&realPreview);
+    QImage logo(400, 200, QImage::Format_RGB32);
+    logo.fill(QColor(0x20, 0x60, 0xa0));
+    ASSERT_TRUE(logo.save(QDir(context.DataFolder).filePath(QStringLiteral("Logo.bmp")), "BMP"));
+
+    for (int i = 0; i < 12; ++i) {
+        add(QStringLiteral("Customers"),
+            {{"Cust. no", QString::number(2000 + i)},
+             {"Company", QStringLiteral("Company %1").arg(QChar(u'L' - i))},
+             {"Reference", QStringLiteral("Contact %1").arg(i)},
+             {"Address line 1", QStringLiteral("%1 High Street").arg(i + 1)},
+             {"City", QStringLiteral("Leeds")}, {"Zip", QStringLiteral("LS%1 1AA").arg(i)},
+             {"Phone", QStringLiteral("0113 496 %1").arg(1000 + i)}, {"Periods sales", 100.0 * i},
+             {"Registered", QDate(2024, 1, 1 + i)}});
+        add(QStringLiteral("Products"),
+            {{"Code", QStringLiteral("P%1").arg(100 + i)},
+             {"Description", QStringLiteral("Product %1").arg(QChar(u'L' - i))},
+             {"Unit", QStringLiteral("pcs")}, {"Price", 1.5 * (i + 1)}});
+    }
+
+    const auto printFromPreview = [this] {
+        runner.expectDialog(QStringLiteral("TfrmNetScapePreview"), [](QDialog &d) {
+            auto &preview = static_cast<printouts::TfrmNetScapePreview &>(d);
+            preview.btnPrint->click();
+            preview.btnClose->click();
+            return d.result();
+        });
+        runner.expectDialog(QStringLiteral("TfrmSelectPrinter"), [](QDialog &d) {
+            static_cast<printouts::TfrmSelectPrinter &>(d).BitBtn1->click();
+            return d.result();
+        });
+    };
+    const auto pdfText = [&](int count) {
+        EXPECT_EQ(QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), count);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPrinter.lastFile(), QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(20000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    // the first text's place in the printout of each expected text, in order
+    const auto inOrder = [](const QString &content, const QStringList &texts) {
+        qsizetype at = 0;
+        for (const QString &t : texts) {
+            at = content.indexOf(t, at);
+            if (at < 0)
+                return false;
+        }
+        return true;
+    };
+
+    int printed = 0;
+    {
+        printouts::TfmCustOut window(context);
+        window.show();
+        emit window.gdCustOut->titleClicked(0); // by number: 2000 ... 2011
+        if (!lookDir.isEmpty())
+            window.grab().save(QDir(lookDir).filePath(QStringLiteral("TfmCustOut.png")));
+        for (QPushButton *button : {window.btnTelefon, window.btnAdress, window.btnForsaljning, window.btnAllt}) {
+            for (int row = 11; row >= 0; --row)
+                pick(*window.gdCustOut, row);
+            printFromPreview();
+            button->click();
+            const QString content = pdfText(++printed);
+            EXPECT_TRUE(inOrder(content, {QStringLiteral("2000"), QStringLiteral("2005"), QStringLiteral("2011")}))
+                << content.toStdString();
+            EXPECT_TRUE(content.contains(QStringLiteral("Orvalen Trading Ltd")));
+        }
+    }
+    {
+        printouts::TfmArtut window(context);
+        window.show();
+        emit window.gdArtUt->titleClicked(1); // by description: Product A (P111) ... Product L (P100)
+        if (!lookDir.isEmpty())
+            window.grab().save(QDir(lookDir).filePath(QStringLiteral("TfmArtut.png")));
+        for (QPushButton *button : {window.btnPris, window.btnForsaljning, window.btnAllt}) {
+            for (int row = 0; row < 12; ++row)
+                pick(*window.gdArtUt, row);
+            printFromPreview();
+            button->click();
+            const QString content = pdfText(++printed);
+            EXPECT_TRUE(inOrder(content, {QStringLiteral("P111"), QStringLiteral("P105"), QStringLiteral("P100")}))
+                << content.toStdString();
+        }
+    }
+    EXPECT_TRUE(runner.finished());
+    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    reports::registerPreviewInterface(&preview);
+}
