@@ -51,6 +51,7 @@ ListLayout::ListLayout(shell::ProgramContext &context,
     m_report.page.landscape = false;
     m_report.page.margins = QMarginsF(25, 10, 10, 15); // left, top, right, bottom
     const double width = m_report.page.paperSize().width() - 25 - 10;
+    m_bandWidth = width;
 
     reports::Band &titleBand
         = m_report.addBand(reports::BandType::Title, QStringLiteral("TitleBand"), 31.75);
@@ -94,6 +95,13 @@ void ListLayout::bind(db::Dataset &printTable)
             data->dataset = &printTable;
 }
 
+// A left-aligned text needs no measuring: its box reaches to the band's right edge, so the
+// thousands of blocks of a long list are laid out without measuring a text.
+QRectF ListLayout::textBox(double left, double top, const reports::FontSpec &font) const
+{
+    return QRectF(left, top, m_bandWidth - left, lineHeight(font));
+}
+
 reports::Band &ListLayout::addDetail(double height)
 {
     m_detail = &m_report.addBand(reports::BandType::Detail, QStringLiteral("DetailBand"), height);
@@ -118,19 +126,17 @@ reports::Label *ListLayout::label(const QString &caption, double left, double to
 {
     const reports::FontSpec font = arial(8, bold, !bold);
     auto *text = m_detail->add<reports::Label>(QStringLiteral("lb") + caption,
-                                               QRectF(left, top, 40, lineHeight(font)), caption);
+                                               textBox(left, top, font), caption);
     text->font = font;
-    text->autoSize = true;
     return text;
 }
 
 reports::DataText *ListLayout::field(const QString &fieldName, double left, double top, bool bold)
 {
     const reports::FontSpec font = arial(10, bold);
-    auto *text = m_detail->add<reports::DataText>(
-        fieldName, QRectF(left, top, 40, lineHeight(font)), nullptr, fieldName);
+    auto *text = m_detail->add<reports::DataText>(fieldName, textBox(left, top, font), nullptr,
+                                                  fieldName);
     text->font = font;
-    text->autoSize = true;
     return text;
 }
 

@@ -68,17 +68,19 @@ protected:
     };
     void setAddressItems(const AddressItems &items);
 
-    // A caption in Arial 8 italic (bold for the leading "Customer no."), as wide as its text.
+    // A caption in Arial 8 italic (bold for the leading "Customer no.").
     reports::Label *label(const QString &caption, double left, double top, bool bold = false);
-    // A field of the print table in Arial 10 (bold on request), as wide as its text; an empty
+    // A field of the print table in Arial 10 (bold on request); an empty
     // field prints nothing. Dates print in the short date format, money with two decimals.
     reports::DataText *field(const QString &fieldName, double left, double top, bool bold = false);
+    QRectF textBox(double left, double top, const reports::FontSpec &font) const;
 
     shell::ProgramContext &m_context;
     reports::Report m_report;
 
 private:
     reports::Band *m_detail = nullptr;
+    double m_bandWidth = 0;
 };
 
 } // namespace printouts

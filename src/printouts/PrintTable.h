@@ -3,6 +3,7 @@
 #include "FieldDefs.h"
 #include "Table.h"
 
+#include <QSet>
 #include <QString>
 
 namespace ui {
@@ -30,6 +31,10 @@ public:
     // and clears the selection. Shows "Nothing to print" and returns false when the source is
     // empty or no row is selected; the selection then stays as it was.
     static bool gather(ui::Form &window, db::Table &source, ui::DbGrid &grid, db::Table &print);
+
+    // Empties the open print table and copies the picked records of the source into it, in the
+    // order of the source's view; the source's current record stays where it was.
+    static void copy(db::Table &source, QSet<db::Bookmark> picked, db::Table &print);
 };
 
 } // namespace printouts
