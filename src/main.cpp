@@ -1,8 +1,6 @@
 #include "Application.h"
 #include "DateText.h"
 #include "Field.h"
-#include "MoneyText.h"
-#include "Report.h"
 #include "HelpSystem.h"
 #include "ModalRunner.h"
 #include "PrinterSettings.h"
@@ -31,13 +29,6 @@ int main(int argc, char **argv)
     app.setRunner(&runner);
     ui::HelpSystem help(runner);
     help.installF1Handler();
-
-    // fields read and write dates and decimals as the user writes them
-    db::setTextFormat(db::TextFormat{sys::shortDateFormat(), QLocale::system().decimalPoint().at(0)});
-    // and printouts show dates and money so too
-    reports::setDisplayFormats(reports::DisplayFormats{
-        [](const QDate &date) { return sys::formatShortDate(date); },
-        [](double amount) { return sys::currencyText(db::Currency::fromDouble(amount)); }});
 
     // the installed printers and the PDF printer, in the folder the program's settings name
     const std::unique_ptr<ui::PrinterList> printers

@@ -1,7 +1,7 @@
 #include "ListLayout.h"
 
-#include "PageRenderer.h"
 #include "Country.h"
+#include "LayoutKit.h"
 #include "ProgramContext.h"
 
 #include <QFileInfo>
@@ -10,20 +10,8 @@ namespace printouts {
 
 namespace {
 
-reports::FontSpec arial(double points, bool bold = false, bool italic = false)
-{
-    reports::FontSpec font;
-    font.family = QStringLiteral("Arial");
-    font.pointSize = points;
-    font.bold = bold;
-    font.italic = italic;
-    return font;
-}
-
-double lineHeight(const reports::FontSpec &font)
-{
-    return reports::textSize(QStringLiteral("X"), font).height();
-}
+using reports::arial;
+using reports::lineHeight;
 
 // Where a centred or right-aligned text of the title band is placed: across the whole band.
 template<typename T>
@@ -50,7 +38,7 @@ ListLayout::ListLayout(shell::ProgramContext &context,
     m_report.page.customSize = paper;
     m_report.page.landscape = false;
     m_report.page.margins = QMarginsF(25, 10, 10, 15); // left, top, right, bottom
-    const double width = m_report.page.paperSize().width() - 25 - 10;
+    const double width = reports::bandWidth(m_report);
     m_bandWidth = width;
 
     reports::Band &titleBand
@@ -124,7 +112,8 @@ void ListLayout::setAddressItems(const AddressItems &items)
 
 reports::Label *ListLayout::label(const QString &caption, double left, double top, bool bold)
 {
-    const reports::FontSpec font = arial(8, bold, !bold);
+    reports::FontSpec font = arial(8, bold);
+    font.italic = !bold;
     auto *text = m_detail->add<reports::Label>(QStringLiteral("lb") + caption,
                                                textBox(left, top, font), caption);
     text->font = font;

@@ -2,7 +2,7 @@
 #include "CustOut.h"
 #include "DbGrid.h"
 #include "FreshInstallation.h"
-#include "PageGolden.h"
+#include "GoldenPages.h"
 #include "PrintTable.h"
 #include "Printers.h"
 #include "ProgramContext.h"
@@ -284,7 +284,8 @@ TEST_P(ListGoldenTest, PagesMatchTheGoldenFile)
         buttons[c.button]->click();
     }
     ASSERT_EQ(preview.shown.size(), 1);
-    expectGolden(preview.shown[0], QString::fromLatin1(c.golden));
+    golden::expectMatchesGolden(preview.shown[0], QString::fromLatin1(c.golden),
+                                {{QDate::currentDate().toString(Qt::ISODate), QStringLiteral("<today>")}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
