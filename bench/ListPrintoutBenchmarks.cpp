@@ -93,8 +93,9 @@ void PhoneListGatherProduce(benchmark::State &state)
         pages = layout.report().produce().count();
     }
     state.counters["pages"] = pages;
-    state.counters["ms_per_page"] = benchmark::Counter(
-        double(pages) * 1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // shown as a time per page
+    state.counters["per_page"] = benchmark::Counter(
+        double(pages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void PhoneListPdf(benchmark::State &state)
@@ -113,8 +114,9 @@ void PhoneListPdf(benchmark::State &state)
         reports::writePdf(produced, QDir(out.path()).filePath(QStringLiteral("phone.pdf")));
     }
     state.counters["pages"] = pages;
-    state.counters["ms_per_page"] = benchmark::Counter(
-        double(pages) * 1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // shown as a time per page
+    state.counters["per_page"] = benchmark::Counter(
+        double(pages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 } // namespace
