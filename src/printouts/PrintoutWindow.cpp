@@ -1,0 +1,148 @@
+#include "PrintoutWindow.h"
+
+#include "DbGrid.h"
+#include "HelpSystem.h"
+#include "ListLayout.h"
+#include "PrintTable.h"
+#include "ProgramContext.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace printouts {
+
+namespace {
+constexpr int WindowWidth = 800;
+constexpr int WindowHeight = 570;
+constexpr int GridHeight = 385;
+constexpr int PanelLeft = 200;
+constexpr int PanelHeight = 130;
+constexpr int ButtonHeight = 25;
+constexpr int Gap = 8;
+} // namespace
+
+PrintoutWindow::PrintoutWindow(shell::ProgramContext &context, const Design &design, QWidget *parent)
+    : ui::Form(*context.runner, design.formName, parent)
+    , m_context(context)
+    , m_session(design.sessionName)
+    , m_design(design)
+{
+    setWindowTitle(design.caption);
+    resize(WindowWidth, WindowHeight);
+
+    MainMenu1 = new QMenuBar(this);
+    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
+    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
+    on(mnBack, &QAction::triggered, [this] { reject(); });
+    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
+
+    pnlMain = new QFrame(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    pnlPrint = new QFrame(pnlMain);
+    pnlPrint->setObjectName(QStringLiteral("pnlPrint"));
+    pnlPrint->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Memo1 = new QPlainTextEdit(pnlPrint);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setPlainText(design.hint.join(QLatin1Char('\n')));
+    Memo1->setBackgroundRole(QPalette::Window);
+    Memo1->viewport()->setBackgroundRole(QPalette::Window);
+
+    m_source.setDatabaseName(context.DataFolder);
+    m_source.setTableName(design.tableName);
+    m_source.setReadOnly(true);
+    m_sourceData.setDataset(&m_source);
+    m_print.setDatabaseName(db::Session::memoryDatabaseName());
+    m_print.setTableName(PrintTable::name());
+
+    FormCreate();
+}
+
+PrintoutWindow::~PrintoutWindow()
+{
+    guarded([this] { FormClose(); });
+}
+
+void PrintoutWindow::FormCreate()
+{
+    m_session.addPassword(m_design.password);
+    m_source.setIndexName(m_design.indexName);
+    m_source.open();
+    PrintTable::create(m_source.structure());
+    setHelpContext(m_design.helpContext);
+    setHelpFile(m_context.helpFile());
+}
+
+void PrintoutWindow::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_print.close();
+    PrintTable::drop();
+    m_source.close();
+    m_session.removePassword(m_design.password);
+}
+
+void PrintoutWindow::done(int result)
+{
+    guarded([this] { FormClose(); });
+    ui::Form::done(result);
+}
+
+QPushButton *PrintoutWindow::addButton(const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, pnlPrint);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void PrintoutWindow::layOut(ui::DbGrid *grid, const QList<QPushButton *> &buttons)
+{
+    m_grid = grid;
+    grid->setParent(pnlMain);
+    grid->setReadOnly(true);
+    grid->setRowSelect(true);
+    grid->setMultiSelect(true);
+
+    const int menuHeight = MainMenu1->sizeHint().height();
+    MainMenu1->setGeometry(0, 0, WindowWidth, menuHeight);
+    pnlMain->setGeometry(0, menuHeight, WindowWidth, WindowHeight - menuHeight);
+    grid->setGeometry(0, 0, WindowWidth, GridHeight);
+    pnlPrint->setGeometry(PanelLeft, pnlMain->height() - PanelHeight, m_design.panelWidth, PanelHeight);
+
+    // the hint above, the buttons in one row below it
+    const int inner = m_design.panelWidth - 2 * Gap;
+    const int buttonTop = PanelHeight - Gap - ButtonHeight;
+    Memo1->setGeometry(Gap, Gap, inner, buttonTop - 2 * Gap);
+    const int count = int(buttons.size());
+    const int width = (inner - (count - 1) * Gap) / count;
+    for (int i = 0; i < count; ++i)
+        buttons[i]->setGeometry(Gap + i * (width + Gap), buttonTop, width, ButtonHeight);
+    setFixedSize(WindowWidth, WindowHeight);
+}
+
+void PrintoutWindow::printList(const std::function<std::unique_ptr<ListLayout>()> &makeLayout)
+{
+    if (!PrintTable::gather(*this, m_source, *m_grid, m_print))
+        return;
+    const std::unique_ptr<ListLayout> layout = makeLayout();
+    layout->bind(m_print);
+    layout->report().preview();
+}
+
+void PrintoutWindow::mnHelpClick()
+{
+    if (!m_context.help)
+        return;
+    m_context.help->setApplicationHelpFile(m_context.helpFile());
+    m_context.help->showTopic(m_context.helpFile(), m_design.helpTopic);
+}
+
+} // namespace printouts
