@@ -6,6 +6,7 @@
 #include "PrinterSettings.h"
 #include "Printers.h"
 #include "ProgramContext.h"
+#include "ReceivablesCommands.h"
 #include "Service.h"
 #include "Start.h"
 #include "WriteInvoice.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     mainWindow.FormCreate(environment);
     mainWindow.setCommand(QStringLiteral("mnWriteInvoice"),
                           [&] { invoicing::writeInvoice(context, &mainWindow); });
+    receivables::addReceivablesCommands(mainWindow);
     shell::TdmService service;
     mainWindow.show();
     return app.exec();
