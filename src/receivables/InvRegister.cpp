@@ -4,6 +4,8 @@
 #include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "TableDefs.h"
+#include "TableMaintenance.h"
+#include "qrInvList.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -156,7 +158,6 @@ void TfmInvRegister::createControls()
     btnArkivera = button(QStringLiteral("btnArkivera"), QStringLiteral("Invoice To/From archive"), 0);
     btnRadera = button(QStringLiteral("btnRadera"), QStringLiteral("Delete invoice"), 1);
     btnSkrivUtFaktura = button(QStringLiteral("btnSkrivUtFaktura"), QStringLiteral("Print"), 2);
-    btnSkrivUtFaktura->setEnabled(false); // until the list printout is there
 
     // ---- The rows of the selected head ----
     pnlRows = createTitledPanel(QStringLiteral("pnlRows"), QStringLiteral("Invoice rows"), lbRows);
@@ -305,8 +306,109 @@ void TfmInvRegister::btnRaderaClick()
     reloadViews();
 }
 
+namespace {
+
+const QStringList PrintHeadFields = {QStringLiteral("ID"), QStringLiteral("Document"),
+                                     QStringLiteral("Invoice no"), QStringLiteral("Invoice date"),
+                                     QStringLiteral("Customer"), QStringLiteral("Total")};
+const QStringList PrintRowFields = {QStringLiteral("ID"), QStringLiteral("Item"),
+                                    QStringLiteral("Code"), QStringLiteral("Description"),
+                                    QStringLiteral("Qty"), QStringLiteral("Unit"),
+                                    QStringLiteral("Price"), QStringLiteral("Sum")};
+
+void appendCopy(db::Dataset &from, db::Table &to, const QStringList &fields)
+{
+    to.append();
+    for (const QString &name : fields)
+        to.fieldByName(name).setValue(from.fieldByName(name).value());
+    to.post();
+}
+
+// The working tables of the list printout, in the in-memory database of this running copy, so
+// two users printing lists at once never see each other's.
+void ensurePrintTables()
+{
+    const QString memory = db::Session::memoryDatabaseName();
+    for (const QString &name : {data::Tables::Printhead, data::Tables::Printrow})
+        if (!db::TableMaintenance::exists(memory, name))
+            db::TableMaintenance::createTable(db::Session::defaultSession(), memory, name,
+                                              data::findTable(name)->structure);
+}
+
+// Empties the working tables when the printout is done, also when it failed.
+class PrintTables
+{
+public:
+    PrintTables()
+    {
+        ensurePrintTables();
+        for (db::Table *t : {&head, &rows}) {
+            t->setDatabaseName(db::Session::memoryDatabaseName());
+            t->setTableName(t == &head ? data::Tables::Printhead : data::Tables::Printrow);
+        }
+        rows.setIndexName(QStringLiteral("ID"));
+        head.open();
+        rows.open();
+    }
+    ~PrintTables()
+    {
+        try {
+            rows.emptyTable();
+            head.emptyTable();
+        } catch (const std::exception &) {
+            // in memory; nothing to report that the user could act on
+        }
+    }
+    db::Table head;
+    db::Table rows;
+};
+
+} // namespace
+
 void TfmInvRegister::btnSkrivUtFakturaClick()
 {
+    if (gdInvHead->selectedBookmarks().isEmpty())
+        return;
+    PrintTables tables;
+    FillPrintTables(tables.head, tables.rows);
+    if (tables.head.isEmpty())
+        return;
+    TfmqrInvList layout(m_context);
+    layout.report().preview();
+}
+
+void TfmInvRegister::FillPrintTables(db::Table &printHead, db::Table &printRow)
+{
+    if (dbInvHead.isEmpty()) {
+        information(QStringLiteral("Inget att skriva ut"));
+        return;
+    }
+    printRow.emptyTable();
+    printHead.emptyTable();
+    const QList<db::Bookmark> selected = gdInvHead->selectedBookmarks();
+    const db::Bookmark current = dbInvHead.bookmark();
+    // the grids wait until the copying is done; the rows still follow each head
+    dbInvHead.disableControls();
+    dbInvRow.disableControls();
+    try {
+        for (const db::Bookmark head : selected) {
+            if (!dbInvHead.bookmarkValid(head))
+                continue; // deleted meanwhile by another user
+            dbInvHead.gotoBookmark(head);
+            appendCopy(dbInvHead, printHead, PrintHeadFields);
+            for (dbInvRow.first(); !dbInvRow.eof(); dbInvRow.next())
+                appendCopy(dbInvRow, printRow, PrintRowFields);
+        }
+        if (dbInvHead.bookmarkValid(current))
+            dbInvHead.gotoBookmark(current);
+    } catch (...) {
+        dbInvRow.enableControls();
+        dbInvHead.enableControls();
+        throw;
+    }
+    dbInvRow.enableControls();
+    dbInvHead.enableControls();
+    gdInvHead->clearSelection();
 }
 
 } // namespace receivables

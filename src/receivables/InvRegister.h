@@ -48,6 +48,9 @@ public:
     void btnArkiveraClick();
     void btnRaderaClick();
     void btnSkrivUtFakturaClick();
+    // Copies the selected heads, in the order they were selected, and their rows into the
+    // working tables the list printout reads; then clears the selection.
+    void FillPrintTables(db::Table &printHead, db::Table &printRow);
     void mnHelpClick();
     void done(int result) override;
 
