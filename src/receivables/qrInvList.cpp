@@ -51,6 +51,7 @@ TfmqrInvList::TfmqrInvList(shell::ProgramContext &context)
     : m_context(context)
 {
     qrInvList.title = QStringLiteral("Invoice list");
+    qrInvList.page.customSize = QSizeF(210, 279.4);
     qrInvList.page.landscape = false;
     qrInvList.page.margins = QMarginsF(15, 10, 15, 15); // left, top, right, bottom
     buildBands();
@@ -100,6 +101,7 @@ void TfmqrInvList::buildBands()
     // ---- Its rows; the code and the description wrap and grow the band ----
     reports::Band &rows = qrInvList.addBand(reports::BandType::SubDetail, QStringLiteral("QRSubDetail1"), 6.6);
     rows.dataset = &dbPrintRow;
+    rows.printIfEmpty = true; // a head without rows gets one empty row line
     field(rows, dbPrintRow, QStringLiteral("Item"), 7.9, top, 8.0);
     const reports::FontSpec font = arial(10);
     qrlbCode = placeText(rows.add<reports::Label>(QStringLiteral("qrlbCode"),

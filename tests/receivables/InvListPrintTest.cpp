@@ -156,6 +156,7 @@ TEST_F(InvListPrintTest, PageAndTitle)
     TfmqrInvList layout(context);
     const reports::PageSetup &page = layout.report().page;
     EXPECT_FALSE(page.landscape);
+    EXPECT_EQ(page.paperSize(), QSizeF(210, 279.4));
     EXPECT_EQ(page.margins, QMarginsF(15, 12, 15, 18));
     EXPECT_EQ(layout.qrlbCompanyName->caption, QStringLiteral("Orvalen Trading Ltd"));
     EXPECT_TRUE(layout.Logga->image.isNull()); // no Logo.bmp in the data folder
