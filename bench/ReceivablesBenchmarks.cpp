@@ -10,6 +10,11 @@
 #include "ModalRunner.h"
 #include "ProgramContext.h"
 #include "RegPayments.h"
+#include "PageRenderer.h"
+#include "Report.h"
+
+#include <QKeyEvent>
+#include <QPainter>
 
 #include <QApplication>
 
@@ -191,6 +196,71 @@ void quickSumRaw(benchmark::State &state, const QString &folder)
     }
 }
 
+// --- the invoice list printout of 1,000 selected heads, its first page shown -------------------
+
+// The preview as the program's shows it first: page 1 drawn at screen size.
+class FirstPagePreview : public reports::PreviewInterface
+{
+public:
+    void show(reports::Report &, const reports::Pages &pages) override
+    {
+        QImage screen(800, 1000, QImage::Format_ARGB32_Premultiplied);
+        screen.fill(Qt::white);
+        QPainter painter(&screen);
+        reports::renderPage(painter, pages.pages.first(), QRectF(0, 0, 800, 1000));
+        pageCount = pages.count();
+    }
+    int pageCount = 0;
+};
+
+void invoiceListPrintout(benchmark::State &state, const QString &folder)
+{
+    shell::ProgramContext context = contextFor(folder);
+    FirstPagePreview preview;
+    reports::registerPreviewInterface(&preview);
+    receivables::TfmInvRegister window(context);
+    window.show();
+    window.rgFakturorClick(receivables::TfmInvRegister::All);
+    ui::DbGrid &grid = *window.gdInvHead;
+    grid.setFocus();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.dbInvHead.first();
+        for (int i = 0; i < 999; ++i) { // the first row and 999 more
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+            QCoreApplication::sendEvent(&grid, &down);
+        }
+        if (grid.selectedBookmarks().size() != 1000)
+            state.SkipWithError("the selection does not hold 1,000 heads");
+        state.ResumeTiming();
+        window.btnSkrivUtFakturaClick();
+    }
+    state.counters["pages"] = preview.pageCount;
+    reports::registerPreviewInterface(nullptr);
+}
+
+// Raw: the same 1,000 heads (the first in invoice date order) and their rows read by ID.
+void invoiceListRaw(benchmark::State &state, const QString &folder)
+{
+    RawDatabase db;
+    db.attach(folder, IHead, rawKey(folder, IHead));
+    db.attach(folder, IRow, rawKey(folder, IRow));
+    RawStatement heads(db, "SELECT ID, Document, \"Invoice no\", \"Invoice date\", Customer, Total FROM "
+                           "\"IHead\".\"IHead\" ORDER BY \"Invoice date\", rowid LIMIT 1000");
+    RawStatement rows(db, "SELECT ID, Item, Code, Description, Qty, Unit, Price, Sum FROM \"IRow\".\"IRow\" "
+                          "WHERE ID = ?1 ORDER BY ID, rowid");
+    for (auto _ : state) {
+        while (heads.step()) {
+            benchmark::DoNotOptimize(heads.readColumns());
+            rows.bind(1, qint64(heads.real(0)));
+            while (rows.step())
+                benchmark::DoNotOptimize(rows.readColumns());
+            rows.reset();
+        }
+        heads.reset();
+    }
+}
+
 using BenchFunction = std::function<void(benchmark::State &)>;
 
 BenchFunction guarded(std::function<void(benchmark::State &, const QString &)> function, const QString &folder)
@@ -208,8 +278,7 @@ benchmark::internal::Benchmark *add(const char *name, BenchFunction function)
 {
     return benchmark::RegisterBenchmark(name, [function](benchmark::State &state) { function(state); })
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(0.5);
+        ->UseRealTime();
 }
 
 } // namespace
@@ -230,15 +299,17 @@ int main(int argc, char **argv)
         ensureData(folder);
         for (const QString &table : {IHead, IRow})
             rawKey(folder, table); // derived once, outside the timings
-        add("PaymentWindowOpen/engine", guarded(paymentWindowOpen, folder));
-        add("PaymentWindowSort/engine", guarded(paymentWindowSort, folder));
-        add("PaymentList40/raw", guarded(paymentListRaw, folder));
-        add("InvRegisterOpen/engine", guarded(registerOpen, folder));
-        add("InvRegisterSwitchView/engine", guarded(registerSwitchView, folder));
-        add("InvRegisterSort/engine", guarded(registerSort, folder));
-        add("InvRegisterViews40/raw", guarded(registerViewsRaw, folder));
-        add("QuickSumWindow/engine", guarded(quickSumWindow, folder));
-        add("QuickSum/raw", guarded(quickSumRaw, folder));
+        add("PaymentWindowOpen/engine", guarded(paymentWindowOpen, folder))->MinTime(0.5);
+        add("PaymentWindowSort/engine", guarded(paymentWindowSort, folder))->MinTime(0.5);
+        add("PaymentList40/raw", guarded(paymentListRaw, folder))->MinTime(0.5);
+        add("InvRegisterOpen/engine", guarded(registerOpen, folder))->MinTime(0.5);
+        add("InvRegisterSwitchView/engine", guarded(registerSwitchView, folder))->MinTime(0.5);
+        add("InvRegisterSort/engine", guarded(registerSort, folder))->MinTime(0.5);
+        add("InvRegisterViews40/raw", guarded(registerViewsRaw, folder))->MinTime(0.5);
+        add("QuickSumWindow/engine", guarded(quickSumWindow, folder))->MinTime(0.5);
+        add("QuickSum/raw", guarded(quickSumRaw, folder))->MinTime(0.5);
+        add("InvoiceList1000/engine", guarded(invoiceListPrintout, folder))->Iterations(3);
+        add("InvoiceList1000/raw", guarded(invoiceListRaw, folder))->MinTime(0.5);
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "Benchmark failed: %s\n", error.what());

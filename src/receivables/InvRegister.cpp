@@ -108,7 +108,7 @@ void TfmInvRegister::createControls()
     gdInvHead->setColumns({
         {.fieldName = QStringLiteral("Document"), .title = QStringLiteral("Document")},
         {.fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no")},
-        {.fieldName = QStringLiteral("Invoice date"), .title = QStringLiteral("Invoice date"), .width = 84},
+        {.fieldName = QStringLiteral("Invoice date"), .title = QStringLiteral("Invoice date"), .width = 100},
         {.fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 72},
         {.fieldName = QStringLiteral("Customer"), .title = QStringLiteral("Customer"), .width = 505},
     });
