@@ -3,6 +3,7 @@
 #include "RecordLock.h"
 #include "SqlDialect.h"
 #include "Sqlite.h"
+#include "StructureCheck.h"
 
 namespace db {
 
@@ -65,6 +66,12 @@ QVariant Query::paramValue(const QString &name) const
     return m_params.value(name.toLower());
 }
 
+void Query::setExpectedFields(const QString &table, const QList<FieldDef> &fields)
+{
+    close();
+    m_expectedFields.insert(table.toLower(), fields);
+}
+
 void Query::releaseTables()
 {
     m_tableUse.clear();
@@ -90,6 +97,9 @@ public:
                     continue;
                 const TableRef ref = query.m_session->acquireTable(query.m_database, table);
                 tables.append(ref);
+                if (const auto expected = query.m_expectedFields.constFind(table.toLower());
+                    expected != query.m_expectedFields.constEnd())
+                    checkExpectedFields(table, readFieldDefs(ref, table), expected.value());
                 if (!ref.memory) {
                     // like an open table, a query uses its tables shared, so nobody rebuilds them meanwhile
                     auto use = std::make_unique<LockFile>(ref.path);

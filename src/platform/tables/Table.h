@@ -64,6 +64,10 @@ public:
     // a row appended takes the master's values.
     void setMasterSource(Dataset *master, const QStringList &masterFields);
 
+    // The fields this table's user relies on: open() refuses a table whose field of these is
+    // missing or of another type or text size (see checkExpectedFields).
+    void setExpectedFields(const QList<FieldDef> &fields) { checkInactive(); m_expectedFields = fields; }
+
     // Structure known after open (also the indexes).
     const TableStructure &structure() const { return m_structure; }
 
@@ -169,6 +173,7 @@ private:
     bool m_filterCaseInsensitive = false;
     Dataset *m_master = nullptr;
     QStringList m_masterFields;
+    QList<FieldDef> m_expectedFields;
 
     TableRef m_ref;
     TableStructure m_structure;
