@@ -4,7 +4,6 @@
 #include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "TableDefs.h"
-#include "TableMaintenance.h"
 #include "qrInvList.h"
 
 #include <QButtonGroup>
@@ -324,24 +323,13 @@ void appendCopy(db::Dataset &from, db::Table &to, const QStringList &fields)
     to.post();
 }
 
-// The working tables of the list printout, in the in-memory database of this running copy, so
-// two users printing lists at once never see each other's.
-void ensurePrintTables()
-{
-    const QString memory = db::Session::memoryDatabaseName();
-    for (const QString &name : {data::Tables::Printhead, data::Tables::Printrow})
-        if (!db::TableMaintenance::exists(memory, name))
-            db::TableMaintenance::createTable(db::Session::defaultSession(), memory, name,
-                                              data::findTable(name)->structure);
-}
-
 // Empties the working tables when the printout is done, also when it failed.
 class PrintTables
 {
 public:
     PrintTables()
     {
-        ensurePrintTables();
+        TfmqrInvList::makeWorkingTables();
         for (db::Table *t : {&head, &rows}) {
             t->setDatabaseName(db::Session::memoryDatabaseName());
             t->setTableName(t == &head ? data::Tables::Printhead : data::Tables::Printrow);

@@ -4,6 +4,7 @@
 #include "ProgramContext.h"
 #include "Session.h"
 #include "TableDefs.h"
+#include "TableMaintenance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,6 +69,15 @@ QString TfmqrInvList::wrappableCode(const QString &code)
     return code.left(FirstLine) + QLatin1Char(' ') + code.mid(FirstLine);
 }
 
+void TfmqrInvList::makeWorkingTables()
+{
+    const QString memory = db::Session::memoryDatabaseName();
+    for (const QString &name : {data::Tables::Printhead, data::Tables::Printrow})
+        if (!db::TableMaintenance::exists(memory, name))
+            db::TableMaintenance::createTable(db::Session::defaultSession(), memory, name,
+                                              data::findTable(name)->structure);
+}
+
 void TfmqrInvList::buildBands()
 {
     // ---- Title: the logotype, the heading, the company and today's date ----
@@ -118,7 +128,7 @@ void TfmqrInvList::buildBands()
 
 void TfmqrInvList::FormCreate()
 {
-    // the working tables of this running copy, in the in-memory database
+    makeWorkingTables();
     dbPrintHead.setDatabaseName(db::Session::memoryDatabaseName());
     dbPrintHead.setTableName(data::Tables::Printhead);
     dbPrintHead.open();
