@@ -1,6 +1,6 @@
 #include "qrInvList.h"
 
-#include "PageRenderer.h"
+#include "LayoutKit.h"
 #include "ProgramContext.h"
 #include "Session.h"
 #include "TableDefs.h"
@@ -13,21 +13,10 @@ namespace receivables {
 
 namespace {
 
+using reports::arial;
+using reports::lineHeight;
+
 const double BandWidth = 180.0; // 210 mm paper less 15 mm on either side
-
-reports::FontSpec arial(double points, bool bold = false)
-{
-    reports::FontSpec font;
-    font.family = QStringLiteral("Arial");
-    font.pointSize = points;
-    font.bold = bold;
-    return font;
-}
-
-double lineHeight(const reports::FontSpec &font)
-{
-    return reports::textSize(QStringLiteral("X"), font).height();
-}
 
 template<typename Text>
 Text *placeText(Text *text, const reports::FontSpec &font, Qt::Alignment alignment = Qt::AlignLeft)

@@ -1,6 +1,7 @@
 #include "ReceivablesFixture.h"
 
 #include "DbGrid.h"
+#include "GoldenPages.h"
 #include "InvRegister.h"
 #include "Report.h"
 #include "Session.h"
@@ -106,8 +107,8 @@ TEST_F(InvListPrintTest, PrintsTheSelectedHeadsWithTheirRowsAndEmptiesTheWorking
     Head b;
     b.invoiceNo = QStringLiteral("B-200");
     b.customer = QStringLiteral("Bare Head AB");
-    b.invoiceDate = QDate(2026, 3, 2);
-    addHead(b); // no rows
+    b.invoiceDate = QDate(2026, 2, 28);
+    addHead(b); // no rows: one empty row line under it, before the next head
     Head c;
     c.invoiceNo = QStringLiteral("C-300");
     c.customer = QStringLiteral("Not chosen");
@@ -133,13 +134,19 @@ TEST_F(InvListPrintTest, PrintsTheSelectedHeadsWithTheirRowsAndEmptiesTheWorking
     const QStringList lines = pages.pages.first().textLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("From Invoice database")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Orvalen Trading Ltd")));
-    // in the order of selection, each head followed by its rows; the code wraps
+    // in the grid's order, each head followed by its rows; the code wraps
     const int bare = int(lines.indexOf(QStringLiteral("B-200")));
     const int acme = int(lines.indexOf(QStringLiteral("A-100")));
     ASSERT_GE(bare, 0);
     ASSERT_GT(acme, bare);
     EXPECT_GT(lines.indexOf(QStringLiteral("ABCDEFGHIJ KLMN")), acme);
     EXPECT_GT(lines.indexOf(QStringLiteral("SHORTCODE1")), acme);
+    const reports::Page &page = pages.pages.first();
+    EXPECT_NEAR(page.findText(QStringLiteral("A-100"))->rect.top() - page.findText(QStringLiteral("B-200"))->rect.top(),
+                7.4 + 6.6, 0.01); // the head's band and its empty row line
+    // the whole page as reviewed, the head without rows followed by its empty row line
+    golden::expectMatchesGolden(pages, QStringLiteral("invoice-list"),
+                                {{QDate::currentDate().toString(Qt::ISODate), QStringLiteral("<today>")}});
     EXPECT_FALSE(lines.contains(QStringLiteral("C-300")));
     EXPECT_FALSE(lines.contains(QStringLiteral("Left out")));
 
