@@ -4,6 +4,7 @@
 #include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "TableDefs.h"
+#include "WorkingTables.h"
 #include "qrInvList.h"
 
 #include <QButtonGroup>
@@ -329,10 +330,12 @@ class PrintTables
 public:
     PrintTables()
     {
-        TfmqrInvList::makeWorkingTables();
+        // in the in-memory database of this running copy: two users printing lists at once
+        // never empty or mix each other's
         for (db::Table *t : {&head, &rows}) {
-            t->setDatabaseName(db::Session::memoryDatabaseName());
-            t->setTableName(t == &head ? data::Tables::Printhead : data::Tables::Printrow);
+            const QString name = t == &head ? data::Tables::Printhead : data::Tables::Printrow;
+            t->setDatabaseName(data::workingTableDatabase(name));
+            t->setTableName(name);
         }
         rows.setIndexName(QStringLiteral("ID"));
         head.open();

@@ -4,7 +4,7 @@
 #include "ProgramContext.h"
 #include "Session.h"
 #include "TableDefs.h"
-#include "TableMaintenance.h"
+#include "WorkingTables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,15 +58,6 @@ QString TfmqrInvList::wrappableCode(const QString &code)
     return code.left(FirstLine) + QLatin1Char(' ') + code.mid(FirstLine);
 }
 
-void TfmqrInvList::makeWorkingTables()
-{
-    const QString memory = db::Session::memoryDatabaseName();
-    for (const QString &name : {data::Tables::Printhead, data::Tables::Printrow})
-        if (!db::TableMaintenance::exists(memory, name))
-            db::TableMaintenance::createTable(db::Session::defaultSession(), memory, name,
-                                              data::findTable(name)->structure);
-}
-
 void TfmqrInvList::buildBands()
 {
     // ---- Title: the logotype, the heading, the company and today's date ----
@@ -117,11 +108,11 @@ void TfmqrInvList::buildBands()
 
 void TfmqrInvList::FormCreate()
 {
-    makeWorkingTables();
-    dbPrintHead.setDatabaseName(db::Session::memoryDatabaseName());
+    // the working tables of this running copy, made when not there yet
+    dbPrintHead.setDatabaseName(data::workingTableDatabase(data::Tables::Printhead));
     dbPrintHead.setTableName(data::Tables::Printhead);
     dbPrintHead.open();
-    dbPrintRow.setDatabaseName(db::Session::memoryDatabaseName());
+    dbPrintRow.setDatabaseName(data::workingTableDatabase(data::Tables::Printrow));
     dbPrintRow.setTableName(data::Tables::Printrow);
     dbPrintRow.setIndexName(QStringLiteral("ID"));
     dbPrintRow.setMasterSource(&dbPrintHead, {QStringLiteral("ID")});

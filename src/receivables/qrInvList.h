@@ -27,10 +27,6 @@ public:
     // narrow column.
     static QString wrappableCode(const QString &code);
 
-    // Printhead and Printrow in the in-memory database of this running copy, made from their
-    // definitions when not there yet: two users printing lists at once never share them.
-    static void makeWorkingTables();
-
     reports::Report qrInvList{QStringLiteral("qrInvList")};
     db::Table dbPrintHead;
     db::Table dbPrintRow;

@@ -209,7 +209,7 @@ QList<FieldDef> Table::doOpen()
         readStructure();
         checkExpectedFields(m_tableName, m_structure.fields, m_expectedFields);
         if (!m_ref.memory) {
-            m_locks = std::make_unique<LockFile>(m_ref.path);
+            m_locks = std::make_shared<LockFile>(m_ref.path);
             // Shared use of the table; whoever needs it alone holds this byte exclusively.
             bool shared = false;
             for (int attempt = 0; attempt <= m_session->lockRetryCount() && !shared; ++attempt) {
@@ -969,10 +969,34 @@ void Table::lockRow(Bookmark bookmark)
                       QStringLiteral("Record locked by another user (table '%1')").arg(m_tableName));
 }
 
+void Table::holdRecordLock()
+{
+    checkActive();
+    if (!m_locks || isEmpty())
+        return;
+    const Bookmark held = bookmark();
+    lockRow(held);
+    m_session->holdUntilTransactionEnds([locks = std::weak_ptr<LockFile>(m_locks), held] {
+        if (const std::shared_ptr<LockFile> lockFile = locks.lock())
+            lockFile->unlock(held);
+    });
+}
+
 void Table::unlockRow(Bookmark bookmark)
 {
-    if (m_locks)
-        m_locks->unlock(bookmark);
+    if (!m_locks)
+        return;
+    if (m_session->inTransaction()) {
+        // Kept until the transaction ends: nobody may read the record while its change can still
+        // be rolled back, nor write it back from a read taken before the commit.
+        m_session->holdUntilTransactionEnds(
+            [locks = std::weak_ptr<LockFile>(m_locks), bookmark] {
+                if (const std::shared_ptr<LockFile> held = locks.lock())
+                    held->unlock(bookmark);
+            });
+        return;
+    }
+    m_locks->unlock(bookmark);
 }
 
 Bookmark Table::writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed)

@@ -83,6 +83,12 @@ public:
     // Deletes every record of the table (not only those of the view).
     void emptyTable();
 
+    // Locks the current record until the session's transaction ends (commit or rollback), also
+    // a transaction started after this. A writer that changes several records takes their locks
+    // first, in one order, and only then starts writing: it never waits for a lock while holding
+    // the table files, and two such writers never wait for each other.
+    void holdRecordLock();
+
 protected:
     QList<FieldDef> doOpen() override;
     void doClose() override;
@@ -178,7 +184,7 @@ private:
     TableRef m_ref;
     TableStructure m_structure;
     QString m_autoIncField; // the field that is the row id, if any
-    std::unique_ptr<LockFile> m_locks;
+    std::shared_ptr<LockFile> m_locks; // shared with releases held until a transaction ends
 
     // The view: its SQL pieces.
     QStringList m_orderFields;
