@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "MaintenanceCommands.h"
+#include "ReceivablesCommands.h"
 
 #include "Service.h"
 #include "WriteInvoice.h"
@@ -29,4 +30,5 @@ void Program::connectCommands()
     m_main->setCommand(QStringLiteral("mnWriteInvoice"),
                        [this, main] { invoicing::writeInvoice(m_context, main); });
     maintenance::installCommands(*m_main, m_context);
+    receivables::addReceivablesCommands(*m_main);
 }
