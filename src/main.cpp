@@ -4,6 +4,7 @@
 #include "HelpSystem.h"
 #include "ModalRunner.h"
 #include "PrinterSettings.h"
+#include "RegisterCommands.h"
 #include "Printers.h"
 #include "ProgramContext.h"
 #include "Service.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     mainWindow.FormCreate(environment);
     mainWindow.setCommand(QStringLiteral("mnWriteInvoice"),
                           [&] { invoicing::writeInvoice(context, &mainWindow); });
+    registers::installCommands(mainWindow, context);
     shell::TdmService service;
     mainWindow.show();
     return app.exec();
