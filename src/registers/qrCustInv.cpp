@@ -49,6 +49,7 @@ TfmqrCustInv::TfmqrCustInv(const shell::ProgramContext &context, TfmCustInvoices
     : m_list(list)
 {
     qrCustInv.title = QStringLiteral("Customer - sales");
+    qrCustInv.page.customSize = QSizeF(210, 279.4); // mm, upright
     qrCustInv.page.landscape = false;
 
     reports::Band &title = qrCustInv.addBand(reports::BandType::Title, QStringLiteral("TitleBand1"), 31.75);

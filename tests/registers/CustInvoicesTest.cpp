@@ -85,6 +85,8 @@ TEST_F(CustInvoicesTest, TheRegistersInvoicesListTheCustomerAsShownByDueDateAndP
     ASSERT_EQ(preview.shown.size(), 1);
     ASSERT_EQ(preview.shown[0].count(), 1);
     const reports::Page &page = preview.shown[0].pages[0];
+    EXPECT_NEAR(page.size.width(), 210, 0.01);
+    EXPECT_NEAR(page.size.height(), 279.4, 0.01);
     EXPECT_EQ(textsFrom(page, QStringLiteral("Customer no.")),
               (QStringList{QStringLiteral("Customer no."), QStringLiteral("7"), QStringLiteral("Company"),
                            QStringLiteral("Acme Renamed"), QStringLiteral("Invoice no"), QStringLiteral("Invoice date"),

@@ -312,3 +312,23 @@ TEST_F(CustRegTest, ACustomerAddedHereCanBeFetchedIntoAnInvoiceAtOnce)
     invoice.btnAbortClick();
     invoice.mnBack->trigger();
 }
+
+TEST_F(CustRegTest, ASaveThatFailsForAnotherReasonShowsWhyAndKeepsTheTyping)
+{
+    add(Customers, {{"Cust. no", "1"}, {"Company", "Acme"}});
+    registers::TfmCustreg &w = open();
+    const auto beforePost = w.dbCustReg.beforePost;
+    w.dbCustReg.beforePost = [beforePost](db::Dataset &d) {
+        beforePost(d);
+        throw std::runtime_error("The disk is full");
+    };
+    type(w.DBEdit2, QStringLiteral("Acme Two"));
+    EXPECT_FALSE(close());
+    EXPECT_EQ(messages(), QStringLiteral("The disk is full"));
+    EXPECT_EQ(w.dbCustReg.state(), db::DatasetState::Edit);
+    EXPECT_EQ(w.DBEdit2->text(), QStringLiteral("Acme Two"));
+
+    w.dbCustReg.beforePost = beforePost; // the disk has room again
+    EXPECT_TRUE(close());
+    EXPECT_EQ(records(Customers, NumberAndCompany), QStringList{QStringLiteral("1|Acme Two")});
+}
