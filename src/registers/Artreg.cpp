@@ -7,10 +7,12 @@
 #include "RegisterRecords.h"
 #include "TableDefs.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace registers {
@@ -203,6 +205,9 @@ void TfmArtReg::mnStatisticsClick()
     if (!confirm(QStringLiteral("This adds \"Periods sales\" to \"Total sales\" and resets \"Periods sales\"."
                                 "\n\rAll products are reset!\n\rContinue?")))
         return;
+    // a walk over every record: on a large register it takes a while
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     resetStatistics(dbArtReg);
 }
 

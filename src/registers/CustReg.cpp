@@ -13,10 +13,12 @@
 #include "TableDefs.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace registers {
@@ -342,6 +344,9 @@ void TfmCustreg::Resetstatistics1Click()
                                 "\"Periods sales\" to zero.\n\rIt applies to all customers!\n\r"
                                 "Do you want to continue?")))
         return;
+    // a walk over every record: on a large register it takes a while
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     resetStatistics(dbCustReg);
 }
 

@@ -9,6 +9,8 @@ void resetStatistics(db::Table &table)
     const QString total = QStringLiteral("Total sales");
     const QString period = QStringLiteral("Periods sales");
     db::Session &session = table.session();
+    // the controls follow once at the end, not at every record
+    table.disableControls();
     session.startTransaction();
     try {
         for (table.first(); !table.eof(); table.next()) { // next() saves the changed record
@@ -23,9 +25,11 @@ void resetStatistics(db::Table &table)
             table.cancel();
         session.rollback();
         table.refresh(); // the cursor forgets what the rolled-back writes left in it
+        table.enableControls();
         throw;
     }
     table.first();
+    table.enableControls();
 }
 
 bool isBlankRecord(db::Table &table)

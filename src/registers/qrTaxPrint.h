@@ -28,7 +28,8 @@ public:
     void setDataset(db::Dataset *taxes);
 
 private:
-    void FormCreate(const shell::ProgramContext &context);
+    void setUpPage(const shell::ProgramContext &context); // paper and margins
+    void loadLogo(const shell::ProgramContext &context);
 };
 
 } // namespace registers

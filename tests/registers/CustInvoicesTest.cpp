@@ -3,10 +3,15 @@
 #include "CustInvoices.h"
 #include "CustReg.h"
 #include "DbGrid.h"
+#include "DisplayFormats.h"
+#include "GoldenPages.h"
+#include "UserFormats.h"
 #include "qrCustInv.h"
 
 #include <QAction>
 #include <QPushButton>
+
+#include <tuple>
 
 namespace {
 
@@ -84,6 +89,8 @@ TEST_F(CustInvoicesTest, TheRegistersInvoicesListTheCustomerAsShownByDueDateAndP
 
     ASSERT_EQ(preview.shown.size(), 1);
     ASSERT_EQ(preview.shown[0].count(), 1);
+    const auto date = [](int month, int day) { return reports::displayFormats().date(QDate(2027, month, day)); };
+    const QString issued = date(1, 1);
     const reports::Page &page = preview.shown[0].pages[0];
     EXPECT_NEAR(page.size.width(), 210, 0.01);
     EXPECT_NEAR(page.size.height(), 279.4, 0.01);
@@ -92,9 +99,9 @@ TEST_F(CustInvoicesTest, TheRegistersInvoicesListTheCustomerAsShownByDueDateAndP
                            QStringLiteral("Acme Renamed"), QStringLiteral("Invoice no"), QStringLiteral("Invoice date"),
                            QStringLiteral("Total"), QStringLiteral("Due"), QStringLiteral("Paid"), QStringLiteral("Delay"),
                            // rows by due date; no payment: Paid and Delay print nothing
-                           QStringLiteral("A-2"), QStringLiteral("2027-01-01"), QStringLiteral("250.50"), QStringLiteral("2027-01-15"),
-                           QStringLiteral("A-3"), QStringLiteral("2027-01-01"), QStringLiteral("-40.00"), QStringLiteral("2027-02-20"),
-                           QStringLiteral("A-1"), QStringLiteral("2027-01-01"), QStringLiteral("100.00"), QStringLiteral("2027-03-01"),
+                           QStringLiteral("A-2"), issued, QStringLiteral("250.50"), date(1, 15),
+                           QStringLiteral("A-3"), issued, QStringLiteral("-40.00"), date(2, 20),
+                           QStringLiteral("A-1"), issued, QStringLiteral("100.00"), date(3, 1),
                            QStringLiteral("1")}));
     reg.dbCustReg.cancel();
 }
@@ -116,4 +123,38 @@ TEST_F(CustInvoicesTest, ACustomerWithoutInvoicesPrintsTheHeadingsOnly)
                            QStringLiteral("Acme"), QStringLiteral("Invoice no"), QStringLiteral("Invoice date"),
                            QStringLiteral("Total"), QStringLiteral("Due"), QStringLiteral("Paid"), QStringLiteral("Delay"),
                            QStringLiteral("1")}));
+}
+
+// The printed list item by item, as reviewed in tests/golden/: a customer with a paid, a late
+// and an open invoice over two pages' worth of rows, and a customer without invoices.
+TEST_F(CustInvoicesTest, ThePrintedListMatchesItsGoldenFiles)
+{
+    reports::setDisplayFormats(sys::userDisplayFormats(QLocale(QLocale::English, QLocale::UnitedKingdom)));
+    context.Company.Name = QStringLiteral("Orvalen Trading Ltd");
+    add(IHead, {{"Document", "Invoice"}, {"Invoice no", "1001"}, {"Invoice date", "2027-01-05"}, {"Due", "2027-02-04"},
+                {"Customer no", "7"}, {"Total", "1234.5"}, {"Printed", "True"}, {"Paid", "2027-02-10"},
+                {"Rest", "0"}, {"Delay", "6"}});
+    add(IHead, {{"Document", "Credit invoice"}, {"Invoice no", "1002"}, {"Invoice date", "2027-01-06"},
+                {"Due", "2027-01-06"}, {"Customer no", "7"}, {"Total", "-99.95"}, {"Printed", "True"}});
+    for (int i = 0; i < 22; ++i) {
+        const QByteArray number = QByteArray::number(1010 + i);
+        const QByteArray due = QDate(2027, 3, 1).addDays(i).toString(Qt::ISODate).toLatin1();
+        add(IHead, {{"Document", "Invoice"}, {"Invoice no", number.constData()}, {"Invoice date", "2027-02-01"},
+                    {"Due", due.constData()}, {"Customer no", "7"}, {"Total", "10"}, {"Printed", "True"}});
+    }
+    const golden::Replacements today = {{reports::displayFormats().date(QDate::currentDate()), QStringLiteral("<today>")}};
+
+    registers::TfmCustInvoices list(context);
+    registers::TfmqrCustInv printout(context, list);
+    for (const auto &[number, name, file] : {std::tuple{"7", "Acme Ltd", "customer-invoices"},
+                                             std::tuple{"8", "Nobody & Co", "customer-invoices-none"}}) {
+        list.CustomerNo = str(number);
+        list.CompanyName = str(name);
+        list.show();
+        list.FormActivate();
+        preview.shown.clear();
+        list.btnPrintClick();
+        ASSERT_EQ(preview.shown.size(), 1);
+        golden::expectMatchesGolden(preview.shown[0], str(file), today);
+    }
 }

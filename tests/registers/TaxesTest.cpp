@@ -1,6 +1,9 @@
 #include "RegisterFixture.h"
 
+#include "DisplayFormats.h"
+#include "GoldenPages.h"
 #include "Taxes.h"
+#include "UserFormats.h"
 #include "qrTaxPrint.h"
 
 #include <QAction>
@@ -114,4 +117,21 @@ TEST_F(TaxesTest, TheListPrintsOnLetterInTheUnitedStatesAndOnA4Elsewhere)
     ASSERT_TRUE(logo.save(QDir(context.DataFolder).filePath(QStringLiteral("Logo.bmp")), "BMP"));
     open();
     EXPECT_FALSE(printout->Logga->image.isNull());
+}
+
+// The printed list item by item, as reviewed in tests/golden/.
+TEST_F(TaxesTest, ThePrintedListMatchesItsGoldenFile)
+{
+    reports::setDisplayFormats(sys::userDisplayFormats(QLocale(QLocale::English, QLocale::UnitedStates)));
+    context.CountryCode = QStringLiteral("US");
+    context.Company.Name = QStringLiteral("Orvalen Trading Inc");
+    add(Taxes, {{"Description", "State sales tax"}, {"Percent", "6.25"}});
+    add(Taxes, {{"Description", "County sales tax"}, {"Percent", "1"}});
+    add(Taxes, {{"Description", "Exempt"}, {"Percent", "0"}});
+    registers::TfmTaxes &w = open();
+    w.mnPrint->trigger();
+    ASSERT_EQ(preview.shown.size(), 1);
+    golden::expectMatchesGolden(preview.shown[0], QStringLiteral("tax-list-us"),
+                                {{reports::displayFormats().date(QDate::currentDate()), QStringLiteral("<today>")}});
+    EXPECT_TRUE(back());
 }
