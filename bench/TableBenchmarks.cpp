@@ -62,6 +62,9 @@ const char *const RawCustomersByCompany
 const char *const RawNearestCompany
     = "SELECT * FROM \"Customers\".\"Customers\" WHERE \"Company\" >= ?1 COLLATE NOCASE "
       "ORDER BY \"Company\" COLLATE NOCASE, rowid LIMIT 1";
+const char *const RawEmptyCustomers
+    = "SELECT rowid FROM \"Customers\".\"Customers\" WHERE \"Company\" IS NULL AND \"Reference\" IS NULL "
+      "ORDER BY \"Company\" COLLATE NOCASE, rowid LIMIT 1";
 const char *const RawCustomerByNumber = "SELECT * FROM \"Customers\".\"Customers\" WHERE \"Cust. no\" = ?1";
 const char *const RawInsertCustomer
     = "INSERT INTO \"Customers\".\"Customers\" (\"Cust. no\", \"Company\", \"Address line 1\", \"City\", \"Zip\", "
@@ -209,6 +212,36 @@ void openCustomersRaw(benchmark::State &state, const QString &folder)
         db.detach(Customers);
     }
     state.counters["records"] = read;
+}
+
+// --- the customer register's close: customers without company and reference, none found -------
+
+void emptyCustomersEngine(benchmark::State &state, const QString &folder)
+{
+    db::Session session(QStringLiteral("benchEmpty"));
+    addTablePasswords(session);
+    auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
+    t->open();
+    for (auto _ : state) {
+        // as the register does it: filtered to the empty ones, deleted while any is left
+        t->setFilter(QStringLiteral("Company = NULL AND Reference = NULL"));
+        t->setFiltered(true);
+        t->first();
+        benchmark::DoNotOptimize(t->isEmpty());
+        t->setFiltered(false);
+    }
+    t->close();
+}
+
+void emptyCustomersRaw(benchmark::State &state, const QString &folder)
+{
+    RawDatabase db;
+    db.attach(folder, Customers, rawKey(folder, Customers));
+    for (auto _ : state) {
+        RawStatement select(db, RawEmptyCustomers);
+        benchmark::DoNotOptimize(select.step());
+    }
+    db.detach(Customers);
 }
 
 // --- find nearest on a two-letter prefix in "Company" order ------------------------------------
@@ -771,6 +804,8 @@ void registerTableBenchmarks(const QString &folder)
     const double minTime = 0.5;
     add("OpenCustomersCompanyRead40/engine", guarded(openCustomersEngine, folder))->MinTime(minTime);
     add("OpenCustomersCompanyRead40/raw", guarded(openCustomersRaw, folder))->MinTime(minTime);
+    add("CustomerRegisterCloseCleanup/engine", guarded(emptyCustomersEngine, folder))->MinTime(minTime);
+    add("CustomerRegisterCloseCleanup/raw", guarded(emptyCustomersRaw, folder))->MinTime(minTime);
     add("FindNearestMoFreshOpen/engine", guarded(findNearestFreshEngine, folder))->MinTime(minTime);
     add("FindNearestMoFreshOpen/raw", guarded(findNearestFreshRaw, folder))->MinTime(minTime);
     add("FindNearestPrefixesOpenTable/engine", guarded(findNearestOpenEngine, folder))->MinTime(minTime);

@@ -2,6 +2,7 @@
 
 #include "MaintenanceCommands.h"
 #include "ReceivablesCommands.h"
+#include "RegisterCommands.h"
 
 #include "Service.h"
 #include "WriteInvoice.h"
@@ -31,4 +32,5 @@ void Program::connectCommands()
                        [this, main] { invoicing::writeInvoice(m_context, main); });
     maintenance::installCommands(*m_main, m_context);
     receivables::addReceivablesCommands(*m_main);
+    registers::installCommands(*m_main, m_context);
 }

@@ -1,0 +1,431 @@
+#include "CustReg.h"
+
+#include "Country.h"
+#include "CustInvoices.h"
+#include "CustomerNumbers.h"
+#include "DbEdit.h"
+#include "DbGrid.h"
+#include "HelpSystem.h"
+#include "ProgramContext.h"
+#include "RegisterRecords.h"
+#include "SettingsFile.h"
+#include "SettingsKeys.h"
+#include "TableDefs.h"
+
+#include <QDir>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace registers {
+
+namespace keys = shell::settings;
+
+namespace {
+
+const QString CustNo = QStringLiteral("Cust. no");
+const QString Company = QStringLiteral("Company");
+const QString Reference = QStringLiteral("Reference");
+
+const QString CompanyIndex = QStringLiteral("Company");
+const QString ReferenceIndex = QStringLiteral("Reference");
+const QString NumberIndex = QStringLiteral("Customer no.");
+enum Column { ColumnCustNo, ColumnCompany, ColumnReference, ColumnCity };
+
+const QSize EditPanelSize(780, 225);
+const int RowHeight = 25;
+const int EditHeight = 21;
+const int LeftLabel = 16;
+const int LeftEdit = 96;
+const int WideEdit = 350;
+const int RightLabel = 460;
+const int RightEdit = 530;
+const int SecondLabel = 600; // Periods sales and Last invoice beside Total sales and Registered
+const int SecondEdit = 684;
+const int ButtonTop = 185;
+const QSize ButtonSize(75, 25);
+
+// A row at height y: its edit 8 pixels down, its label 16.
+void place(QLabel *label, QWidget *edit, int labelLeft, int editLeft, int y, int width)
+{
+    edit->setGeometry(editLeft, y + 8, width, EditHeight);
+    label->move(labelLeft, y + 16);
+    label->adjustSize();
+    label->show();
+    edit->show();
+}
+
+} // namespace
+
+TfmCustreg::TfmCustreg(shell::ProgramContext &context, QWidget *parent)
+    : ui::Form(*context.runner, QStringLiteral("TfmCustreg"), parent)
+    , m_context(context)
+{
+    createControls();
+    FormCreate();
+}
+
+TfmCustreg::~TfmCustreg() = default;
+
+void TfmCustreg::createControls()
+{
+    setWindowTitle(QStringLiteral("Orvalen - customers"));
+    resize(800, 570);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    const auto menuItem = [this](const QString &name, const QString &caption) {
+        QAction *item = MainMenu1->addAction(caption);
+        item->setObjectName(name);
+        return item;
+    };
+    mnBack = menuItem(QStringLiteral("mnBack"), QStringLiteral("Back"));
+    mnPrint = menuItem(QStringLiteral("mnPrint"), QStringLiteral("Print"));
+    Resetstatistics1 = menuItem(QStringLiteral("Resetstatistics1"), QStringLiteral("Reset statistics"));
+    mnHelp = menuItem(QStringLiteral("mnHelp"), QStringLiteral("Help"));
+    // The customer printouts come with their own window; until then Print offers nothing.
+    mnPrint->setEnabled(false);
+
+    pnlMain = new QWidget(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(pnlMain);
+
+    gdCustreg = new ui::DbGrid(dsCustReg, runner(), pnlMain);
+    gdCustreg->setObjectName(QStringLiteral("gdCustreg"));
+    gdCustreg->setAccessibleName(QStringLiteral("Customers"));
+    gdCustreg->setToolTip(QStringLiteral("Click on the title to sort"));
+    gdCustreg->setReadOnly(true);
+    gdCustreg->setFocusPolicy(Qt::ClickFocus);
+    gdCustreg->setColumns({
+        {.fieldName = CustNo},
+        {.fieldName = Company},
+        {.fieldName = Reference},
+        {.fieldName = QStringLiteral("City")},
+    });
+    gdCustreg->setFitColumns(true);
+    gdCustreg->setFixedHeight(290);
+    ui::setHelpContext(gdCustreg, 28);
+
+    pnlEdit = new QFrame(pnlMain);
+    pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
+    pnlEdit->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnlEdit->setFixedSize(EditPanelSize);
+
+    auto *mainLayout = new QVBoxLayout(pnlMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    mainLayout->addWidget(gdCustreg);
+    mainLayout->addStretch(1);
+    mainLayout->addWidget(pnlEdit, 0, Qt::AlignHCenter);
+
+    const auto edit = [this](const QString &name, const QString &field, int helpContext) {
+        auto *e = new ui::DbEdit(dsCustReg, field, runner(), pnlEdit);
+        e->setObjectName(name);
+        if (helpContext > 0)
+            ui::setHelpContext(e, helpContext);
+        return e;
+    };
+    const auto label = [this](const QString &name, const QString &caption, QWidget *buddy) {
+        auto *l = new QLabel(caption, pnlEdit);
+        l->setObjectName(name);
+        l->setBuddy(buddy);
+        return l;
+    };
+    DBEdit1 = edit(QStringLiteral("DBEdit1"), CustNo, 29);
+    DBEdit2 = edit(QStringLiteral("DBEdit2"), Company, 21);
+    DBEdit3 = edit(QStringLiteral("DBEdit3"), Reference, 30);
+    DBEdit4 = edit(QStringLiteral("DBEdit4"), QStringLiteral("Address line 1"), 31);
+    dbedAddressLine2 = edit(QStringLiteral("dbedAddressLine2"), QStringLiteral("Address line 2"), 31);
+    dbedState = edit(QStringLiteral("dbedState"), QStringLiteral("State"), 0);
+    dbedZip = edit(QStringLiteral("dbedZip"), QStringLiteral("Zip"), 0);
+    DBEdit8 = edit(QStringLiteral("DBEdit8"), QStringLiteral("City"), 0);
+    DBEdit12 = edit(QStringLiteral("DBEdit12"), QStringLiteral("E-mail"), 32);
+    dbedPhone = edit(QStringLiteral("dbedPhone"), QStringLiteral("Phone"), 32);
+    DBEdit10 = edit(QStringLiteral("DBEdit10"), QStringLiteral("Fax"), 32);
+    DBEdit11 = edit(QStringLiteral("DBEdit11"), QStringLiteral("Mobile"), 32);
+    DBEdit13 = edit(QStringLiteral("DBEdit13"), QStringLiteral("Total sales"), 0);
+    DBEdit14 = edit(QStringLiteral("DBEdit14"), QStringLiteral("Periods sales"), 0);
+    DBEdit15 = edit(QStringLiteral("DBEdit15"), QStringLiteral("Registered"), 0);
+    DBEdit16 = edit(QStringLiteral("DBEdit16"), QStringLiteral("Last invoice"), 0);
+    dbedNote = edit(QStringLiteral("dbedNote"), QStringLiteral("Note"), 0);
+    // the statistics are shown; only the period's sales can be corrected by hand
+    for (ui::DbEdit *e : {DBEdit13, DBEdit15, DBEdit16})
+        e->setEnabled(false);
+    for (ui::DbEdit *e : {DBEdit13, DBEdit14, DBEdit15, DBEdit16})
+        e->setFocusPolicy(Qt::ClickFocus);
+
+    lbCustNo = label(QStringLiteral("lbCustNo"), QStringLiteral("Customer no.:"), DBEdit1);
+    lbCompany = label(QStringLiteral("lbCompany"), QStringLiteral("Company:"), DBEdit2);
+    lbReference = label(QStringLiteral("lbReference"), QStringLiteral("Reference:"), DBEdit3);
+    lbAddressLine1 = label(QStringLiteral("lbAddressLine1"), QStringLiteral("Address line 1:"), DBEdit4);
+    lbAddressLine2 = label(QStringLiteral("lbAddressLine2"), QStringLiteral("Address line 2:"), dbedAddressLine2);
+    lbState = label(QStringLiteral("lbState"), QStringLiteral("State:"), dbedState);
+    lbZip = label(QStringLiteral("lbZip"), QStringLiteral("Zip:"), dbedZip);
+    lbCity = label(QStringLiteral("lbCity"), QStringLiteral("City:"), DBEdit8);
+    lbEmail = label(QStringLiteral("lbEmail"), QStringLiteral("E-mail"), DBEdit12);
+    lbPhone = label(QStringLiteral("lbPhone"), QStringLiteral("Phone:"), dbedPhone);
+    lbFax = label(QStringLiteral("lbFax"), QStringLiteral("Fax"), DBEdit10);
+    lbMobile = label(QStringLiteral("lbMobile"), QStringLiteral("Mobile:"), DBEdit11);
+    lbTotalSales = label(QStringLiteral("lbTotalSales"), QStringLiteral("Total sales:"), DBEdit13);
+    lbPeriodsSales = label(QStringLiteral("lbPeriodsSales"), QStringLiteral("Periods sales:"), DBEdit14);
+    lbRegistered = label(QStringLiteral("lbRegistered"), QStringLiteral("Registrered:"), DBEdit15);
+    lbLastInvoice = label(QStringLiteral("lbLastInvoice"), QStringLiteral("Last invoice:"), DBEdit16);
+    lbNote = label(QStringLiteral("lbNote"), QStringLiteral("Note:"), dbedNote);
+
+    // Delete in the middle of the panel, New directly left of it, Invoices directly right
+    const auto button = [this](const QString &name, const QString &caption, const QString &hint, int left) {
+        auto *b = new QPushButton(caption, pnlEdit);
+        b->setObjectName(name);
+        b->setToolTip(hint);
+        b->setGeometry(QRect(QPoint(left, ButtonTop), ButtonSize));
+        b->setAutoDefault(false);
+        return b;
+    };
+    const int middle = (EditPanelSize.width() - ButtonSize.width()) / 2;
+    btnNew = button(QStringLiteral("btnNew"), QStringLiteral("New"), QStringLiteral("New customer"),
+                    middle - ButtonSize.width());
+    btnDelete = button(QStringLiteral("btnDelete"), QStringLiteral("Delete"),
+                       QStringLiteral("Delete all about the customer"), middle);
+    btnShow = button(QStringLiteral("btnShow"), QStringLiteral("Invoices"),
+                     QStringLiteral("Show all invoices to the customer"), middle + ButtonSize.width());
+    btnDelete->setFocusPolicy(Qt::ClickFocus);
+    btnShow->setFocusPolicy(Qt::ClickFocus);
+
+    on(mnBack, &QAction::triggered, [this] { close(); });
+    on(Resetstatistics1, &QAction::triggered, [this] { Resetstatistics1Click(); });
+    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
+    on(btnNew, &QPushButton::clicked, [this] { btnNewClick(); });
+    on(btnDelete, &QPushButton::clicked, [this] { btnDeleteClick(); });
+    on(btnShow, &QPushButton::clicked, [this] { btnShowClick(); });
+    connect(gdCustreg, &ui::DbGrid::titleClicked, this,
+            [this](int column) { guarded([this, column] { gdCustregTitleClick(column); }); });
+}
+
+void TfmCustreg::layOutForCountry()
+{
+    const QString &country = m_context.CountryCode;
+    const bool us = country == sys::CountryUS;
+    const bool uk = country == sys::CountryUK;
+    const bool hasLine2 = !us;
+    const bool hasState = us || uk || country == sys::CountryAustralia;
+    const bool hasZip = country != sys::CountryNewZealand;
+
+    place(lbCustNo, DBEdit1, LeftLabel, LeftEdit, 0, 100);
+    place(lbCompany, DBEdit2, LeftLabel, LeftEdit, RowHeight, WideEdit);
+    place(lbReference, DBEdit3, LeftLabel, LeftEdit, 2 * RowHeight, WideEdit);
+    place(lbAddressLine1, DBEdit4, LeftLabel, LeftEdit, 3 * RowHeight, WideEdit);
+    int y = 4 * RowHeight; // a row that is not shown takes no height
+    lbAddressLine2->setVisible(hasLine2);
+    dbedAddressLine2->setVisible(hasLine2);
+    if (hasLine2) {
+        place(lbAddressLine2, dbedAddressLine2, LeftLabel, LeftEdit, y, WideEdit);
+        y += RowHeight;
+    }
+    lbState->setText(uk ? QStringLiteral("County:") : QStringLiteral("State:"));
+    lbState->setVisible(hasState);
+    dbedState->setVisible(hasState);
+    if (hasState) {
+        place(lbState, dbedState, LeftLabel, LeftEdit, y, uk ? 350 : 60);
+        y += RowHeight;
+    }
+    lbZip->setText(us ? QStringLiteral("Zip:") : QStringLiteral("Postcode:"));
+    lbZip->setVisible(hasZip);
+    dbedZip->setVisible(hasZip);
+    if (hasZip) {
+        place(lbZip, dbedZip, LeftLabel, LeftEdit, y, 100);
+        place(lbCity, DBEdit8, 204, 228, y, WideEdit - (228 - LeftEdit));
+    } else {
+        place(lbCity, DBEdit8, LeftLabel, LeftEdit, y, WideEdit);
+    }
+    y += RowHeight;
+    // narrow enough to stay clear of the buttons when every address row is shown
+    place(lbEmail, DBEdit12, LeftLabel, LeftEdit, y, 175);
+
+    place(lbPhone, dbedPhone, RightLabel, RightEdit, RowHeight, 230);
+    place(lbFax, DBEdit10, RightLabel, RightEdit, 2 * RowHeight, 230);
+    place(lbMobile, DBEdit11, RightLabel, RightEdit, 3 * RowHeight, 230);
+    place(lbTotalSales, DBEdit13, RightLabel, RightEdit, 4 * RowHeight, 65);
+    place(lbPeriodsSales, DBEdit14, SecondLabel, SecondEdit, 4 * RowHeight, 80);
+    place(lbRegistered, DBEdit15, RightLabel, RightEdit, 5 * RowHeight, 65);
+    place(lbLastInvoice, DBEdit16, SecondLabel, SecondEdit, 5 * RowHeight, 80);
+    place(lbNote, dbedNote, RightLabel, RightEdit, 6 * RowHeight, 80);
+}
+
+void TfmCustreg::FormCreate()
+{
+    layOutForCountry();
+
+    sCustReg.addPassword(m_context.passwords.customers);
+    dbCustReg.setDatabaseName(m_context.DataFolder);
+    dbCustReg.setTableName(data::Tables::Customers);
+    dbCustReg.setIndexName(CompanyIndex);
+    dbCustReg.beforeInsert = [this](db::Dataset &) { m_insertByNew = false; };
+    dbCustReg.beforePost = [this](db::Dataset &) { dbCustRegBeforePost(); };
+    dbCustReg.onPostError = [this](db::Dataset &, const db::EngineError &error) {
+        return dbCustRegPostError(error);
+    };
+    dsCustReg.setDataset(&dbCustReg);
+    dbCustReg.open();
+
+    const QString iniPath = QDir(m_context.DataFolder).filePath(keys::InvoiceFileName);
+    const shell::SettingsFile ini(iniPath);
+    m_context.AutoCust = ini.readBool(keys::InvoiceSection, keys::AutoCustKey, keys::AutoCustDefault);
+    if (m_context.AutoCust) {
+        m_context.LastCustNo = ini.readInteger(keys::InvoiceSection, keys::LastCustNoKey, keys::LastCustNoDefault);
+        m_numbers = std::make_unique<CustomerNumbers>(iniPath, m_context.LastCustNo);
+    }
+
+    setHelpContext(9);
+    setHelpFile(m_context.helpFile());
+}
+
+bool TfmCustreg::commitEdits()
+{
+    for (ui::DbEdit *e : pnlEdit->findChildren<ui::DbEdit *>())
+        if (!e->updateRecord())
+            return false;
+    return true;
+}
+
+void TfmCustreg::btnNewClick()
+{
+    if (!commitEdits())
+        return;
+    dbCustReg.append(); // the customer shown is saved first
+    m_insertByNew = true;
+    if (m_numbers) {
+        m_newNumber = QString::number(m_numbers->take());
+        dbCustReg.fieldByName(CustNo).setAsString(m_newNumber);
+    }
+    DBEdit1->setFocus();
+}
+
+void TfmCustreg::btnDeleteClick()
+{
+    // only the customer: the customer's stored invoices are kept
+    if (!dbCustReg.isEmpty())
+        dbCustReg.deleteRecord();
+}
+
+void TfmCustreg::btnShowClick()
+{
+    // the number and company as the edit fields show them, saved or not
+    showCustomerInvoices(m_context, this, DBEdit1->text(), DBEdit2->text());
+}
+
+void TfmCustreg::gdCustregTitleClick(int column)
+{
+    if (!commitEdits())
+        return;
+    if (dbCustReg.state() != db::DatasetState::Browse) {
+        if (dbCustReg.modified())
+            dbCustReg.post();
+        else
+            dbCustReg.cancel();
+    }
+    dbCustReg.setIndexName(column == ColumnCompany     ? CompanyIndex
+                           : column == ColumnReference ? ReferenceIndex
+                                                       : NumberIndex);
+}
+
+void TfmCustreg::Resetstatistics1Click()
+{
+    if (!commitEdits())
+        return;
+    if (!confirm(QStringLiteral("This will add \"Periods sales\" to \"Total sales\" and then reset "
+                                "\"Periods sales\" to zero.\n\rIt applies to all customers!\n\r"
+                                "Do you want to continue?")))
+        return;
+    // a walk over every record: on a large register it takes a while
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    resetStatistics(dbCustReg);
+}
+
+void TfmCustreg::mnHelpClick()
+{
+    if (m_context.help)
+        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_Customers"));
+}
+
+void TfmCustreg::dbCustRegBeforePost()
+{
+    db::Field registered = dbCustReg.fieldByName(QStringLiteral("Registered"));
+    if (registered.isNull())
+        registered.setAsDate(QDate::currentDate());
+    // The first customer typed into an empty register without New is customer 0.
+    if (dbCustReg.state() == db::DatasetState::Insert && !m_insertByNew && dbCustReg.isEmpty())
+        dbCustReg.fieldByName(CustNo).setAsString(QStringLiteral("0"));
+}
+
+db::PostErrorAction TfmCustreg::dbCustRegPostError(const db::EngineError &error)
+{
+    const bool numberWrong
+        = error.code() == db::ErrorCode::KeyViolation || error.code() == db::ErrorCode::RequiredFieldEmpty;
+    if (error.code() == db::ErrorCode::KeyViolation)
+        this->error(QStringLiteral("This customer number already in use!"));
+    else if (error.code() == db::ErrorCode::RequiredFieldEmpty)
+        this->error(QStringLiteral("You must supply a customer number!"));
+    else
+        this->error(error.message());
+    if (numberWrong) {
+        dbCustReg.fieldByName(CustNo).clear();
+        DBEdit1->setFocus();
+    }
+    return db::PostErrorAction::Abort; // the record stays in edit state
+}
+
+bool TfmCustreg::isBlankNewRecord()
+{
+    // nothing typed: every field empty, but for the number New may have filled in
+    for (int i = 0; i < dbCustReg.fieldCount(); ++i) {
+        const db::Field field = dbCustReg.field(i);
+        if (field.isNull())
+            continue;
+        if (field.name() == CustNo && m_insertByNew && field.asString() == m_newNumber)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+void TfmCustreg::giveBackAbandonedNumber()
+{
+    // Only the number New handed out last can still be the counter's, and only when no
+    // customer kept it.
+    if (!m_numbers || m_newNumber.isEmpty() || dbCustReg.locate(CustNo, m_newNumber))
+        return;
+    m_numbers->giveBack(m_newNumber.toInt());
+}
+
+void TfmCustreg::FormClose()
+{
+    if (!commitEdits())
+        throw db::AbortError();
+    if (dbCustReg.state() == db::DatasetState::Insert && isBlankNewRecord())
+        dbCustReg.cancel(); // a new customer with nothing typed goes without a word
+    else
+        dbCustReg.post(); // a failure is shown by the post error handling; the window stays open
+    removeEmptyRecords(dbCustReg, {Company, Reference});
+    giveBackAbandonedNumber();
+    dbCustReg.close();
+    sCustReg.removePassword(m_context.passwords.customers);
+    m_closed = true;
+}
+
+void TfmCustreg::done(int result)
+{
+    // once closed, a second close only closes
+    if (m_closed || guarded([this] { FormClose(); }))
+        ui::Form::done(result);
+}
+
+} // namespace registers
