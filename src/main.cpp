@@ -6,6 +6,7 @@
 #include "PrinterSettings.h"
 #include "Printers.h"
 #include "ProgramContext.h"
+#include "Reminders.h"
 #include "Service.h"
 #include "Start.h"
 #include "WriteInvoice.h"
@@ -51,6 +52,9 @@ int main(int argc, char **argv)
     mainWindow.FormCreate(environment);
     mainWindow.setCommand(QStringLiteral("mnWriteInvoice"),
                           [&] { invoicing::writeInvoice(context, &mainWindow); });
+    mainWindow.setCommand(QStringLiteral("mnReminders"), [&] {
+        mainWindow.runWindow([&] { return std::make_unique<receivables::TfmReminders>(context, &mainWindow); });
+    });
     shell::TdmService service;
     mainWindow.show();
     return app.exec();
