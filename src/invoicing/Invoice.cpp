@@ -586,6 +586,7 @@ void TfmInvoice::btnNewInvoiceClick()
 {
     if (!SavedFlag && !LockedFlag && confirm(QStringLiteral("Save the invoice?")))
         SaveInvoice();
+    m_financeDocument = false;
     InvoiceTotal = db::Currency();
     UnlockHead();
     EmptyInvoice();
@@ -731,8 +732,11 @@ void TfmInvoice::btnPrintClick()
     if (PrintedFlag && !WasPrintedFlag)
         UpdateStatistics();
     if (PrintedFlag) {
-        if (!LockedFlag)
+        if (!LockedFlag) {
             SaveInvoice();
+            FinanceInvoicePrinted = FinanceInvoicePrinted || m_financeDocument;
+        }
+        m_financeDocument = false;
         EmptyInvoice();
         EmptyHead();
         Totalsums();
@@ -765,6 +769,8 @@ void TfmInvoice::btnAbortClick()
 void TfmInvoice::NewFinanceInvoice(int terms, const QString &invoiceNo)
 {
     Mode = Finance;
+    FinanceInvoicePrinted = false;
+    m_financeDocument = true;
     InvoiceTotal = db::Currency();
     UnlockHead();
     EmptyInvoice();
@@ -782,6 +788,7 @@ void TfmInvoice::NewFinanceInvoice(int terms, const QString &invoiceNo)
     StandardFlag = false;
     OpenedFlag = false;
     WasPrintedFlag = false;
+    LockedFlag = false; // a new document, whatever was shown before
     ChangedFlag = false;
 }
 

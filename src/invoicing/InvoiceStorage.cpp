@@ -163,6 +163,7 @@ void TfmInvoice::storeDocument(bool update)
 
 void TfmInvoice::OpenInvoice()
 {
+    m_financeDocument = false;
     WasPrintedFlag = false;
     StandardFlag = false;
     LockedFlag = false;
