@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "DateText.h"
+#include "FinanceCharging.h"
 #include "Field.h"
 #include "HelpSystem.h"
 #include "ModalRunner.h"
@@ -52,6 +53,8 @@ int main(int argc, char **argv)
     mainWindow.FormCreate(environment);
     mainWindow.setCommand(QStringLiteral("mnWriteInvoice"),
                           [&] { invoicing::writeInvoice(context, &mainWindow); });
+    mainWindow.setCommand(QStringLiteral("mnFinanceCharging"),
+                          [&] { receivables::financeCharging(context, &mainWindow); });
     mainWindow.setCommand(QStringLiteral("mnReminders"), [&] {
         mainWindow.runWindow([&] { return std::make_unique<receivables::TfmReminders>(context, &mainWindow); });
     });
