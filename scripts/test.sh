@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test.
-# ORVALEN_SANITIZE=1 builds with AddressSanitizer and UBSan in a folder of its own.
+# ORVALEN_SANITIZE=1 builds with AddressSanitizer and UBSan in a folder of its own;
+# ORVALEN_WERROR=1 (or CI=true) treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,8 +14,11 @@ if [ "${ORVALEN_SANITIZE:-0}" = "1" ]; then
     # the benchmarks are not tests: the checked build leaves them out
     options+=(-DORVALEN_SANITIZE=ON -DORVALEN_BENCH=OFF)
 fi
-if [ "${CI:-}" = "true" ]; then
+# said each time, so a setting cached by an earlier build never carries over
+if [ "${ORVALEN_WERROR:-0}" = "1" ] || [ "${CI:-}" = "true" ]; then
     options+=(-DORVALEN_WERROR=ON)
+else
+    options+=(-DORVALEN_WERROR=OFF)
 fi
 
 cmake -S . -B "$build_dir" "${options[@]}"

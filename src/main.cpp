@@ -32,9 +32,6 @@ int main(int argc, char **argv)
     ui::HelpSystem help(runner);
     help.installF1Handler();
 
-    // fields read and write dates and decimals as the user writes them
-    db::setTextFormat(db::TextFormat{sys::shortDateFormat(), QLocale::system().decimalPoint().at(0)});
-
     // the installed printers and the PDF printer, in the folder the program's settings name
     const std::unique_ptr<ui::PrinterList> printers
         = ui::PrinterList::installed(printouts::pdfFolderSetting(QDir::currentPath()));

@@ -1,7 +1,5 @@
 #include "InvoiceLayoutBase.h"
 
-#include "DateText.h"
-#include "MoneyText.h"
 #include "PageRenderer.h"
 #include "SettingsKeys.h"
 #include "Table.h"
@@ -16,21 +14,6 @@ namespace {
 constexpr int RowsPerPage = 21;
 // Room between a date title and its value when the title is wider than the designed gap.
 constexpr double DateGap = 1.5;
-
-// A currency field of the current row in the user's currency format; an empty field prints
-// nothing.
-class CurrencyText : public reports::DataText
-{
-public:
-    using DataText::DataText;
-    QString text(const reports::ProduceContext &) const override
-    {
-        if (!dataset || !dataset->isActive())
-            return QString();
-        const db::Field value = dataset->fieldByName(field);
-        return value.isNull() ? QString() : sys::currencyText(value.asCurrency());
-    }
-};
 
 } // namespace
 
@@ -76,12 +59,12 @@ void InvoiceLayoutBase::addPageHeader()
     reports::Band &header
         = m_report.addBand(reports::BandType::PageHeader, QStringLiteral("QRBand6"), 10.6);
     header.frame.bottom = true;
-    qrlbInvoiceP1 = addLabel(header, QStringLiteral("qrlbInvoiceP1"), 2.0, 2.2);
-    qrlbInvoiceP2 = addLabel(header, QStringLiteral("qrlbInvoiceP2"), 26.2, 2.2);
-    addLabel(header, QStringLiteral("qrlbPage"), 57.1, 2.2, QStringLiteral("Page:"));
+    qrlbInvoiceP1 = reports::addLabel(header, QStringLiteral("qrlbInvoiceP1"), 2.0, 2.2);
+    qrlbInvoiceP2 = reports::addLabel(header, QStringLiteral("qrlbInvoiceP2"), 26.2, 2.2);
+    reports::addLabel(header, QStringLiteral("qrlbPage"), 57.1, 2.2, QStringLiteral("Page:"));
     qrPageNumber = header.add<reports::PageNumber>(QStringLiteral("qrPageNumber"),
-                                                   QRectF(67.0, 2.2, 20, lineHeight(reportFont())));
-    qrPageNumber->font = reportFont();
+                                                   QRectF(67.0, 2.2, 20, reports::lineHeight(reports::reportFont())));
+    qrPageNumber->font = reports::reportFont();
     qrPageNumber->autoSize = true;
     header.beforePrint = [this](reports::Band &, bool &) {
         qrlbInvoiceP1->caption = qrlbInvoice->caption;
@@ -95,18 +78,18 @@ void InvoiceLayoutBase::addColumnHeader()
         = m_report.addBand(reports::BandType::ColumnHeader, QStringLiteral("QRBand3"), 7.1);
     header.frame.top = header.frame.left = header.frame.right = true;
     header.color = QColor(0xc0, 0xc0, 0xc0); // silver
-    const reports::FontSpec font = arial(8, true);
+    const reports::FontSpec font = reports::arial(8, true);
     const double top = 1.8;
-    addLabel(header, QStringLiteral("qrlbItemTitle"), 2.2, top, QStringLiteral("Item"), font);
-    addLabel(header, QStringLiteral("qrlbCodeTitle"), 9.7, top, QStringLiteral("Code"), font);
-    addLabel(header, QStringLiteral("qrlbDescriptionTitle"), 32.2, top,
+    reports::addLabel(header, QStringLiteral("qrlbItemTitle"), 2.2, top, QStringLiteral("Item"), font);
+    reports::addLabel(header, QStringLiteral("qrlbCodeTitle"), 9.7, top, QStringLiteral("Code"), font);
+    reports::addLabel(header, QStringLiteral("qrlbDescriptionTitle"), 32.2, top,
              QStringLiteral("Description"), font);
-    addLabel(header, QStringLiteral("qrlbPriceTitle"), 89.3, top, QStringLiteral("Price"), font);
-    addLabel(header, QStringLiteral("qrlbQtyTitle"), 111.3, top, QStringLiteral("Qty"), font);
-    addLabel(header, QStringLiteral("qrlbUnitTitle"), 123.5, top, QStringLiteral("Unit"), font);
-    qrlbDiscountTitle = addLabel(header, QStringLiteral("qrlbDiscountTitle"), 132.3, top,
+    reports::addLabel(header, QStringLiteral("qrlbPriceTitle"), 89.3, top, QStringLiteral("Price"), font);
+    reports::addLabel(header, QStringLiteral("qrlbQtyTitle"), 111.3, top, QStringLiteral("Qty"), font);
+    reports::addLabel(header, QStringLiteral("qrlbUnitTitle"), 123.5, top, QStringLiteral("Unit"), font);
+    qrlbDiscountTitle = reports::addLabel(header, QStringLiteral("qrlbDiscountTitle"), 132.3, top,
                                  QStringLiteral("Discount %"), font);
-    addLabel(header, QStringLiteral("qrlbSumTitle"), 159.0, top, QStringLiteral("Sum"), font);
+    reports::addLabel(header, QStringLiteral("qrlbSumTitle"), 159.0, top, QStringLiteral("Sum"), font);
 }
 
 void InvoiceLayoutBase::addDetail(double codeTop)
@@ -116,32 +99,27 @@ void InvoiceLayoutBase::addDetail(double codeTop)
     detail.frame.left = detail.frame.right = true;
     // every text of the row stands on the code's line
     const double top = codeTop;
-    const double height = lineHeight(reportFont());
+    const double height = reports::lineHeight(reports::reportFont());
     const auto field = [&](const QString &name, double left, double width) {
         auto *text
             = detail.add<reports::DataText>(name, QRectF(left, top, width, height), &m_trow, name);
-        text->font = reportFont();
+        text->font = reports::reportFont();
         return text;
     };
     field(QStringLiteral("Item"), 2.2, 7.0);
     qrlb2Code
         = detail.add<reports::Label>(QStringLiteral("qrlb2Code"), QRectF(9.7, top, 20.9, height));
-    qrlb2Code->font = reportFont();
+    qrlb2Code->font = reports::reportFont();
     qrlb2Code->wordWrap = true;
     field(QStringLiteral("Description"), 32.2, 43.0)->wordWrap = true;
-    auto *price = detail.add<CurrencyText>(QStringLiteral("Price"), QRectF(89.3, top, 21.0, height),
-                                           &m_trow, QStringLiteral("Price"));
-    price->font = reportFont();
-    price->autoSize = true;
+    // prices and sums print in the program's money format
+    field(QStringLiteral("Price"), 89.3, 21.0)->autoSize = true;
     field(QStringLiteral("Qty"), 111.3, 11.0)->autoSize = true;
     field(QStringLiteral("Unit"), 123.5, 8.0)->autoSize = true;
     Discount = field(QStringLiteral("Discount"), 132.3, 12.0);
     // The sum ends a little inside the row box's right line.
     const double sumWidth = 30;
-    auto *sum = detail.add<CurrencyText>(
-        QStringLiteral("Sum"), QRectF(bandWidth() - 1.0 - sumWidth, top, sumWidth, height), &m_trow,
-        QStringLiteral("Sum"));
-    sum->font = reportFont();
+    reports::DataText *sum = field(QStringLiteral("Sum"), bandWidth() - 1.0 - sumWidth, sumWidth);
     sum->alignment = Qt::AlignRight | Qt::AlignTop;
     sum->autoSize = true;
     detail.beforePrint = [this](reports::Band &band, bool &) { detailBeforePrint(band); };
@@ -160,13 +138,7 @@ reports::Band &InvoiceLayoutBase::addSummary(double height)
 
 void InvoiceLayoutBase::FormCreate(double addressLeft, const QList<reports::Label *> &addressBlock)
 {
-    struct Place
-    {
-        reports::Printable *printable;
-        double rightSide; // mm from the band's left edge
-        double leftSide;
-    };
-    QList<Place> places = {
+    QList<reports::SidePlace> places = {
         { qrlbDate1, 0, 132.3 },
         { qrlbDueDate1, 0, 132.3 },
         { qrlbDate2, 17.6, 149.9 },
@@ -184,12 +156,7 @@ void InvoiceLayoutBase::FormCreate(double addressLeft, const QList<reports::Labe
     };
     for (reports::Label *label : addressBlock)
         places.append({ label, addressLeft, 0 });
-
-    const bool right = m_context.EnvelopeSide == shell::settings::EnvelopeRightSide;
-    const bool left = m_context.EnvelopeSide == shell::settings::EnvelopeLeftSide;
-    if (right || left)
-        for (const Place &place : places)
-            place.printable->geometry.moveLeft(right ? place.rightSide : place.leftSide);
+    reports::placeBySide(places, shell::envelopeWindow(m_context));
     m_dateValueLeft = qrlbDate2->geometry.left();
 
     m_report.page.margins.setBottom(m_context.BottomMargin);
@@ -207,8 +174,8 @@ void InvoiceLayoutBase::setValues(const InvoicePrintValues &values)
     qrlbInvoice->caption = values.documentKind;
     qrlbInvoiceNo->caption = values.invoiceNo;
     m_report.title = values.documentKind + QLatin1Char(' ') + values.invoiceNo;
-    qrlbDate2->caption = sys::formatShortDate(values.invoiceDate);
-    qrlbDueDate2->caption = sys::formatShortDate(values.dueDate);
+    qrlbDate2->caption = reports::displayFormats().date(values.invoiceDate);
+    qrlbDueDate2->caption = reports::displayFormats().date(values.dueDate);
     qrlbShortName->caption = company.Shortname;
     qrlbCust->caption = values.customer;
     setAddressRows(values);
@@ -231,13 +198,7 @@ void InvoiceLayoutBase::setValues(const InvoicePrintValues &values)
         }
     }
 
-    qrlbName->caption = company.Name;
-    qrlbAddress->caption = company.Address;
-    qrlbCity->caption = cityLine(company);
-    qrlbPhone2->caption = company.Phone;
-    qrlbFax2->caption = company.Fax;
-    qrlbEmail->caption = company.Email;
-    qrlbBank2->lines = QStringList { company.Bank };
+    fillCompanyFooter(company, cityLineAlwaysWithState());
 }
 
 void InvoiceLayoutBase::dropEmptyLastRow()
@@ -265,9 +226,7 @@ void InvoiceLayoutBase::qrInvoiceBeforePrint()
     titled(qrlbOurReference1, qrlbOurReference2, m_values.ourReference);
     titled(qrlbCustNo1, qrlbCustNo2, m_values.customerNo);
 
-    qrlbPhone1->enabled = !qrlbPhone2->caption.isEmpty();
-    qrlbFax1->enabled = !qrlbFax2->caption.isEmpty();
-    qrlbBank1->enabled = !qrlbBank2->lines.join(QString()).isEmpty();
+    showFilledFooterTitles();
 
     const bool receipt = qrlbInvoice->caption == receiptKind();
     qrlbDueDate1->enabled = qrlbDueDate2->enabled = !receipt;
@@ -301,88 +260,6 @@ void InvoiceLayoutBase::detailBeforePrint(reports::Band &band)
     band.frame.bottom = lastRow || (n + 1) % RowsPerPage == 0;
     band.forceNewPage = n % RowsPerPage == 0;
     qrlb2Code->caption = wrappableCode(m_trow.fieldByName(QStringLiteral("Code")).asString());
-}
-
-// ---- helpers ----------------------------------------------------------------------------------
-
-reports::FontSpec InvoiceLayoutBase::arial(double points, bool bold)
-{
-    reports::FontSpec font;
-    font.family = QStringLiteral("Arial");
-    font.pointSize = points;
-    font.bold = bold;
-    return font;
-}
-
-reports::FontSpec InvoiceLayoutBase::timesNewRoman(double points)
-{
-    reports::FontSpec font;
-    font.family = QStringLiteral("Times New Roman");
-    font.pointSize = points;
-    return font;
-}
-
-double InvoiceLayoutBase::lineHeight(const reports::FontSpec &font)
-{
-    return reports::textSize(QStringLiteral("X"), font).height();
-}
-
-double InvoiceLayoutBase::bandWidth() const
-{
-    const QMarginsF &margins = m_report.page.margins;
-    return m_report.page.paperSize().width() - margins.left() - margins.right();
-}
-
-reports::Label *InvoiceLayoutBase::addLabel(reports::Band &band,
-                                            const QString &name,
-                                            double left,
-                                            double top,
-                                            const QString &caption,
-                                            const reports::FontSpec &font)
-{
-    auto *label = band.add<reports::Label>(name, QRectF(left, top, 40, lineHeight(font)), caption);
-    label->font = font;
-    label->autoSize = true;
-    return label;
-}
-
-reports::Label *InvoiceLayoutBase::addCentredLabel(reports::Band &band,
-                                                   const QString &name,
-                                                   double left,
-                                                   double top,
-                                                   double width,
-                                                   const reports::FontSpec &font)
-{
-    auto *label = band.add<reports::Label>(name, QRectF(left, top, width, lineHeight(font)));
-    label->font = font;
-    label->alignment = Qt::AlignHCenter | Qt::AlignTop;
-    return label;
-}
-
-reports::Label *InvoiceLayoutBase::addRightAlignedLabel(reports::Band &band,
-                                                        const QString &name,
-                                                        double right,
-                                                        double top,
-                                                        const QString &caption,
-                                                        const reports::FontSpec &font)
-{
-    const double width = 20;
-    auto *label = band.add<reports::Label>(
-        name, QRectF(right - width, top, width, lineHeight(font)), caption);
-    label->font = font;
-    label->alignment = Qt::AlignRight | Qt::AlignTop;
-    label->autoSize = true;
-    return label;
-}
-
-reports::Memo *InvoiceLayoutBase::addMemo(reports::Band &band,
-                                          const QString &name,
-                                          const QRectF &box,
-                                          const reports::FontSpec &font)
-{
-    auto *memo = band.add<reports::Memo>(name, box);
-    memo->font = font;
-    return memo;
 }
 
 } // namespace invoicing

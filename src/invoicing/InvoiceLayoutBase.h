@@ -1,6 +1,8 @@
 #pragma once
 
 #include "InvoiceLayout.h"
+#include "LayoutKit.h"
+#include "LetterLayout.h"
 
 #include <QList>
 
@@ -12,7 +14,7 @@ namespace invoicing {
 // their title, summary and footer bands at their own positions.
 //
 // Positions and sizes are millimetres from the band's top left corner.
-class InvoiceLayoutBase : public InvoiceLayout
+class InvoiceLayoutBase : public InvoiceLayout, public shell::CompanyFooter
 {
 public:
     ~InvoiceLayoutBase() override;
@@ -55,17 +57,7 @@ public:
     reports::Label *qrlbTotal1 = nullptr;
     reports::Label *qrlbTotal2 = nullptr;
     reports::Memo *QRMemo1 = nullptr;
-    // Page footer band
-    reports::Label *qrlbName = nullptr;
-    reports::Label *qrlbAddress = nullptr;
-    reports::Label *qrlbCity = nullptr;
-    reports::Label *qrlbPhone1 = nullptr;
-    reports::Label *qrlbPhone2 = nullptr;
-    reports::Label *qrlbFax1 = nullptr;
-    reports::Label *qrlbFax2 = nullptr;
-    reports::Label *qrlbEmail = nullptr;
-    reports::Label *qrlbBank1 = nullptr;
-    reports::Memo *qrlbBank2 = nullptr; // the bank text wraps over several lines
+    // The page footer band: the company footer (shell::CompanyFooter).
 
     // The document kind that prints without due date and terms.
     static QString receiptKind() { return QStringLiteral("Receipt"); }
@@ -81,9 +73,9 @@ protected:
                       double codeTop);
 
     // The layout's own address rows and company city line (SetValuesM / SetValuesUS differ
-    // there).
+    // there: the US city line always holds the state).
     virtual void setAddressRows(const InvoicePrintValues &values) = 0;
-    virtual QString cityLine(const shell::CompanyData &company) const = 0;
+    virtual bool cityLineAlwaysWithState() const = 0;
 
     // FormCreate: places the head labels for the envelope side of the program context (the
     // address block at addressLeft for "Right side"; any other side keeps the design
@@ -93,42 +85,8 @@ protected:
     // The summary band: boxed, after the last row only, pushed to the bottom of the page.
     reports::Band &addSummary(double height);
 
-    // Fonts
-    static reports::FontSpec arial(double points, bool bold = false);
-    static reports::FontSpec timesNewRoman(double points);
-    static reports::FontSpec reportFont() { return arial(10); }
-
-    // A label as wide as its text, its left edge at left.
-    static reports::Label *addLabel(reports::Band &band,
-                                    const QString &name,
-                                    double left,
-                                    double top,
-                                    const QString &caption = QString(),
-                                    const reports::FontSpec &font = reportFont());
-    // A label of a fixed width with its text centred in it.
-    static reports::Label *addCentredLabel(reports::Band &band,
-                                           const QString &name,
-                                           double left,
-                                           double top,
-                                           double width,
-                                           const reports::FontSpec &font);
-    // A label whose text ends at the right edge.
-    static reports::Label *addRightAlignedLabel(reports::Band &band,
-                                                const QString &name,
-                                                double right,
-                                                double top,
-                                                const QString &caption = QString(),
-                                                const reports::FontSpec &font = reportFont());
-    // Word-wrapped lines in a box of a fixed width that grows downwards with them.
-    static reports::Memo *addMemo(reports::Band &band,
-                                  const QString &name,
-                                  const QRectF &box,
-                                  const reports::FontSpec &font);
-
-    // The height of one line of text in the font, in millimetres.
-    static double lineHeight(const reports::FontSpec &font);
-    // The width of the printable area: the paper less the left and right margins.
-    double bandWidth() const;
+    // The width of the printable area.
+    double bandWidth() const { return reports::bandWidth(m_report); }
 
     shell::ProgramContext &m_context;
     db::Table &m_trow;

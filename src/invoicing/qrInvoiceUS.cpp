@@ -13,66 +13,48 @@ TfmqrInvoiceUS::TfmqrInvoiceUS(shell::ProgramContext &context, db::Table &trow)
     Logga = title.add<reports::Picture>(QStringLiteral("Logga"), QRectF(1.3, 1.1, 50.3, 25.1));
     Logga->stretch = true;
     qrlbShortName
-        = addLabel(title, QStringLiteral("qrlbShortName"), 10.4, 2.2, QString(), arial(14, true));
+        = reports::addLabel(title, QStringLiteral("qrlbShortName"), 10.4, 2.2, QString(), reports::arial(14, true));
     qrlbInvoice
-        = addCentredLabel(title, QStringLiteral("qrlbInvoice"), 114.7, 2.2, 44.1, arial(14, true));
+        = reports::addCentredLabel(title, QStringLiteral("qrlbInvoice"), 114.7, 2.2, 44.1, QString(), reports::arial(14, true));
     qrlbInvoiceNo
-        = addCentredLabel(title, QStringLiteral("qrlbInvoiceNo"), 114.9, 8.4, 44.1, reportFont());
-    qrlbCustNo1 = addLabel(title, QStringLiteral("qrlbCustNo1"), 105.4, 14.3,
+        = reports::addCentredLabel(title, QStringLiteral("qrlbInvoiceNo"), 114.9, 8.4, 44.1, QString(), reports::reportFont());
+    qrlbCustNo1 = reports::addLabel(title, QStringLiteral("qrlbCustNo1"), 105.4, 14.3,
                            QStringLiteral("Customer no:"));
-    qrlbCustNo2 = addLabel(title, QStringLiteral("qrlbCustNo2"), 128.5, 14.3);
-    qrlbCust = addLabel(title, QStringLiteral("qrlbCust"), 77.2, 26.5, QString(), arial(12, true));
+    qrlbCustNo2 = reports::addLabel(title, QStringLiteral("qrlbCustNo2"), 128.5, 14.3);
+    qrlbCust = reports::addLabel(title, QStringLiteral("qrlbCust"), 77.2, 26.5, QString(), reports::arial(12, true));
     qrlbAddressRow1
-        = addLabel(title, QStringLiteral("qrlbAddressRow1"), 77.2, 32.9, QString(), arial(12));
+        = reports::addLabel(title, QStringLiteral("qrlbAddressRow1"), 77.2, 32.9, QString(), reports::arial(12));
     qrlbAddressrow2
-        = addLabel(title, QStringLiteral("qrlbAddressrow2"), 77.2, 39.2, QString(), arial(12));
-    qrlbDate1 = addLabel(title, QStringLiteral("qrlbDate1"), 0.2, 33.5, QStringLiteral("Date:"));
-    qrlbDate2 = addLabel(title, QStringLiteral("qrlbDate2"), 15.7, 33.5);
+        = reports::addLabel(title, QStringLiteral("qrlbAddressrow2"), 77.2, 39.2, QString(), reports::arial(12));
+    qrlbDate1 = reports::addLabel(title, QStringLiteral("qrlbDate1"), 0.2, 33.5, QStringLiteral("Date:"));
+    qrlbDate2 = reports::addLabel(title, QStringLiteral("qrlbDate2"), 15.7, 33.5);
     qrlbDueDate1
-        = addLabel(title, QStringLiteral("qrlbDueDate1"), 0, 38.6, QStringLiteral("Due date:"));
-    qrlbDueDate2 = addLabel(title, QStringLiteral("qrlbDueDate2"), 15.4, 38.6);
-    qrlbYourReference1 = addLabel(title, QStringLiteral("qrlbYourReference1"), 0, 51.6,
+        = reports::addLabel(title, QStringLiteral("qrlbDueDate1"), 0, 38.6, QStringLiteral("Due date:"));
+    qrlbDueDate2 = reports::addLabel(title, QStringLiteral("qrlbDueDate2"), 15.4, 38.6);
+    qrlbYourReference1 = reports::addLabel(title, QStringLiteral("qrlbYourReference1"), 0, 51.6,
                                   QStringLiteral("Your reference:"));
-    qrlbYourReference2 = addLabel(title, QStringLiteral("qrlbYourReference2"), 26.5, 51.6);
-    qrlbOurReference1 = addLabel(title, QStringLiteral("qrlbOurReference1"), 0, 57.1,
+    qrlbYourReference2 = reports::addLabel(title, QStringLiteral("qrlbYourReference2"), 26.5, 51.6);
+    qrlbOurReference1 = reports::addLabel(title, QStringLiteral("qrlbOurReference1"), 0, 57.1,
                                  QStringLiteral("Our reference:"));
-    qrlbOurReference2 = addLabel(title, QStringLiteral("qrlbOurReference2"), 26.5, 57.1);
-    qrlbFold = addLabel(title, QStringLiteral("qrlbFold"), 177.5, 57.3, QStringLiteral("<"));
+    qrlbOurReference2 = reports::addLabel(title, QStringLiteral("qrlbOurReference2"), 26.5, 57.1);
+    qrlbFold = reports::addLabel(title, QStringLiteral("qrlbFold"), 177.5, 57.3, QStringLiteral("<"));
 
     reports::Band &summary = addSummary(24.5);
     qrlbTerms1
-        = addLabel(summary, QStringLiteral("qrlbTerms1"), 1.1, 1.8, QStringLiteral("Terms:"));
-    qrlbTerms2 = addLabel(summary, QStringLiteral("qrlbTerms2"), 13.0, 1.8);
+        = reports::addLabel(summary, QStringLiteral("qrlbTerms1"), 1.1, 1.8, QStringLiteral("Terms:"));
+    qrlbTerms2 = reports::addLabel(summary, QStringLiteral("qrlbTerms2"), 13.0, 1.8);
     qrlbTerms3
-        = addLabel(summary, QStringLiteral("qrlbTerms3"), 20.7, 1.8, QStringLiteral("days net"));
-    qrlbTotal1 = addLabel(summary, QStringLiteral("qrlbTotal1"), 127.0, 2.0,
-                          QStringLiteral("Total:"), arial(12));
-    reports::FontSpec totalFont = arial(12, true);
+        = reports::addLabel(summary, QStringLiteral("qrlbTerms3"), 20.7, 1.8, QStringLiteral("days net"));
+    qrlbTotal1 = reports::addLabel(summary, QStringLiteral("qrlbTotal1"), 127.0, 2.0,
+                          QStringLiteral("Total:"), reports::arial(12));
+    reports::FontSpec totalFont = reports::arial(12, true);
     totalFont.underline = true;
-    qrlbTotal2 = addLabel(summary, QStringLiteral("qrlbTotal2"), 139.3, 2.0, QString(), totalFont);
-    QRMemo1 = addMemo(summary, QStringLiteral("QRMemo1"), QRectF(1.0, 7.5, width - 2.0, 16.0),
-                      reportFont());
+    qrlbTotal2 = reports::addLabel(summary, QStringLiteral("qrlbTotal2"), 139.3, 2.0, QString(), totalFont);
+    QRMemo1 = reports::addMemo(summary, QStringLiteral("QRMemo1"), QRectF(1.0, 7.5, width - 2.0, 16.0),
+                      reports::reportFont());
     QRMemo1->alignment = Qt::AlignHCenter | Qt::AlignTop;
 
-    reports::Band &footer
-        = m_report.addBand(reports::BandType::PageFooter, QStringLiteral("QRBand4"), 15.4);
-    footer.frame.top = true;
-    footer.alignToBottom = true;
-    const reports::FontSpec footerFont = timesNewRoman(8);
-    qrlbName = addLabel(footer, QStringLiteral("qrlbName"), 0, 2.2, QString(), footerFont);
-    qrlbAddress = addLabel(footer, QStringLiteral("qrlbAddress"), 0, 6.4, QString(), footerFont);
-    qrlbCity = addLabel(footer, QStringLiteral("qrlbCity"), 0, 10.6, QString(), footerFont);
-    qrlbPhone1 = addLabel(footer, QStringLiteral("qrlbPhone1"), 76.5, 1.8, QStringLiteral("Phone"),
-                          footerFont);
-    qrlbPhone2 = addLabel(footer, QStringLiteral("qrlbPhone2"), 85.8, 1.8, QString(), footerFont);
-    qrlbFax1 = addLabel(footer, QStringLiteral("qrlbFax1"), 76.5, 6.4, QStringLiteral("Fax."),
-                        footerFont);
-    qrlbFax2 = addLabel(footer, QStringLiteral("qrlbFax2"), 85.8, 6.4, QString(), footerFont);
-    qrlbEmail = addLabel(footer, QStringLiteral("qrlbEmail"), 76.5, 10.6, QString(), footerFont);
-    qrlbBank1 = addLabel(footer, QStringLiteral("qrlbBank1"), 135.6, 1.8, QStringLiteral("Bank"),
-                         footerFont);
-    qrlbBank2 = addMemo(footer, QStringLiteral("qrlbBank2"), QRectF(144.2, 1.8, 36.6, 15.4 - 1.8),
-                        footerFont);
+    addCompanyFooter(m_report, QStringLiteral("QRBand4"), shell::FooterPlacesUS);
 
     FormCreate(77.2, { qrlbCust, qrlbAddressRow1, qrlbAddressrow2 });
 }
@@ -83,10 +65,9 @@ void TfmqrInvoiceUS::setAddressRows(const InvoicePrintValues &values)
     qrlbAddressrow2->caption = values.addressLine2;
 }
 
-QString TfmqrInvoiceUS::cityLine(const shell::CompanyData &company) const
+bool TfmqrInvoiceUS::cityLineAlwaysWithState() const
 {
-    const QString separator = QStringLiteral(", ");
-    return company.City + separator + company.State + separator + company.Zip;
+    return true;
 }
 
 } // namespace invoicing

@@ -17,7 +17,7 @@ public:
 
 protected:
     void setAddressRows(const InvoicePrintValues &values) override;
-    QString cityLine(const shell::CompanyData &company) const override;
+    bool cityLineAlwaysWithState() const override;
 };
 
 } // namespace invoicing

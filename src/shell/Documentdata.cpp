@@ -418,8 +418,8 @@ void TfmDocumentdata::setTestValues(TestLayout &layout, const QString &invoiceNo
     const QDate today = QDate::currentDate();
     layout.qrlbInvoice->caption = QStringLiteral("TESTPRINT");
     layout.qrlbInvoiceNo->caption = invoiceNo;
-    layout.qrlbDate2->caption = sys::formatShortDate(today);
-    layout.qrlbDueDate2->caption = sys::formatShortDate(today.addDays(m_context.Terms));
+    layout.qrlbDate2->caption = reports::displayFormats().date(today);
+    layout.qrlbDueDate2->caption = reports::displayFormats().date(today.addDays(m_context.Terms));
     layout.qrlbShortName->caption = company.Shortname;
     layout.qrlbCust->caption = QStringLiteral("Customer");
     layout.qrlbAddressRow1->caption = QStringLiteral("Address line1");
@@ -435,13 +435,6 @@ void TfmDocumentdata::setTestValues(TestLayout &layout, const QString &invoiceNo
                                 .arg(QDir::toNativeSeparators(logo)));
         layout.showLogo(picture);
     }
-
-    layout.qrlbName->caption = company.Name;
-    layout.qrlbAddress->caption = company.Address;
-    layout.qrlbPhone2->caption = company.Phone;
-    layout.qrlbFax2->caption = company.Fax;
-    layout.qrlbEmail->caption = company.Email;
-    layout.qrlbBank2->lines = QStringList { company.Bank };
 }
 
 void TfmDocumentdata::SetTestValuesM(TfmqrTestM &layout) const
@@ -449,19 +442,14 @@ void TfmDocumentdata::SetTestValuesM(TfmqrTestM &layout) const
     setTestValues(layout, QStringLiteral("0000000"));
     layout.qrlbAddressRow2->caption = QStringLiteral("Address line2");
     layout.qrlbAddressRow3->caption = QStringLiteral("Address line3");
-    const CompanyData &company = m_context.Company;
-    layout.qrlbCity->caption = company.State.isEmpty()
-        ? company.City + QStringLiteral(", ") + company.Zip
-        : company.City + QStringLiteral(", ") + company.State + QStringLiteral(", ") + company.Zip;
+    layout.fillCompanyFooter(m_context.Company, false);
 }
 
 void TfmDocumentdata::SetTestValuesUS(TfmqrTestUS &layout) const
 {
     setTestValues(layout, QStringLiteral("000000000"));
     layout.qrlbAddressrow2->caption = QStringLiteral("Address line2");
-    const CompanyData &company = m_context.Company;
-    layout.qrlbCity->caption
-        = company.City + QStringLiteral(", ") + company.State + QStringLiteral(", ") + company.Zip;
+    layout.fillCompanyFooter(m_context.Company, true);
 }
 
 void TfmDocumentdata::mnHelpClick()

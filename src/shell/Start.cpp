@@ -16,6 +16,7 @@
 #include "SettingsKeys.h"
 #include "TableMaintenance.h"
 #include "UpdateModule.h"
+#include "UserFormats.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -232,6 +233,8 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
             if (!optionError.isEmpty())
                 ui::warning(*m_context.runner, optionError, this);
             m_context.CountryCode = sys::countryCode(number, environment.locale());
+            // dates and amounts are typed, shown and printed in the user's formats
+            sys::applyUserFormats(environment.locale());
 
             // 2. the folders, and a fresh installation where no table exists yet
             m_context.ProgramFolder = QDir::cleanPath(environment.currentDirectory);

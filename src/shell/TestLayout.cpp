@@ -24,13 +24,8 @@ void TestLayout::FormCreate(const ProgramContext &context,
                             double addressLeft,
                             const QList<reports::Label *> &addressBlock)
 {
-    struct Place
-    {
-        reports::Printable *printable;
-        double rightSide; // design pixels from the band's left edge
-        double leftSide;
-    };
-    QList<Place> places = {
+    // design pixels from the band's left edge
+    QList<reports::SidePlace> places = {
         { qrlbDate1, 0, 600 },
         { qrlbDueDate1, 0, 600 },
         { qrlbDate2, 80, 680 },
@@ -48,12 +43,11 @@ void TestLayout::FormCreate(const ProgramContext &context,
     };
     for (reports::Label *label : addressBlock)
         places.append({ label, addressLeft, 0 });
-
-    const bool right = context.EnvelopeSide == settings::EnvelopeRightSide;
-    const bool left = context.EnvelopeSide == settings::EnvelopeLeftSide;
-    if (right || left)
-        for (const Place &place : places)
-            place.printable->geometry.moveLeft(px(right ? place.rightSide : place.leftSide));
+    for (reports::SidePlace &place : places) {
+        place.rightSide = px(place.rightSide);
+        place.leftSide = px(place.leftSide);
+    }
+    reports::placeBySide(places, envelopeWindow(context));
 
     m_report.page.margins.setBottom(context.BottomMargin);
     m_report.page.margins.setTop(context.TopMargin);
@@ -74,25 +68,7 @@ void TestLayout::showLogo(const QImage &picture)
 
 reports::FontSpec TestLayout::arial(int designHeight, bool bold)
 {
-    reports::FontSpec font;
-    font.family = QStringLiteral("Arial");
-    font.pointSize = reports::pointsForDesignHeight(designHeight);
-    font.bold = bold;
-    return font;
-}
-
-reports::FontSpec TestLayout::timesNewRoman(int designHeight)
-{
-    reports::FontSpec font;
-    font.family = QStringLiteral("Times New Roman");
-    font.pointSize = reports::pointsForDesignHeight(designHeight);
-    return font;
-}
-
-double TestLayout::boxHeight(const reports::FontSpec &font)
-{
-    // the font's height with room for its line spacing, in millimetres
-    return font.pointSize / 72.0 * 25.4 * 1.25;
+    return reports::arial(reports::pointsForDesignHeight(designHeight), bold);
 }
 
 reports::Label *TestLayout::addLabel(reports::Band &band,
@@ -102,11 +78,7 @@ reports::Label *TestLayout::addLabel(reports::Band &band,
                                      const QString &caption,
                                      const reports::FontSpec &font)
 {
-    const QRectF box(px(left), px(top), px(100), boxHeight(font));
-    auto *label = band.add<reports::Label>(name, box, caption);
-    label->font = font;
-    label->autoSize = true;
-    return label;
+    return reports::addLabel(band, name, px(left), px(top), caption, font);
 }
 
 reports::Label *TestLayout::addCentredLabel(reports::Band &band,
@@ -117,11 +89,7 @@ reports::Label *TestLayout::addCentredLabel(reports::Band &band,
                                             const QString &caption,
                                             const reports::FontSpec &font)
 {
-    const QRectF box(px(left), px(top), px(width), boxHeight(font));
-    auto *label = band.add<reports::Label>(name, box, caption);
-    label->font = font;
-    label->alignment = Qt::AlignHCenter | Qt::AlignTop;
-    return label;
+    return reports::addCentredLabel(band, name, px(left), px(top), px(width), caption, font);
 }
 
 reports::Label *TestLayout::addRightEdgeLabel(reports::Band &band,
@@ -131,13 +99,7 @@ reports::Label *TestLayout::addRightEdgeLabel(reports::Band &band,
                                               const QString &caption,
                                               const reports::FontSpec &font)
 {
-    const double width = 20;
-    const QRectF box(px(bandWidth - width), px(top), px(width), boxHeight(font));
-    auto *label = band.add<reports::Label>(name, box, caption);
-    label->font = font;
-    label->alignment = Qt::AlignRight | Qt::AlignTop;
-    label->autoSize = true;
-    return label;
+    return reports::addRightAlignedLabel(band, name, px(bandWidth), px(top), caption, font);
 }
 
 void TestLayout::addColumnTitles(reports::Band &title, double lineTop, double bandWidth)

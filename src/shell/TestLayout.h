@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LetterLayout.h"
 #include "Report.h"
 
 #include <QList>
@@ -15,8 +16,9 @@ struct ProgramContext;
 // design positions; this part holds the report, the printables both have, the placing by
 // envelope side and the texts set each time the page is produced.
 //
-// Positions are design pixels of the layouts (px() turns them into millimetres).
-class TestLayout
+// Positions are design pixels of the layouts (px() turns them into millimetres); the company
+// footer is the invoices' own.
+class TestLayout : public CompanyFooter
 {
 public:
     virtual ~TestLayout();
@@ -51,17 +53,7 @@ public:
     reports::Label *qrlbTotal1 = nullptr;
     reports::Label *qrlbTotal2 = nullptr;
     reports::Memo *QRMemo1 = nullptr;
-    // Page footer band
-    reports::Label *qrlbName = nullptr;
-    reports::Label *qrlbAddress = nullptr;
-    reports::Label *qrlbCity = nullptr;
-    reports::Label *qrlbPhone1 = nullptr;
-    reports::Label *qrlbPhone2 = nullptr;
-    reports::Label *qrlbFax1 = nullptr;
-    reports::Label *qrlbFax2 = nullptr;
-    reports::Label *qrlbEmail = nullptr;
-    reports::Label *qrlbBank1 = nullptr;
-    reports::Memo *qrlbBank2 = nullptr; // a box that grows with a long bank text
+    // The page footer band: the company footer (CompanyFooter).
 
     // Shows the logotype picture in place of the short name.
     void showLogo(const QImage &picture);
@@ -78,11 +70,11 @@ protected:
 
     // Fonts by the character height of the design, in pixels.
     static reports::FontSpec arial(int designHeight, bool bold = false);
-    static reports::FontSpec timesNewRoman(int designHeight);
     // The report's own font, for every label without a font of its own.
     static reports::FontSpec reportFont() { return arial(13); }
 
-    // A label at its design place (pixels from the band's top left) as wide as its text.
+    // The layout kit's labels at their design places (pixels from the band's top left).
+    // A label as wide as its text.
     static reports::Label *addLabel(reports::Band &band,
                                     const QString &name,
                                     double left,
@@ -108,9 +100,6 @@ protected:
     // The line QRShape1 across the title band at lineTop and the column titles under it, where
     // the invoice prints its column header.
     void addColumnTitles(reports::Band &title, double lineTop, double bandWidth);
-
-    // Height of a label box for the font, in millimetres.
-    static double boxHeight(const reports::FontSpec &font);
 
     reports::Report m_report;
 

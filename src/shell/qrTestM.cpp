@@ -67,26 +67,7 @@ TfmqrTestM::TfmqrTestM(const ProgramContext &context)
     QRMemo1->alignment = Qt::AlignHCenter | Qt::AlignTop;
     QRMemo1->wordWrap = true;
 
-    reports::Band &footer
-        = m_report.addBand(reports::BandType::PageFooter, QStringLiteral("PageFooterBand"), px(70));
-    footer.frame.top = true;
-    const reports::FontSpec footerFont = timesNewRoman(11);
-    qrlbName = addLabel(footer, QStringLiteral("qrlbName"), 0, 10, QString(), footerFont);
-    qrlbAddress = addLabel(footer, QStringLiteral("qrlbAddress"), 0, 29, QString(), footerFont);
-    qrlbCity = addLabel(footer, QStringLiteral("qrlbCity"), 0, 48, QString(), footerFont);
-    qrlbPhone1 = addLabel(footer, QStringLiteral("qrlbPhone1"), 315, 8, QStringLiteral("Phone"),
-                          footerFont);
-    qrlbPhone2 = addLabel(footer, QStringLiteral("qrlbPhone2"), 357, 8, QString(), footerFont);
-    qrlbFax1
-        = addLabel(footer, QStringLiteral("qrlbFax1"), 315, 29, QStringLiteral("Fax."), footerFont);
-    qrlbFax2 = addLabel(footer, QStringLiteral("qrlbFax2"), 357, 29, QString(), footerFont);
-    qrlbEmail = addLabel(footer, QStringLiteral("qrlbEmail"), 315, 48, QString(), footerFont);
-    qrlbBank1
-        = addLabel(footer, QStringLiteral("qrlbBank1"), 591, 8, QStringLiteral("Bank"), footerFont);
-    qrlbBank2 = footer.add<reports::Memo>(QStringLiteral("qrlbBank2"),
-                                          QRectF(px(628), px(8), px(161), boxHeight(footerFont)));
-    qrlbBank2->font = footerFont;
-    qrlbBank2->wordWrap = true;
+    addCompanyFooter(m_report, QStringLiteral("PageFooterBand"), FooterPlacesM);
 
     FormCreate(context, 385, { qrlbCust, qrlbAddressRow1, qrlbAddressRow2, qrlbAddressRow3 });
 }

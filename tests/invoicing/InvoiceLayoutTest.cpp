@@ -1,12 +1,14 @@
 #include "InvoiceLayout.h"
 #include "DateText.h"
 #include "FreshInstallation.h"
+#include "GoldenPages.h"
 #include "InvoiceLayoutBase.h"
 #include "MoneyText.h"
 #include "Report.h"
 #include "Table.h"
 #include "TableDefs.h"
 #include "TempFolder.h"
+#include "UserFormats.h"
 
 #include <QFile>
 #include <QImage>
@@ -81,7 +83,10 @@ protected:
         values.totalText = QStringLiteral("250.00");
         values.terms = 30;
         values.freeText = QStringList { QStringLiteral("Thank you for your custom.") };
+        // the user's formats, as start-up sets them
+        sys::applyUserFormats();
     }
+    ~InvoiceLayoutTest() override { reports::setDisplayFormats({}); }
 
     QString dataFolder() const { return program.file(QStringLiteral("Databases")); }
 
@@ -553,8 +558,9 @@ TEST_F(InvoiceLayoutTest, RowsPrintCodesPricesAndQuantities)
             EXPECT_NEAR(code->rect.left() - LeftMargin, 9.7, Near);
             EXPECT_TRUE(code->flags & Qt::TextWordWrap);
         }
-        const QString price = sys::currencyText(db::Currency::fromDouble(1234.5));
-        const QString sum = sys::currencyText(db::Currency::fromDouble(3086.25));
+        // in the program's money format
+        const QString price = reports::displayFormats().currency(db::Currency::fromDouble(1234.5));
+        const QString sum = reports::displayFormats().currency(db::Currency::fromDouble(3086.25));
         EXPECT_NEAR(leftOf(page, price), 89.3, Near);
         EXPECT_NEAR(leftOf(page, QStringLiteral("2.5")), 111.3, Near);
         EXPECT_NEAR(leftOf(page, QStringLiteral("h")), 123.5, Near);
@@ -614,4 +620,39 @@ TEST_F(InvoiceLayoutTest, OnlyARealPrintTellsTheEditor)
     EXPECT_EQ(printed, 0);
     made->report().runAfterPrint(); // printed from the preview
     EXPECT_EQ(printed, 1);
+}
+
+// Whole invoices, item by item, as reviewed in tests/golden/: an invoice of two pages on A4, a
+// credit invoice and a receipt on Letter with the address on the left.
+TEST_F(InvoiceLayoutTest, PrintoutsMatchTheirGoldenFiles)
+{
+    reports::setDisplayFormats(sys::userDisplayFormats(QLocale(QLocale::English, QLocale::UnitedKingdom)));
+
+    addRow({ QStringLiteral("1"), QStringLiteral("WIDGET-LONGCODE-7"),
+             QStringLiteral("A widget with a description long enough to wrap onto a second line"), 2.5,
+             QStringLiteral("pcs"), 1234.5, 3086.25 });
+    addRow({ QString(), QStringLiteral("Tax"), QStringLiteral("VAT"), 20, QStringLiteral("%"), 3086.25,
+             617.25 });
+    values.totalText = QStringLiteral("3,703.50");
+    golden::expectMatchesGolden(layout()->report().produce(), QStringLiteral("invoice-m-one-page"));
+
+    addRows(21); // 23 rows: page 2 begins with its page header
+    golden::expectMatchesGolden(layout()->report().produce(), QStringLiteral("invoice-m-two-pages"));
+
+    trow.first();
+    while (!trow.isEmpty())
+        trow.deleteRecord();
+    addRow({ QStringLiteral("1"), QStringLiteral("W1"), QStringLiteral("Widget"), 1, QStringLiteral("pcs"),
+             -40, -40 });
+    context.CountryCode = QStringLiteral("US");
+    context.EnvelopeSide = QStringLiteral("Left side");
+    values.documentKind = QStringLiteral("Credit invoice");
+    values.totalText = QStringLiteral("-40.00");
+    golden::expectMatchesGolden(layout()->report().produce(), QStringLiteral("credit-invoice-us-left"));
+
+    values.documentKind = QStringLiteral("Receipt");
+    values.totalText = QStringLiteral("40.00");
+    values.yourReference.clear();
+    context.Company.Fax.clear();
+    golden::expectMatchesGolden(layout()->report().produce(), QStringLiteral("receipt-us-left"));
 }

@@ -1,3 +1,5 @@
+#include "DisplayFormats.h"
+#include "Field.h"
 #include "HelpSystem.h"
 #include "HelpWindow.h"
 #include "Om.h"
@@ -29,6 +31,11 @@ protected:
     {
         context.runner = &runner;
         context.help = &help;
+    }
+    ~StartTest() override
+    {
+        db::setTextFormat({});
+        db::setDisplayFormats({});
     }
 
     QString dataFolder() const { return program.file(QStringLiteral("Databases")); }
@@ -74,6 +81,17 @@ TEST_F(StartTest, CountryNumbersGiveTheCountryCodes)
     start.FormCreate(environment()); // no option: the locale's (United Kingdom)
     EXPECT_EQ(context.CountryCode, QStringLiteral("UK"));
     EXPECT_TRUE(runner.messages.isEmpty());
+}
+
+TEST_F(StartTest, StartUpSetsTheUsersDateAndMoneyFormats)
+{
+    TfmStart start(context);
+    StartupEnvironment e = environment();
+    e.locale = [] { return QLocale(QLocale::English, QLocale::UnitedStates); };
+    start.FormCreate(e);
+    EXPECT_EQ(db::displayFormats().date(QDate(2026, 12, 5)), QStringLiteral("12/5/2026"));
+    EXPECT_EQ(db::displayFormats().currency(db::Currency::fromScaled(-12345000)), QStringLiteral("($1,234.50)"));
+    EXPECT_EQ(db::textFormat().dateFormat, QStringLiteral("M/d/yyyy"));
 }
 
 TEST_F(StartTest, AFreshStartMakesTheDataFolderAndReadsDefaults)

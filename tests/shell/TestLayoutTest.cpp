@@ -1,11 +1,13 @@
 #include "DateText.h"
 #include "Documentdata.h"
+#include "GoldenPages.h"
 #include "PageRenderer.h"
 #include "Report.h"
 #include "SettingsKeys.h"
 #include "SettingsWindowFixture.h"
 #include "qrTestM.h"
 #include "qrTestUS.h"
+#include "UserFormats.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -54,8 +56,14 @@ protected:
             QStringLiteral("info@acme.example"), QStringLiteral("Bank 12-34-56 87654321")
         };
         writeDataFile(keys::InvoiceFileName, "[Invoice]\nTerms=30\n");
+        // the user's formats, as start-up sets them
+        sys::applyUserFormats();
     }
-    ~TestLayoutTest() override { reports::registerPreviewInterface(nullptr); }
+    ~TestLayoutTest() override
+    {
+        reports::registerPreviewInterface(nullptr);
+        reports::setDisplayFormats({});
+    }
 
     // Opens the program setup, lets the user act on it and presses "Printing test"; returns
     // the one page the preview was given (an empty page when there was none).
@@ -234,8 +242,8 @@ TEST_F(TestLayoutTest, MarginsLeftInTheWindowMoveThePage)
     const reports::TextItem *name = topmost(page, QStringLiteral("Acme Ltd"));
     ASSERT_TRUE(kind && name);
     EXPECT_NEAR(kind->rect.top(), 20 + px(10), 0.01);
-    // the page footer stands on the bottom margin
-    EXPECT_NEAR(name->rect.top(), 297 - 25 - px(70) + px(10), 0.01);
+    // the page footer (the invoices' company footer) stands on the bottom margin
+    EXPECT_NEAR(name->rect.top(), 297 - 25 - CompanyFooter::Height + 2.2, 0.01);
 }
 
 TEST_F(TestLayoutTest, TheLogotypeReplacesTheShortName)
@@ -391,9 +399,36 @@ TEST_F(TestLayoutTest, TheLayoutsHoldEveryPrintableByName)
     EXPECT_NEAR(m.qrtestM.bands()[0]->height, px(372), 0.001);
     EXPECT_NEAR(us.qrTestUS.bands()[0]->height, px(356), 0.001);
     EXPECT_NEAR(m.qrtestM.bands()[1]->height, px(96), 0.001);
-    EXPECT_NEAR(m.qrtestM.bands()[2]->height, px(70), 0.001);
+    EXPECT_NEAR(m.qrtestM.bands()[2]->height, px(70), 0.05); // the invoices' footer, 15.4 mm
     EXPECT_EQ(m.qrlbShortName->font.family, QStringLiteral("Arial"));
     EXPECT_TRUE(m.qrlbShortName->font.bold);
     EXPECT_EQ(m.qrlbName->font.family, QStringLiteral("Times New Roman"));
     EXPECT_TRUE(m.qrlbTotal2->font.underline);
+}
+
+// The whole page, item by item, as reviewed in tests/golden/: both layouts, both envelope sides.
+TEST_F(TestLayoutTest, TheTestPagesMatchTheirGoldenFiles)
+{
+    reports::setDisplayFormats(sys::userDisplayFormats(QLocale(QLocale::English, QLocale::UnitedKingdom)));
+    const QDate date = QDate::currentDate();
+    const golden::Replacements replacements = {
+        { reports::displayFormats().date(date), QStringLiteral("<today>") },
+        { reports::displayFormats().date(date.addDays(30)), QStringLiteral("<today + 30>") },
+    };
+    struct Case
+    {
+        const char *country;
+        const char *envelope;
+        const char *golden;
+    };
+    for (const Case &c : { Case{ "UK", "Right side", "test-page-m-right" },
+                           Case{ "US", "Left side", "test-page-us-left" } }) {
+        context.CountryCode = QString::fromLatin1(c.country);
+        writeDataFile(keys::InvoiceFileName,
+                      QByteArray("[Invoice]\nTerms=30\nEnvelope=") + c.envelope + "\n");
+        testPrint([](TfmDocumentdata &window) {
+            window.mFreeText->setPlainText(QStringLiteral("Thank you for your order"));
+        });
+        golden::expectMatchesGolden(preview.produced, QString::fromLatin1(c.golden), replacements);
+    }
 }

@@ -47,10 +47,10 @@ int ScriptedRunner::runDialog(QDialog &dialog)
 ui::MessageAnswer ScriptedRunner::showMessage(QWidget *, const ui::Message &message)
 {
     messages << message;
-    if (message.kind != ui::MessageKind::Confirmation)
+    if (message.kind != ui::MessageKind::Confirmation && message.kind != ui::MessageKind::WarningQuestion)
         return ui::MessageAnswer::Ok;
     if (m_answers.empty()) {
-        ADD_FAILURE() << "unexpected confirmation: " << message.text.toStdString();
+        ADD_FAILURE() << "unexpected question: " << message.text.toStdString();
         return ui::MessageAnswer::No;
     }
     const bool yes = m_answers.front();

@@ -19,7 +19,7 @@ public:
 
     // The next dialog must be of this class name (the form name or the Qt class name).
     void expectDialog(const QString &name, Step step);
-    // The next confirmation is answered so.
+    // The next question (a confirmation or a warning with Yes and No) is answered so.
     void answer(bool yes);
 
     int runDialog(QDialog &dialog) override;

@@ -72,7 +72,7 @@ QString DataText::text(const ProduceContext &) const
         return QString();
     switch (value.type()) {
     case db::FieldType::Currency:
-        return displayFormats().currency(value.asCurrency().toDouble());
+        return displayFormats().currency(value.asCurrency());
     case db::FieldType::Date:
         return displayFormats().date(value.asDate());
     default:
@@ -387,25 +387,9 @@ void Report::runAfterPrint()
 
 namespace {
 
-DisplayFormats &formats()
-{
-    static DisplayFormats instance;
-    return instance;
-}
-
 PreviewInterface *registeredPreview = nullptr;
 
 } // namespace
-
-void setDisplayFormats(const DisplayFormats &newFormats)
-{
-    formats() = newFormats;
-}
-
-const DisplayFormats &displayFormats()
-{
-    return formats();
-}
 
 void registerPreviewInterface(PreviewInterface *preview)
 {

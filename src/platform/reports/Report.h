@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DisplayFormats.h"
 #include "Pages.h"
 
 #include <QDate>
@@ -263,14 +264,10 @@ private:
     int m_currentPage = 0;
 };
 
-// How data texts show dates and currency; the program sets the user's formats at start.
-struct DisplayFormats
-{
-    std::function<QString(const QDate &)> date = [](const QDate &d) { return d.toString(Qt::ISODate); };
-    std::function<QString(double)> currency = [](double v) { return QString::number(v, 'f', 2); };
-};
-void setDisplayFormats(const DisplayFormats &formats);
-const DisplayFormats &displayFormats();
+// How data texts show dates and currency: the program's display formats, set at start.
+using db::DisplayFormats;
+using db::displayFormats;
+using db::setDisplayFormats;
 
 // The preview the program puts in place of the engine's own: shows a report's produced pages
 // and prints from there. Registered once at start-up; preview() fails without one.

@@ -1,5 +1,9 @@
 #include "DateText.h"
 
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
 namespace sys {
 
 namespace {
@@ -30,12 +34,77 @@ template<typename Replace> QString rewriteRuns(const QString &format, QChar lett
     return result;
 }
 
+// The unquoted runs of format letters in order, as (letter, length).
+QList<QPair<QChar, qsizetype>> letterRuns(const QString &format)
+{
+    QList<QPair<QChar, qsizetype>> runs;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            ++i;
+        } else if (!quoted && c.isLetter()) {
+            qsizetype end = i;
+            while (end < format.size() && format.at(end) == c)
+                ++end;
+            runs.append({ c, end - i });
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return runs;
+}
+
+// Day, month and year in digits, in the order of the locale's format, for a format that spells
+// a month or a weekday ("d MMM yyyy"): a date typed, stored in settings or turned into an
+// invoice number must be digits. The separator is the format's when it is one of / - . and a
+// slash otherwise (a space would stay in the invoice numbers made from the date).
+QString numericFormat(const QString &format)
+{
+    QString order;
+    for (const auto &[letter, length] : letterRuns(format)) {
+        const bool field = (letter == QLatin1Char('d') && length <= 2) || letter == QLatin1Char('M')
+            || letter == QLatin1Char('y');
+        if (field && !order.contains(letter))
+            order += letter;
+    }
+    for (const QChar letter : { QLatin1Char('d'), QLatin1Char('M'), QLatin1Char('y') })
+        if (!order.contains(letter))
+            order += letter;
+
+    QChar separator = QLatin1Char('/');
+    for (const QChar c : format)
+        if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+            separator = c;
+            break;
+        }
+
+    QStringList parts;
+    for (const QChar letter : order)
+        parts << (letter == QLatin1Char('d')       ? QStringLiteral("dd")
+                      : letter == QLatin1Char('M') ? QStringLiteral("MM")
+                                                   : QStringLiteral("yyyy"));
+    return parts.join(separator);
+}
+
+bool spellsNames(const QString &format)
+{
+    for (const auto &[letter, length] : letterRuns(format))
+        if ((letter == QLatin1Char('d') || letter == QLatin1Char('M')) && length >= 3)
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString shortDateFormat(const QLocale &locale)
 {
-    return rewriteRuns(locale.dateFormat(QLocale::ShortFormat), QLatin1Char('y'),
-                       [](const QString &) { return QStringLiteral("yyyy"); });
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (spellsNames(format))
+        return numericFormat(format);
+    return rewriteRuns(format, QLatin1Char('y'), [](const QString &) { return QStringLiteral("yyyy"); });
 }
 
 QString formatShortDate(const QDate &date, const QLocale &locale)

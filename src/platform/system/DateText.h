@@ -7,7 +7,9 @@
 namespace sys {
 
 // The locale's short date format with the year widened to four digits ("M/d/yy" becomes
-// "M/d/yyyy"); the order of day, month and year and the separators stay the locale's.
+// "M/d/yyyy"); the order of day, month and year and the separators stay the locale's. A format
+// that spells the month or the weekday ("d MMM yyyy" of the C locale) becomes all digits in the
+// same order: "dd/MM/yyyy".
 QString shortDateFormat(const QLocale &locale = QLocale::system());
 
 // A date in the short date format; an invalid date gives an empty text.

@@ -11,6 +11,9 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
+#include <numeric>
+
 namespace ui {
 
 namespace {
@@ -501,6 +504,18 @@ void DbGrid::selectCurrentRow(bool toggle)
         m_selectedRows.append(m_model->currentRow());
     }
     showSelectedRows();
+}
+
+QList<db::Bookmark> DbGrid::selectedBookmarks() const
+{
+    QList<int> order(m_selected.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [this](int a, int b) { return m_selectedRows.at(a) < m_selectedRows.at(b); });
+    QList<db::Bookmark> shown;
+    for (int i : std::as_const(order))
+        shown << m_selected.at(i);
+    return shown;
 }
 
 void DbGrid::showSelectedRows()

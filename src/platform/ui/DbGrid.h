@@ -55,9 +55,11 @@ public:
     void setFitColumns(bool fit);
     void setRowIndicator(bool shown);
 
-    // The selected rows in the order they were selected. A change of the rows of the view (a
-    // filter, an order, a post, a delete) clears the selection: the rows may have moved.
-    QList<db::Bookmark> selectedBookmarks() const { return m_selected; }
+    // The selected rows in the grid's current order, top to bottom, whatever the order they were
+    // clicked in (a printout of the chosen records prints them as shown). A change of the rows
+    // of the view (a filter, an order, a post, a delete) clears the selection: the rows may have
+    // moved.
+    QList<db::Bookmark> selectedBookmarks() const;
     void clearSelection();
 
     // The selected column, counting hidden columns. Setting it leaves the current column as the

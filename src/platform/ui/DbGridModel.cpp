@@ -1,6 +1,7 @@
 #include "DbGridModel.h"
 
 #include "Currency.h"
+#include "DisplayFormats.h"
 
 #include <algorithm>
 
@@ -298,8 +299,13 @@ QVariant DbGridModel::data(const QModelIndex &index, int role) const
                 return QString();
             const QVariant value = rowValues(index.row()).value(m_fields[column]);
             const DbGridColumn &c = m_columns[column];
-            if (role == Qt::DisplayRole && c.displayText && !value.isNull())
-                return c.displayText(value);
+            if (role == Qt::DisplayRole && !value.isNull()) {
+                if (c.displayText)
+                    return c.displayText(value);
+                // an amount shows in the program's money format; editing uses the field's text
+                if (def->type == db::FieldType::Currency)
+                    return db::displayFormats().currency(db::Currency::fromDouble(value.toDouble()));
+            }
             return fieldText(*def, value);
         }
         case Qt::TextAlignmentRole:

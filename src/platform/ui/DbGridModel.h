@@ -21,7 +21,8 @@ struct DbGridColumn
     int width = -1; // pixels; -1: from the field's size
     bool visible = true;
     bool readOnly = false;
-    // The text shown for a value; empty: the field's own text. Editing uses the field's text.
+    // The text shown for a value; empty: the field's own text (an amount in the program's money
+    // format, db::displayFormats). Editing uses the field's text.
     std::function<QString(const QVariant &value)> displayText = {};
 };
 

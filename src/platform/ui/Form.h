@@ -42,6 +42,7 @@ public:
     void warning(const QString &text) { ui::warning(m_runner, text, this); }
     void error(const QString &text) { ui::error(m_runner, text, this); }
     bool confirm(const QString &text) { return ui::confirm(m_runner, text, this); }
+    bool warningYesNo(const QString &text) { return ui::warningYesNo(m_runner, text, this); }
     void beep() { m_runner.beep(); }
 
 private:

@@ -36,6 +36,12 @@ bool confirm(ModalRunner &runner, const QString &text, QWidget *parent)
            == MessageAnswer::Yes;
 }
 
+bool warningYesNo(ModalRunner &runner, const QString &text, QWidget *parent)
+{
+    const Message message{MessageKind::WarningQuestion, QApplication::applicationDisplayName(), text};
+    return runner.showMessage(parent, message) == MessageAnswer::Yes;
+}
+
 QString exceptionText(const std::exception &e)
 {
     if (const auto *engine = dynamic_cast<const db::EngineError *>(&e))

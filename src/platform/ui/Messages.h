@@ -13,6 +13,8 @@ void warning(ModalRunner &runner, const QString &text, QWidget *parent = nullptr
 void error(ModalRunner &runner, const QString &text, QWidget *parent = nullptr);
 // True when the user answers Yes.
 bool confirm(ModalRunner &runner, const QString &text, QWidget *parent = nullptr);
+// A warning with Yes and No buttons ("Save the invoice?"); true when the user answers Yes.
+bool warningYesNo(ModalRunner &runner, const QString &text, QWidget *parent = nullptr);
 
 // The application's standard error box: the exception's own text.
 void showException(ModalRunner &runner, const std::exception &e, QWidget *parent = nullptr);

@@ -30,7 +30,9 @@ MessageAnswer ProgramRunner::showMessage(QWidget *parent, const Message &message
         box.setIcon(QMessageBox::Critical);
         break;
     case MessageKind::Confirmation:
-        box.setIcon(QMessageBox::Question);
+    case MessageKind::WarningQuestion:
+        box.setIcon(message.kind == MessageKind::Confirmation ? QMessageBox::Question
+                                                              : QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;

@@ -7,7 +7,9 @@ class QWidget;
 
 namespace ui {
 
-enum class MessageKind { Information, Warning, Error, Confirmation };
+// A confirmation asks with a question mark, a warning question with a warning sign; both have
+// Yes and No buttons.
+enum class MessageKind { Information, Warning, Error, Confirmation, WarningQuestion };
 enum class MessageAnswer { Ok, Yes, No };
 
 struct Message

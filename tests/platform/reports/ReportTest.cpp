@@ -424,7 +424,7 @@ TEST_F(ReportTest, DataTextsShowTheProgramsFormatsAndEmptyFieldsPrintNothing)
 {
     const DisplayFormats saved = displayFormats();
     DisplayFormats formats;
-    formats.currency = [](double value) { return u"$ "_s + QString::number(value, 'f', 2); };
+    formats.currency = [](db::Currency value) { return u"$ "_s + value.toText(2); };
     formats.date = [](const QDate &date) { return date.toString(u"dd/MM/yyyy"_s); };
     setDisplayFormats(formats);
 

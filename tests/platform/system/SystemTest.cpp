@@ -1,6 +1,7 @@
 #include "Country.h"
 #include "CountryOption.h"
 #include "DateText.h"
+#include "UserFormats.h"
 #include "DriveSettings.h"
 #include "Drives.h"
 #include "Folders.h"
@@ -129,6 +130,7 @@ TEST(DateText, ShortFormatHasAFourDigitYear)
         { "en_US", "M/d/yyyy" },       { "en_GB", "dd/MM/yyyy" }, { "sv_SE", "yyyy-MM-dd" },
         { "de_DE", "dd.MM.yyyy" },     { "en_AU", "d/M/yyyy" },   { "ko_KR", "yyyy. M. d." },
         { "bg_BG", "d.MM.yyyy 'г'." }, // quoted literal text stays
+        { "C", "dd/MM/yyyy" },         // a spelled month ("d MMM yyyy") becomes digits
     };
     for (const auto &[name, format] : cases)
         EXPECT_EQ(shortDateFormat(locale(name)), text(format)) << name;
@@ -179,6 +181,37 @@ TEST(DateText, ParsingAcceptsOnlyRealDates)
     for (const Case &c : cases)
         EXPECT_EQ(parseShortDate(text(c.text), locale(c.locale)), c.date)
             << c.locale << " \"" << c.text << "\"";
+}
+
+TEST(DateText, ASpelledMonthBecomesDigitsThatParseBack)
+{
+    const QDate date(2026, 12, 15);
+    EXPECT_EQ(formatShortDate(date, QLocale::c()), QStringLiteral("15/12/2026"));
+    EXPECT_EQ(parseShortDate(QStringLiteral("15/12/2026"), QLocale::c()), date);
+}
+
+// ---- User formats ----
+
+TEST(UserFormats, DatesAndAmountsShowInTheLocalesFormats)
+{
+    struct Case
+    {
+        const char *locale;
+        const char *date;
+        const char *amount;
+    };
+    const Case cases[] = {
+        { "en_US", "12/5/2026", "$1,234.50" },
+        { "en_GB", "05/12/2026", "\u00a31,234.50" },
+        { "C", "05/12/2026", "1234.50" }, // no currency of its own: two decimals, no sign
+    };
+    for (const Case &c : cases) {
+        const db::DisplayFormats formats = userDisplayFormats(locale(c.locale));
+        EXPECT_EQ(formats.date(QDate(2026, 12, 5)), QString::fromUtf8(c.date)) << c.locale;
+        EXPECT_EQ(formats.currency(db::Currency::fromScaled(12345000)), QString::fromUtf8(c.amount))
+            << c.locale;
+        EXPECT_EQ(userTextFormat(locale(c.locale)).dateFormat, shortDateFormat(locale(c.locale)));
+    }
 }
 
 // ---- Money text ----

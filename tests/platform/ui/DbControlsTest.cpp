@@ -309,7 +309,7 @@ TEST_F(DbControlsTest, RowTextColourAndDisplayTextComeFromTheRowsValues)
     EXPECT_FALSE(grid.model()->index(2, Description).data(Qt::ForegroundRole).isValid());
 }
 
-TEST_F(DbControlsTest, SeveralSelectedRowsKeepTheOrderOfSelection)
+TEST_F(DbControlsTest, SeveralSelectedRowsComeInTheGridsOrderNotTheOrderClicked)
 {
     addRows({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")});
     QList<db::Bookmark> bookmarks;
@@ -336,12 +336,12 @@ TEST_F(DbControlsTest, SeveralSelectedRowsKeepTheOrderOfSelection)
     click(grid, 4, Description, Qt::ControlModifier);
     click(grid, 1, Description, Qt::ControlModifier); // again: out of the selection
     click(grid, 0, Description, Qt::ControlModifier);
-    EXPECT_EQ(grid.selectedBookmarks(), (QList<db::Bookmark>{bookmarks[3], bookmarks[4], bookmarks[0]}));
+    EXPECT_EQ(grid.selectedBookmarks(), (QList<db::Bookmark>{bookmarks[0], bookmarks[3], bookmarks[4]}));
     EXPECT_EQ(selectedRows(), (QList<int>{0, 3, 4}));
     EXPECT_EQ(rows.recNo(), 1);
 
     key(Qt::Key_Down, Qt::ShiftModifier); // extends the selection to the row moved to
-    EXPECT_EQ(grid.selectedBookmarks(), (QList<db::Bookmark>{bookmarks[3], bookmarks[4], bookmarks[0], bookmarks[1]}));
+    EXPECT_EQ(grid.selectedBookmarks(), (QList<db::Bookmark>{bookmarks[0], bookmarks[1], bookmarks[3], bookmarks[4]}));
 
     click(grid, 2, Description); // a plain click selects that row alone
     EXPECT_EQ(grid.selectedBookmarks(), QList<db::Bookmark>{bookmarks[2]});
