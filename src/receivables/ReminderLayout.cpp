@@ -2,8 +2,7 @@
 
 #include "DateText.h"
 #include "MoneyText.h"
-#include "PageRenderer.h"
-#include "SettingsKeys.h"
+#include "LayoutKit.h"
 #include "qrReminderM.h"
 #include "qrReminderUS.h"
 
@@ -47,22 +46,18 @@ ReminderLayout::~ReminderLayout() = default;
 
 void ReminderLayout::addTitle(const Design &design)
 {
+    using reports::addLabel;
+    using reports::arial;
     reports::Band &title = m_report.addBand(reports::BandType::Title, QStringLiteral("QRBand1"),
                                             design.titleHeight);
     Logga = title.add<reports::Picture>(QStringLiteral("Logga"), QRectF(1.3, 1.1, 50.3, 25.1));
     Logga->stretch = true;
     qrlbShortName = addLabel(title, QStringLiteral("qrlbShortName"), design.shortName.x(),
                              design.shortName.y(), QString(), arial(14, true));
-    const auto centred = [&title](const QString &name, double left, double top,
-                                  const reports::FontSpec &font) {
-        auto *label = title.add<reports::Label>(
-            name, QRectF(left, top, 44.1, reports::textSize(QStringLiteral("X"), font).height()));
-        label->font = font;
-        label->alignment = Qt::AlignHCenter | Qt::AlignTop;
-        return label;
-    };
-    qrlbInvoice = centred(QStringLiteral("qrlbInvoice"), 114.7, 2.2, arial(14, true));
-    qrlbInvoiceNo = centred(QStringLiteral("qrlbInvoiceNo"), 114.9, 8.4, arial(10));
+    qrlbInvoice = reports::addCentredLabel(title, QStringLiteral("qrlbInvoice"), 114.7, 2.2, 44.1,
+                                           QString(), arial(14, true));
+    qrlbInvoiceNo
+        = reports::addCentredLabel(title, QStringLiteral("qrlbInvoiceNo"), 114.9, 8.4, 44.1);
     qrlbCustNo1 = addLabel(title, QStringLiteral("qrlbCustNo1"), 105.4, 14.3,
                            QStringLiteral("Customer no:"));
     qrlbCustNo2 = addLabel(title, QStringLiteral("qrlbCustNo2"), 128.5, 14.3);
@@ -83,16 +78,12 @@ void ReminderLayout::addTitle(const Design &design)
                                  design.ourReferenceTop, QStringLiteral("Our reference:"));
     qrlbOurReference2
         = addLabel(title, QStringLiteral("qrlbOurReference2"), 26.5, design.ourReferenceTop);
-    if (design.foldLeft < 0) {
-        const double width = 20;
-        qrlbFold = addLabel(title, QStringLiteral("qrlbFold"), bandWidth() - width, design.foldTop,
-                            QStringLiteral("<"));
-        qrlbFold->geometry.setWidth(width);
-        qrlbFold->alignment = Qt::AlignRight | Qt::AlignTop;
-    } else {
-        qrlbFold = addLabel(title, QStringLiteral("qrlbFold"), design.foldLeft, design.foldTop,
-                            QStringLiteral("<"));
-    }
+    qrlbFold = design.foldLeft < 0
+        ? reports::addRightAlignedLabel(title, QStringLiteral("qrlbFold"),
+                                        reports::bandWidth(m_report), design.foldTop,
+                                        QStringLiteral("<"))
+        : addLabel(title, QStringLiteral("qrlbFold"), design.foldLeft, design.foldTop,
+                   QStringLiteral("<"));
 }
 
 void ReminderLayout::addBody(const Design &design)
@@ -102,57 +93,34 @@ void ReminderLayout::addBody(const Design &design)
     reports::Band &body = m_report.addBand(reports::BandType::Summary, QStringLiteral("QRBand2"),
                                            design.bodyHeight);
     body.frame.top = true;
-    const reports::FontSpec heading = arial(8, true);
+    const reports::FontSpec heading = reports::arial(8, true);
     const double lefts[] = { 0, 30.0, 52.9, 79.4 };
     const QString headings[] = { QStringLiteral("Invoice"), QStringLiteral("Date"),
                                  QStringLiteral("Balance"), QStringLiteral("Due") };
     for (int i = 0; i < 4; ++i)
-        addLabel(body, QStringLiteral("qrlbHeading%1").arg(i + 1), lefts[i], design.headingTop,
-                 headings[i], heading);
-    qrlbInvNo = addLabel(body, QStringLiteral("qrlbInvNo"), lefts[0], design.valueTop);
-    qrlbInvDate = addLabel(body, QStringLiteral("qrlbInvDate"), lefts[1], design.valueTop);
-    qrlbInvTot = addLabel(body, QStringLiteral("qrlbInvTot"), lefts[2], design.valueTop);
-    qrlbInvDue = addLabel(body, QStringLiteral("qrlbInvDue"), lefts[3], design.valueTop);
-    const reports::FontSpec font = arial(10);
-    PsQRMemo1 = body.add<reports::Memo>(
-        QStringLiteral("PsQRMemo1"),
-        QRectF(0, design.memoTop, bandWidth(), reports::textSize(QStringLiteral("X"), font).height()));
-    PsQRMemo1->font = font;
+        reports::addLabel(body, QStringLiteral("qrlbHeading%1").arg(i + 1), lefts[i],
+                          design.headingTop, headings[i], heading);
+    qrlbInvNo = reports::addLabel(body, QStringLiteral("qrlbInvNo"), lefts[0], design.valueTop);
+    qrlbInvDate = reports::addLabel(body, QStringLiteral("qrlbInvDate"), lefts[1], design.valueTop);
+    qrlbInvTot = reports::addLabel(body, QStringLiteral("qrlbInvTot"), lefts[2], design.valueTop);
+    qrlbInvDue = reports::addLabel(body, QStringLiteral("qrlbInvDue"), lefts[3], design.valueTop);
+    PsQRMemo1 = reports::addMemo(body, QStringLiteral("PsQRMemo1"),
+                                 QRectF(0, design.memoTop, reports::bandWidth(m_report),
+                                        reports::lineHeight(reports::reportFont())));
 }
 
 void ReminderLayout::addFooter(const Design &design)
 {
-    reports::Band &footer
-        = m_report.addBand(reports::BandType::PageFooter, QStringLiteral("QRBand4"), 15.4);
-    footer.frame.top = true;
-    footer.alignToBottom = true;
-    reports::FontSpec font;
-    font.family = QStringLiteral("Times New Roman");
-    font.pointSize = 8;
-    qrlbName = addLabel(footer, QStringLiteral("qrlbName"), 0, 2.2, QString(), font);
-    qrlbAddress = addLabel(footer, QStringLiteral("qrlbAddress"), 0, 6.4, QString(), font);
-    qrlbCity = addLabel(footer, QStringLiteral("qrlbCity"), 0, 10.6, QString(), font);
-    qrlbPhone1
-        = addLabel(footer, QStringLiteral("qrlbPhone1"), 76.5, 1.8, QStringLiteral("Phone"), font);
-    qrlbPhone2 = addLabel(footer, QStringLiteral("qrlbPhone2"), 85.8, 1.8, QString(), font);
-    qrlbFax1 = addLabel(footer, QStringLiteral("qrlbFax1"), 76.5, 6.4, QStringLiteral("Fax."), font);
-    qrlbFax2 = addLabel(footer, QStringLiteral("qrlbFax2"), 85.8, 6.4, QString(), font);
-    qrlbEmail = addLabel(footer, QStringLiteral("qrlbEmail"), 76.5, 10.6, QString(), font);
-    qrlbBank1 = addLabel(footer, QStringLiteral("qrlbBank1"), design.bankCaptionLeft,
-                         design.bankCaptionTop, QStringLiteral("Bank"), font);
-    qrlbBank2 = footer.add<reports::Memo>(QStringLiteral("qrlbBank2"), design.bankBox);
-    qrlbBank2->font = font;
+    addCompanyFooter(m_report, QStringLiteral("QRBand4"), design.footer);
+    // the bank caption and text stand a little higher on A4
+    qrlbBank1->geometry.moveTop(design.bankTop);
+    qrlbBank2->geometry = QRectF(design.footer.bankValueLeft, design.bankTop,
+                                 design.footer.bankWidth, design.bankHeight);
 }
 
 void ReminderLayout::FormCreate(double addressLeftForRightSide)
 {
-    struct Place
-    {
-        reports::Printable *printable;
-        double rightSide; // mm from the band's left edge
-        double leftSide;
-    };
-    QList<Place> places = {
+    QList<reports::SidePlace> places = {
         { qrlbDate1, 0, 132.3 },
         { qrlbDate2, 17.6, 149.9 },
         { qrlbInvoice, 114.7, 11.0 },
@@ -169,12 +137,7 @@ void ReminderLayout::FormCreate(double addressLeftForRightSide)
     };
     for (reports::Label *row : m_addressRows)
         places.append({ row, addressLeftForRightSide, 0 });
-
-    const bool right = m_context.EnvelopeSide == shell::settings::EnvelopeRightSide;
-    const bool left = m_context.EnvelopeSide == shell::settings::EnvelopeLeftSide;
-    if (right || left)
-        for (const Place &place : places)
-            place.printable->geometry.moveLeft(right ? place.rightSide : place.leftSide);
+    reports::placeBySide(places, shell::envelopeWindow(m_context));
 
     m_report.page.margins.setTop(m_context.TopMargin);
     m_report.page.margins.setBottom(m_context.BottomMargin);
@@ -215,15 +178,8 @@ void ReminderLayout::setValues(const ReminderPrintValues &values)
         }
     }
 
-    const QString separator = QStringLiteral(", ");
-    qrlbName->caption = company.Name;
-    qrlbAddress->caption = company.Address;
-    qrlbCity->caption = company.State.isEmpty()
-        ? company.City + separator + company.Zip
-        : company.City + separator + company.State + separator + company.Zip;
-    qrlbPhone2->caption = company.Phone;
-    qrlbFax2->caption = company.Fax;
-    qrlbEmail->caption = company.Email;
+    // a city line without a state on both papers
+    fillCompanyFooter(company, false);
     qrlbBank2->lines = company.Bank.isEmpty() ? QStringList() : company.Bank.split(QLatin1Char('\n'));
 }
 
@@ -235,37 +191,7 @@ void ReminderLayout::qrReminderBeforePrint()
     qrlbYourReference1->enabled = !qrlbYourReference2->caption.isEmpty();
     qrlbOurReference1->enabled = !qrlbOurReference2->caption.isEmpty();
     qrlbCustNo1->enabled = !qrlbCustNo2->caption.isEmpty();
-    qrlbPhone1->enabled = !qrlbPhone2->caption.isEmpty();
-    qrlbFax1->enabled = !qrlbFax2->caption.isEmpty();
-    qrlbBank1->enabled = !qrlbBank2->lines.join(QString()).trimmed().isEmpty();
-}
-
-// ---- helpers ----------------------------------------------------------------------------------
-
-reports::FontSpec ReminderLayout::arial(double points, bool bold)
-{
-    reports::FontSpec font;
-    font.family = QStringLiteral("Arial");
-    font.pointSize = points;
-    font.bold = bold;
-    return font;
-}
-
-reports::Label *ReminderLayout::addLabel(reports::Band &band, const QString &name, double left,
-                                         double top, const QString &caption,
-                                         const reports::FontSpec &font)
-{
-    auto *label = band.add<reports::Label>(
-        name, QRectF(left, top, 40, reports::textSize(QStringLiteral("X"), font).height()), caption);
-    label->font = font;
-    label->autoSize = true;
-    return label;
-}
-
-double ReminderLayout::bandWidth() const
-{
-    const QMarginsF &margins = m_report.page.margins;
-    return m_report.page.paperSize().width() - margins.left() - margins.right();
+    showFilledFooterTitles();
 }
 
 } // namespace receivables

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "LetterLayout.h"
 #include "ProgramContext.h"
 #include "Report.h"
 
@@ -44,7 +45,7 @@ db::Currency reminderBalance(bool restIsNull, db::Currency rest, db::Currency to
 // reminder: created, filled, previewed, freed.
 //
 // Positions and sizes are millimetres from the band's top left corner.
-class ReminderLayout
+class ReminderLayout : public shell::CompanyFooter
 {
 public:
     virtual ~ReminderLayout();
@@ -82,17 +83,7 @@ public:
     reports::Label *qrlbInvTot = nullptr;
     reports::Label *qrlbInvDue = nullptr;
     reports::Memo *PsQRMemo1 = nullptr;
-    // Page footer band
-    reports::Label *qrlbName = nullptr;
-    reports::Label *qrlbAddress = nullptr;
-    reports::Label *qrlbCity = nullptr;
-    reports::Label *qrlbPhone1 = nullptr;
-    reports::Label *qrlbPhone2 = nullptr;
-    reports::Label *qrlbFax1 = nullptr;
-    reports::Label *qrlbFax2 = nullptr;
-    reports::Label *qrlbEmail = nullptr;
-    reports::Label *qrlbBank1 = nullptr;
-    reports::Memo *qrlbBank2 = nullptr; // the bank details wrap over several lines
+    // Page footer band: the company's (shell::CompanyFooter)
 
     // Where the two layouts differ.
     struct Design
@@ -113,9 +104,9 @@ public:
         double headingTop;
         double valueTop;
         double memoTop;
-        QRectF bankBox;
-        double bankCaptionTop;
-        double bankCaptionLeft;
+        shell::CompanyFooterPlaces footer;
+        double bankTop; // the bank caption and text
+        double bankHeight;
     };
 
 protected:
@@ -126,12 +117,6 @@ protected:
     void FormCreate(double addressLeftForRightSide);
 
     QList<reports::Label *> m_addressRows; // Address line 1, 2 (and 3 on A4)
-
-    static reports::FontSpec arial(double points, bool bold = false);
-    static reports::Label *addLabel(reports::Band &band, const QString &name, double left,
-                                    double top, const QString &caption = QString(),
-                                    const reports::FontSpec &font = arial(10));
-    double bandWidth() const;
 
     reports::Report m_report;
     shell::ProgramContext &m_context;

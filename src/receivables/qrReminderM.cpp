@@ -23,9 +23,9 @@ ReminderLayout::Design designM()
         .headingTop = 15.9,
         .valueTop = 21.2,
         .memoTop = 35.3,
-        .bankBox = { 144.4, 0.7, 30.4, 14.6 },
-        .bankCaptionTop = 0.7,
-        .bankCaptionLeft = 135.6,
+        .footer = { 76.5, 85.8, 135.6, 144.4, 30.4 },
+        .bankTop = 0.7,
+        .bankHeight = 14.6,
     };
 }
 

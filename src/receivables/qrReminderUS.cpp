@@ -23,9 +23,9 @@ ReminderLayout::Design designUS()
         .headingTop = 10.6,
         .valueTop = 15.9,
         .memoTop = 28.0,
-        .bankBox = { 144.2, 1.8, 36.6, 12.6 },
-        .bankCaptionTop = 1.8,
-        .bankCaptionLeft = 135.6,
+        .footer = shell::FooterPlacesUS,
+        .bankTop = 1.8,
+        .bankHeight = 12.6,
     };
 }
 

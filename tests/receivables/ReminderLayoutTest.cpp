@@ -92,7 +92,7 @@ TEST_F(ReminderLayoutTest, LevelThreeReminderOnA4)
     EXPECT_NE(find(pages, QStringLiteral("57-R3")), nullptr);
     EXPECT_NE(find(pages, QStringLiteral("LS21 1AA")), nullptr); // third address row
     EXPECT_NE(find(pages, QStringLiteral("Leeds, West Yorkshire, LS1 4AB")), nullptr);
-    expectGoldenPages(pages, QStringLiteral("reminder-m-level3"));
+    golden::expectMatchesGolden(pages, QStringLiteral("reminder-m-level3"));
 }
 
 // A company without state, phone, fax or bank and an invoice without references print neither
@@ -115,7 +115,7 @@ TEST_F(ReminderLayoutTest, LevelThreeReminderOnLetterWithoutOptionalValues)
     for (const char *caption :
          { "Your reference:", "Our reference:", "Customer no:", "Phone", "Fax.", "Bank" })
         EXPECT_EQ(find(pages, QString::fromLatin1(caption)), nullptr) << caption;
-    expectGoldenPages(pages, QStringLiteral("reminder-us-level3-bare"));
+    golden::expectMatchesGolden(pages, QStringLiteral("reminder-us-level3-bare"));
 }
 
 TEST_F(ReminderLayoutTest, BalanceIsTheRestAfterAPartPaymentOtherwiseTheTotal)
