@@ -144,6 +144,8 @@ TEST_F(FinanceTest, FinanceInvoiceIsChargedOncePrinted)
                                               QStringLiteral("2|Invoice charge|1|25.0000") }));
         e.btnPrintClick();
     });
+    ASSERT_FALSE(preview.pagesShown.isEmpty());
+    lookAt(preview.pagesShown.last(), QStringLiteral("finance-invoice"));
     // the interest alone, without the charge; the invoice leaves the list
     EXPECT_EQ(charged().value(0), QStringLiteral("57|6.67"));
     EXPECT_EQ(records(data::Tables::IHead, { QStringLiteral("Invoice no"), QStringLiteral("Total") }).value(1),

@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "Field.h"
 #include "FreshInstallation.h"
+#include "PageRenderer.h"
 #include "ProgramContext.h"
 #include "Report.h"
 #include "ScriptedRunner.h"
@@ -172,6 +173,14 @@ protected:
         const QString folder = qEnvironmentVariable("ORVALEN_GRAB_DIR");
         if (!folder.isEmpty())
             window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+    // With ORVALEN_GOLDEN_PDF=FOLDER the pages are written there as a PDF, to be looked at.
+    static void lookAt(const reports::Pages &pages, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ORVALEN_GOLDEN_PDF");
+        if (!folder.isEmpty())
+            reports::writePdf(pages, QDir(folder).filePath(name + QStringLiteral(".pdf")));
     }
 
     static QDate daysAgo(int days) { return QDate::currentDate().addDays(-days); }
