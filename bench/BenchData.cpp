@@ -517,6 +517,8 @@ private:
                     rest = m_random.chance(0.01) ? money(total * 0.3) : 0.0;
                     if (days > 30)
                         interest = m_random.chance(0.5) ? money(total * 0.02) : 0.0;
+                    else if (days > 0 && paid.addDays(60) < end)
+                        interest = 0.0; // a few days late: taken off the finance list long ago
                     if (days > 20) {
                         reminder = 1;
                         reminderDates << due.addDays(20);

@@ -55,6 +55,10 @@ public:
     // compiler cannot leave the reads out.
     qint64 readColumns() const;
     double real(int column) const { return sqlite3_column_double(m_stmt, column); }
+    QString text(int column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)));
+    }
 
 private:
     RawDatabase &m_db;

@@ -90,6 +90,16 @@ const char *const RawPaymentList
     = "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NULL AND ifnull(Customer, '') NOT LIKE 'standard%' "
       "AND ifnull(\"Invoice no\", '') <> '' ORDER BY \"Invoice date\", rowid LIMIT 40";
 
+const char *const RawInvoiceRegister
+    = "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NULL ORDER BY \"Invoice date\", rowid LIMIT 40";
+const char *const RawFinanceList
+    = "SELECT * FROM \"IHead\".\"IHead\" WHERE \"Interest charged\" IS NULL AND Paid IS NOT NULL "
+      "AND Delay > 0 AND Document = 'Invoice' AND (Rest = 0 OR Rest IS NULL) AND (Total * ?1 * Delay) > ?2 "
+      "ORDER BY rowid";
+const char *const RawCustomerInvoiceList
+    = "SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay FROM \"IHead\".\"IHead\" "
+      "WHERE \"Customer no\" = ?1 ORDER BY Due";
+
 // The program's own texts, in its SQL dialect.
 QStringList reminderListSql()
 {
@@ -114,6 +124,24 @@ QStringList restSumSql()
     return {QStringLiteral("Select SUM(Rest)AS Kvar FROM IHEAD"), QStringLiteral(" WHERE"),
             QStringLiteral(" ((Archived = :Nolldatum) OR (Archived = NULL))"), QStringLiteral(" AND (Printed = True)"),
             QStringLiteral(" AND (Document = \"Invoice\")")};
+}
+
+// The finance charging candidates: paid in full after the due date and not yet charged or skipped;
+// invoices only (a credit invoice paid early has a negative total and a negative delay).
+QStringList financeListSql()
+{
+    return {QStringLiteral("SELECT * "), QStringLiteral("FROM IHEAD "),
+            QStringLiteral("WHERE ((Paid <> NULL) AND ((Rest = 0) OR (Rest = NULL)) AND ((Total * :Rta * Delay) > "
+                           ":Trosk) AND (\"Interest charged\" = NULL) AND (Document = \"Invoice\") AND (Delay > 0))")};
+}
+// An interest rate of 8 % and a threshold of 100.00: Trosk is the threshold times 36000.
+constexpr double FinanceRate = 8.0;
+constexpr double FinanceTrosk = 100.0 * 36000;
+
+QStringList customerInvoiceListSql()
+{
+    return {QStringLiteral("SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay"),
+            QStringLiteral("FROM IHEAD "), QStringLiteral("WHERE \"Customer no\" = :CustNo ORDER BY Due")};
 }
 
 QString paymentFilter()
@@ -194,7 +222,6 @@ void findNearestFreshEngine(benchmark::State &state, const QString &folder)
         t->open();
         t->findNearest({QStringLiteral("Mo")});
         benchmark::DoNotOptimize(readFields(*t));
-        state.counters["recNo"] = t->recNo();
         t->close();
     }
 }
@@ -578,6 +605,139 @@ void paymentListRaw(benchmark::State &state, const QString &folder)
     state.counters["records"] = read;
 }
 
+// --- the invoice register: IHead in "Invoice date" order, not archived, first 40 records ------------
+
+void invoiceRegisterEngine(benchmark::State &state, const QString &folder)
+{
+    db::Session session(QStringLiteral("benchRegister"));
+    addTablePasswords(session);
+    int read = 0;
+    for (auto _ : state) {
+        auto t = makeTable(session, folder, IHead, QStringLiteral("Invoice date"));
+        t->setFilter(QStringLiteral("Archived = NULL"));
+        t->setFiltered(true);
+        t->open();
+        read = readRecords(*t, 40);
+        t->close();
+    }
+    state.counters["records"] = read;
+}
+
+void invoiceRegisterRaw(benchmark::State &state, const QString &folder)
+{
+    RawDatabase db;
+    const QByteArray key = rawKey(folder, IHead);
+    int read = 0;
+    for (auto _ : state) {
+        db.attach(folder, IHead, key);
+        {
+            RawStatement select(db, RawInvoiceRegister);
+            read = 0;
+            while (select.step()) {
+                benchmark::DoNotOptimize(select.readColumns());
+                ++read;
+            }
+        }
+        db.detach(IHead);
+    }
+    state.counters["records"] = read;
+}
+
+// --- the finance charging candidates, every record read ---------------------------------------------
+
+void financeListEngine(benchmark::State &state, const QString &folder)
+{
+    db::Session session(QStringLiteral("benchFinance"));
+    addTablePasswords(session);
+    db::Query query(session);
+    query.setDatabaseName(folder);
+    query.setSql(financeListSql());
+    query.paramByName(QStringLiteral("Rta")).setAsFloat(FinanceRate);
+    query.paramByName(QStringLiteral("Trosk")).setAsCurrency(db::Currency::fromDouble(FinanceTrosk));
+    int read = 0;
+    for (auto _ : state) {
+        query.open();
+        read = readRecords(query, INT_MAX);
+        query.close();
+    }
+    state.counters["records"] = read;
+}
+
+void financeListRaw(benchmark::State &state, const QString &folder)
+{
+    RawDatabase db;
+    db.attach(folder, IHead, rawKey(folder, IHead));
+    int read = 0;
+    {
+        RawStatement select(db, RawFinanceList);
+        for (auto _ : state) {
+            select.bind(1, FinanceRate).bind(2, FinanceTrosk);
+            read = 0;
+            while (select.step()) {
+                benchmark::DoNotOptimize(select.readColumns());
+                ++read;
+            }
+            select.reset();
+        }
+    }
+    state.counters["records"] = read;
+}
+
+// --- a customer's invoices, for the customer with the most ------------------------------------------
+
+QString busiestCustomer(const QString &folder)
+{
+    RawDatabase db;
+    db.attach(folder, IHead, rawKey(folder, IHead));
+    QString number;
+    {
+        RawStatement select(db, "SELECT \"Customer no\" FROM \"IHead\".\"IHead\" GROUP BY \"Customer no\" "
+                                "ORDER BY count(*) DESC LIMIT 1");
+        if (select.step())
+            number = select.text(0);
+    }
+    db.detach(IHead);
+    return number;
+}
+
+void customerInvoicesEngine(benchmark::State &state, const QString &folder)
+{
+    db::Session session(QStringLiteral("benchCustomerInvoices"));
+    addTablePasswords(session);
+    db::Query query(session);
+    query.setDatabaseName(folder);
+    query.setSql(customerInvoiceListSql());
+    query.paramByName(QStringLiteral("CustNo")).setAsString(busiestCustomer(folder));
+    int read = 0;
+    for (auto _ : state) {
+        query.open();
+        read = readRecords(query, INT_MAX);
+        query.close();
+    }
+    state.counters["records"] = read;
+}
+
+void customerInvoicesRaw(benchmark::State &state, const QString &folder)
+{
+    const QString customer = busiestCustomer(folder);
+    RawDatabase db;
+    db.attach(folder, IHead, rawKey(folder, IHead));
+    int read = 0;
+    {
+        RawStatement select(db, RawCustomerInvoiceList);
+        for (auto _ : state) {
+            select.bind(1, customer);
+            read = 0;
+            while (select.step()) {
+                benchmark::DoNotOptimize(select.readColumns());
+                ++read;
+            }
+            select.reset();
+        }
+    }
+    state.counters["records"] = read;
+}
+
 using BenchFunction = std::function<void(benchmark::State &)>;
 
 // A failure becomes the benchmark's error instead of ending the run.
@@ -634,6 +794,12 @@ void registerTableBenchmarks(const QString &folder)
     add("QuickSums/raw", guarded(quickSumsRaw, folder))->MinTime(minTime);
     add("PaymentListOpenRead40/engine", guarded(paymentListEngine, folder))->MinTime(minTime);
     add("PaymentListOpenRead40/raw", guarded(paymentListRaw, folder))->MinTime(minTime);
+    add("InvoiceRegisterOpenRead40/engine", guarded(invoiceRegisterEngine, folder))->MinTime(minTime);
+    add("InvoiceRegisterOpenRead40/raw", guarded(invoiceRegisterRaw, folder))->MinTime(minTime);
+    add("FinanceList/engine", guarded(financeListEngine, folder))->MinTime(minTime);
+    add("FinanceList/raw", guarded(financeListRaw, folder))->MinTime(minTime);
+    add("CustomerInvoiceList/engine", guarded(customerInvoicesEngine, folder))->MinTime(minTime);
+    add("CustomerInvoiceList/raw", guarded(customerInvoicesRaw, folder))->MinTime(minTime);
 }
 
 } // namespace bench

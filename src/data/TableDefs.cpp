@@ -1,5 +1,7 @@
 #include "TableDefs.h"
 
+#include <initializer_list>
+
 using db::FieldDef;
 using db::FieldType;
 using db::IndexDef;
@@ -113,16 +115,39 @@ QList<TableDefinition> define()
         field("Discarded", FieldType::Boolean),      // 21
         field("Delay", FieldType::Integer),          // 22
     };
-    heads.indexes = {index("Invoice no", "Invoice no"),   index("Invoice date", "Invoice date"),
-                     index("Customer no", "Customer no"), index("Customer", "Customer", false, true),
-                     index("Due", "Due"),                 index("Document", "Document"),
-                     // answers the quick sum from the index alone; Printed first, so the
-                     // reminder list, which does not ask for it, keeps to the "Document" index
-                     IndexDef{QStringLiteral("Quick sum"),
-                              {QStringLiteral("Printed"), QStringLiteral("Document"), QStringLiteral("Archived"),
-                               QStringLiteral("Rest"), QStringLiteral("Total")},
-                              false,
-                              false}};
+    const auto fields = [](std::initializer_list<const char *> names) {
+        QStringList list;
+        for (const char *name : names)
+            list << QString::fromUtf8(name);
+        return list;
+    };
+    heads.indexes = {
+        index("Invoice no", "Invoice no"),
+        index("Invoice date", "Invoice date"),
+        index("Customer no", "Customer no"),
+        index("Customer", "Customer", false, true),
+        index("Due", "Due"),
+        // Case-insensitive: three values in the whole table, so the store should never pick it to
+        // find "Invoice" (most records); as an order it sorts the same.
+        index("Document", "Document", false, true),
+        // The quick sum from the index alone; the open (not archived) heads come first, so the
+        // two sums read only those.
+        IndexDef{QStringLiteral("Quick sum"), fields({"Archived", "Printed", "Document", "Rest", "Total"})},
+        // The payment list and the invoice register: the heads not archived, by date.
+        IndexDef{QStringLiteral("Open by date"), fields({"Archived", "Invoice date"})},
+        // The reminder list: unpaid or partly paid heads by due date, with every field the list
+        // reads, so it is answered from the index alone.
+        IndexDef{QStringLiteral("Reminder list"),
+                 fields({"Archived", "Document", "Due", "Paid", "Rest", "Reminder", "Invoice no", "Customer",
+                         "Invoice date", "Total"}),
+                 false, false,
+                 QStringLiteral("\"Paid\" IS NULL OR \"Rest\" > 0")},
+        // The finance charging candidates: invoices paid late and not yet charged or skipped. Its
+        // one field is NULL in every entry, so it lists them in the table's own order.
+        IndexDef{QStringLiteral("Finance candidates"), fields({"Interest charged"}), false, false,
+                 QStringLiteral("\"Interest charged\" IS NULL AND \"Paid\" IS NOT NULL AND \"Delay\" > 0 "
+                                "AND \"Document\" = 'Invoice'")},
+    };
     tables << TableDefinition{Tables::IHead, heads, true, true};
 
     TableStructure rows;

@@ -98,6 +98,15 @@ bool TdmUpdateVersions::upgrade(const QString &tableName, const Change &change)
             appended.fieldNo = 0;
             structure.fields.append(appended);
         }
+        // The indexes of the current definition, in their current form; an index the file has
+        // beyond them stays.
+        if (const TableDefinition *definition = findTable(tableName)) {
+            QList<db::IndexDef> indexes = definition->structure.indexes;
+            for (const db::IndexDef &old : std::as_const(structure.indexes))
+                if (!definition->structure.findIndex(old.name))
+                    indexes.append(old);
+            structure.indexes = indexes;
+        }
 
         db::TableMaintenance::RestructureOptions options;
         options.structure = structure;

@@ -8,6 +8,8 @@
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 #include "TableDefs.h"
+#include "TableMaintenance.h"
+#include "WorkingTables.h"
 #include "TextEscaping.h"
 
 #include <QAbstractItemView>
@@ -43,10 +45,6 @@ const int ButtonLeft = 729;
 const int ButtonWidth = 68;
 const int ButtonHeight = 25;
 
-const QString Finance = QStringLiteral("Finance");
-const QString KindInvoice = QStringLiteral("Invoice");
-const QString KindCredit = QStringLiteral("Credit invoice");
-const QString KindReceipt = QStringLiteral("Receipt");
 
 QFrame *whitePanel(const QString &name, QWidget *parent, const QRect &geometry)
 {
@@ -106,16 +104,24 @@ TfmInvoice::TfmInvoice(shell::ProgramContext &context, QWidget *parent)
     FormCreate();
 }
 
-TfmInvoice::~TfmInvoice() = default;
+TfmInvoice::~TfmInvoice()
+{
+    // The working rows live as long as the running copy: what this window leaves behind is its
+    // own and goes with it.
+    try {
+        dbTRow.close();
+        db::TableMaintenance::emptyTable(db::Session::defaultSession(), db::Session::memoryDatabaseName(),
+                                         data::Tables::TRow);
+    } catch (const db::EngineError &) {
+        // nothing to leave behind
+    }
+}
 
 void TfmInvoice::FormCreate()
 {
-    SavedFlag = true;
-    PrintedFlag = true;
-    OpenedFlag = false;
-    StandardFlag = false;
-    LockedFlag = false;
-    Mode.clear();
+    state = EditorState{};
+    state.SavedFlag = true;
+    state.PrintedFlag = true;
     setHelpContext(3);
     setHelpFile(m_context.helpFile());
 
@@ -370,10 +376,11 @@ void TfmInvoice::openTables()
     const QString &folder = m_context.DataFolder;
     const data::TablePasswords &passwords = m_context.passwords;
 
-    dbTRow.setDatabaseName(folder);
+    const QString working = data::workingTableDatabase(data::Tables::TRow);
+    dbTRow.setDatabaseName(working);
     dbTRow.setTableName(data::Tables::TRow);
     dbTRow.open();
-    dbq1.setDatabaseName(folder);
+    dbq1.setDatabaseName(working);
 
     sCustomer.addPassword(passwords.customers);
     dbCustomer.setDatabaseName(folder);
@@ -381,29 +388,21 @@ void TfmInvoice::openTables()
     dbCustomer.setIndexName(QStringLiteral("Customer no."));
     dbCustomer.open();
 
-    // prepared here, opened only while the statistics are counted
-    dbArtikel.setDatabaseName(folder);
-    dbArtikel.setTableName(data::Tables::Products);
-    dbArtikel.setIndexName(QStringLiteral("Code"));
-
     sIHead.addPassword(passwords.iHead);
-    sIHead.addPassword(passwords.iRow);
     dbIHead.setDatabaseName(folder);
     dbIHead.setTableName(data::Tables::IHead);
     dbIHead.setIndexName(QStringLiteral("Invoice no"));
     dbIHead.open();
     dsIHead.setDataset(&dbIHead);
-    dbIRow.setDatabaseName(folder);
-    dbIRow.setTableName(data::Tables::IRow);
-    dbIRow.setIndexName(QStringLiteral("ID"));
-    dbIRow.setMasterSource(&dbIHead, {QStringLiteral("ID")});
-    dbIRow.open();
+
+    store = std::make_unique<InvoiceStore>(folder, passwords);
 }
 
 void TfmInvoice::readSettings()
 {
-    m_ini = std::make_unique<shell::SettingsFile>(
-        QDir(m_context.DataFolder).filePath(keys::InvoiceFileName));
+    const QString iniPath = QDir(m_context.DataFolder).filePath(keys::InvoiceFileName);
+    m_ini = std::make_unique<shell::SettingsFile>(iniPath);
+    m_counter = std::make_unique<InvoiceCounter>(iniPath);
     const QString &section = keys::InvoiceSection;
     m_context.Terms = m_ini->readInteger(section, keys::TermsKey, keys::TermsDefault);
     m_context.Autonum = m_ini->readBool(section, keys::AutonumKey, keys::AutonumDefault);
@@ -446,6 +445,7 @@ void TfmInvoice::setLocale(const QLocale &locale)
 void TfmInvoice::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
+    m_closed = false; // finance charging shows the editor again: each showing closes in full
     btnNewInvoice->setFocus();
 }
 
@@ -546,7 +546,7 @@ void TfmInvoice::UnlockHead()
 void TfmInvoice::markChanged()
 {
     if (m_quiet == 0)
-        ChangedFlag = true;
+        state.ChangedFlag = true;
 }
 
 bool TfmInvoice::isReceipt() const
@@ -584,8 +584,12 @@ void TfmInvoice::setDueDateFromTerms()
 
 void TfmInvoice::btnNewInvoiceClick()
 {
-    if (!SavedFlag && !LockedFlag && confirm(QStringLiteral("Save the invoice?")))
-        SaveInvoice();
+    if (!state.SavedFlag && !state.LockedFlag) {
+        if (!commitRows())
+            return;
+        if (confirm(QStringLiteral("Save the invoice?")))
+            SaveInvoice();
+    }
     m_financeDocument = false;
     InvoiceTotal = db::Currency();
     UnlockHead();
@@ -599,13 +603,13 @@ void TfmInvoice::btnNewInvoiceClick()
         edInvNo->setText(NextInvoiceNo());
     }
     setDueDateFromTerms();
-    SavedFlag = false;
-    PrintedFlag = false;
-    StandardFlag = false;
-    OpenedFlag = false;
-    WasPrintedFlag = false;
-    LockedFlag = false;
-    ChangedFlag = false;
+    state.SavedFlag = false;
+    state.PrintedFlag = false;
+    state.StandardFlag = false;
+    state.OpenedFlag = false;
+    state.WasPrintedFlag = false;
+    state.LockedFlag = false;
+    state.ChangedFlag = false;
     cbDocument->setFocus();
 }
 
@@ -718,7 +722,9 @@ void TfmInvoice::SetValuesUS(InvoiceLayout &layout)
 
 void TfmInvoice::btnPrintClick()
 {
-    PrintedFlag = false;
+    if (!commitRows())
+        return;
+    state.PrintedFlag = false;
     m_context.Terms = int(edInvDate->date().daysTo(edDueDate->date()));
     {
         std::unique_ptr<InvoiceLayout> layout = makeLayout();
@@ -726,15 +732,14 @@ void TfmInvoice::btnPrintClick()
             SetValuesUS(*layout);
         else
             SetValuesM(*layout);
-        layout->onPrinted = [this] { PrintedFlag = true; };
+        layout->onPrinted = [this] { state.PrintedFlag = true; };
         layout->report().preview();
     }
-    if (PrintedFlag && !WasPrintedFlag)
-        UpdateStatistics();
-    if (PrintedFlag) {
-        if (!LockedFlag) {
-            SaveInvoice();
-            FinanceInvoicePrinted = FinanceInvoicePrinted || m_financeDocument;
+    if (state.PrintedFlag) {
+        // stored and, at its first print, counted in the sales: one transaction
+        if (!state.LockedFlag) {
+            SaveInvoice(!state.WasPrintedFlag);
+            FinanceInvoicePrinted = FinanceInvoicePrinted || (m_financeDocument && state.SavedFlag);
         }
         m_financeDocument = false;
         EmptyInvoice();
@@ -746,11 +751,17 @@ void TfmInvoice::btnPrintClick()
 
 void TfmInvoice::btnOpenClick()
 {
+    if (state.asksToSave()) {
+        if (!commitRows())
+            return;
+        if (confirm(QStringLiteral("Save the invoice?")))
+            SaveInvoice();
+    }
     EmptyHead();
     EmptyInvoice();
     if (showFinder)
         showFinder();
-    if (LockedFlag)
+    if (state.LockedFlag)
         LockHead();
 }
 
@@ -758,17 +769,17 @@ void TfmInvoice::btnAbortClick()
 {
     EmptyInvoice();
     EmptyHead();
-    SavedFlag = true;
-    if (Mode == Finance) {
+    state.SavedFlag = true;
+    if (state.Mode == EditorMode::Finance) {
         close();
         return;
     }
-    PrintedFlag = true; // closing asks nothing
+    state.PrintedFlag = true; // closing asks nothing
 }
 
 void TfmInvoice::NewFinanceInvoice(int terms, const QString &invoiceNo)
 {
-    Mode = Finance;
+    state.Mode = EditorMode::Finance;
     FinanceInvoicePrinted = false;
     m_financeDocument = true;
     InvoiceTotal = db::Currency();
@@ -783,43 +794,47 @@ void TfmInvoice::NewFinanceInvoice(int terms, const QString &invoiceNo)
         edInvNo->setText(invoiceNo);
     }
     setDueDateFromTerms();
-    SavedFlag = false;
-    PrintedFlag = false;
-    StandardFlag = false;
-    OpenedFlag = false;
-    WasPrintedFlag = false;
-    LockedFlag = false; // a new document, whatever was shown before
-    ChangedFlag = false;
+    state.SavedFlag = false;
+    state.PrintedFlag = false;
+    state.StandardFlag = false;
+    state.OpenedFlag = false;
+    state.WasPrintedFlag = false;
+    state.LockedFlag = false; // a new document, whatever was shown before
+    state.ChangedFlag = false;
 }
 
-void TfmInvoice::FormClose()
+bool TfmInvoice::FormClose()
 {
-    if (Mode != Finance && !StandardFlag) {
-        if (!PrintedFlag && !LockedFlag && confirm(QStringLiteral("Print the invoice?")))
+    const QDate today = QDate::currentDate();
+    if (state.Mode != EditorMode::Finance && !state.StandardFlag) {
+        if (!state.LockedFlag && !commitRows())
+            return false;
+        if (!state.PrintedFlag && !state.LockedFlag && confirm(QStringLiteral("Print the invoice?")))
             btnPrintClick();
-        // An opened document counts as saved until it is changed; once changed it is asked for
-        // like any other, so changes to an opened, unprinted invoice are never lost unasked.
-        const bool unchangedOpened = OpenedFlag && !ChangedFlag;
-        if (!SavedFlag && !LockedFlag && !unchangedOpened
-            && confirm(QStringLiteral("Save the invoice?")))
+        if (state.asksToSave() && confirm(QStringLiteral("Save the invoice?")))
             SaveInvoice();
-        m_context.LastDate = QDate::currentDate();
-        m_ini->writeDate(keys::InvoiceSection, keys::LastDateKey, m_context.LastDate);
-        m_ini->writeInteger(keys::InvoiceSection, keys::LastNoKey, m_context.LastNo);
-        m_ini->save();
+    }
+    // The day's counter is written whenever this window counts: always outside finance charging
+    // and standard invoices, and whenever numbers were handed out.
+    if ((state.Mode != EditorMode::Finance && !state.StandardFlag) || state.NumbersHandedOut) {
+        m_context.LastDate = today;
+        m_counter->record(today, m_context.LastNo);
     }
     EmptyInvoice();
     EmptyHead();
     sIHead.removePassword(m_context.passwords.iHead);
-    sIHead.removePassword(m_context.passwords.iRow);
     sCustomer.removePassword(m_context.passwords.customers);
     m_closed = true;
+    return true;
 }
 
 void TfmInvoice::done(int result)
 {
-    // once closed, a second close only closes
-    if (m_closed || guarded([this] { FormClose(); }))
+    // one close procedure for each showing of the window
+    bool close = m_closed;
+    if (!close)
+        guarded([&] { close = FormClose(); });
+    if (close)
         ui::Form::done(result);
 }
 

@@ -4,7 +4,9 @@
 #include "DataSource.h"
 #include "Form.h"
 #include "InvoiceLayout.h"
+#include "InvoiceNumbering.h"
 #include "InvoicePrintValues.h"
+#include "InvoiceStore.h"
 #include "Query.h"
 #include "Session.h"
 #include "Table.h"
@@ -35,14 +37,38 @@ class DbGrid;
 
 namespace invoicing {
 
+// Who drives the editor: the user, or finance charging with its interest invoice.
+enum class EditorMode { Ordinary, Finance };
+
+// What the editor knows of the document on screen, in one place.
+struct EditorState
+{
+    EditorMode Mode = EditorMode::Ordinary; // Finance from NewFinanceInvoice until the window goes
+    bool PrintedFlag = false;    // sent to the printer (the layout's after-print sets it)
+    bool SavedFlag = false;      // nothing is left to save
+    bool OpenedFlag = false;     // loaded from the stored invoices
+    bool StandardFlag = false;   // the loaded document is a standard invoice
+    bool WasPrintedFlag = false; // the loaded document had been printed before
+    bool LockedFlag = false;     // loaded printed and not standard: shown locked, never stored again
+    // Changed by the user (or a picker) since it was started or opened: an opened document
+    // counts as saved until it is changed.
+    bool ChangedFlag = false;
+    // This window handed out automatic invoice numbers, so its close records the counter.
+    bool NumbersHandedOut = false;
+
+    // Closing or opening another document asks "Save the invoice?" first.
+    bool asksToSave() const { return !SavedFlag && !LockedFlag && !(OpenedFlag && !ChangedFlag); }
+};
+
 // The invoice editor: one document at a time (an invoice, a credit invoice or a receipt), its
 // head in the window's own fields, its rows in the working table TRow. A document reaches the
 // stored invoices (IHead and IRow) when it is printed or when the user saves it; its first print
 // also counts it in the customer's and the products' sales.
 //
 // Invoice.cpp holds the window, the head and the document's life (New, Open saved, Print, Abort,
-// Close); InvoiceRows.cpp the rows grid, the row arithmetic and the total; InvoiceStorage.cpp the
-// numbering, storing, reopening and the statistics.
+// Close); InvoiceRows.cpp the rows grid, the row arithmetic and the total; InvoiceStorage.cpp
+// hands the document to the invoice store (numbering, storing, reopening, the statistics) and
+// back.
 class TfmInvoice : public ui::Form
 {
     Q_OBJECT
@@ -61,9 +87,9 @@ public:
     void edDueDateExit();
     void edCustNoExit();
     void mnHelpClick();
-    // The questions and the writing of LastDate and LastNo when the window closes. Throws what a
-    // save throws; the window then stays open.
-    void FormClose();
+    // The questions and the writing of LastDate and LastNo when the window closes. False, or what
+    // a save throws, keeps the window open.
+    bool FormClose();
     void done(int result) override;
 
     // Finance charging drives the editor with its own payment days and invoice number.
@@ -84,12 +110,18 @@ public:
     void AllRows();
     void Totalsums();
     void gdInvoiceRowsColExit(int column);
+    // What the rows show is what counts: the cell being edited is written and every row sum, tax
+    // row and the total computed again. False when the typed text was refused (its message shown).
+    bool commitRows();
 
     // ---- Storage (InvoiceStorage.cpp) ----
     QString NextInvoiceNo();
-    void SaveInvoice();
+    // Stores the document; with `countSales` (its first print) its sales are counted in the same
+    // transaction, so a failure stores and counts nothing.
+    void SaveInvoice(bool countSales = false);
     void OpenInvoice(); // the current record of dbIHead
-    void UpdateStatistics();
+    // The document as the head fields and the rows show it.
+    Document currentDocument();
 
     // ---- Printing ----
     InvoicePrintValues printValues() const;
@@ -108,18 +140,9 @@ public:
     void setLocale(const QLocale &locale);
 
     // ---- State ----
-    QString Mode; // "Finance" while finance charging drives the editor
+    EditorState state;
     db::Currency InvoiceTotal;
     qint64 OpenedID = 0;
-    bool PrintedFlag = false;
-    bool SavedFlag = false;
-    bool OpenedFlag = false;
-    bool StandardFlag = false;
-    bool WasPrintedFlag = false;
-    bool LockedFlag = false;
-    // The user (or a picker) changed the head or the rows since the document was started or
-    // opened: an opened document counts as saved until it is changed.
-    bool ChangedFlag = false;
 
     // ---- Controls ----
     QMenuBar *MainMenu1 = nullptr;
@@ -182,19 +205,17 @@ public:
     // ---- Tables ----
     // Sessions first: they outlive the tables opened in them.
     db::Session sCustomer{QStringLiteral("sCustomer")};
-    // IHead and IRow share one session, so that storing an invoice writes its head and its rows
-    // in one transaction on one connection: a failure leaves the stored invoice whole.
     db::Session sIHead{QStringLiteral("sIHead")};
-    db::Session sArtikel{QStringLiteral("sArtikel")};
 
+    // The working rows, private to this running copy of the program (in-memory database).
     db::Table dbTRow;
     ui::DataSource dsTRow;
     db::Query dbq1;
     db::Table dbCustomer{sCustomer};
-    db::Table dbIHead{sIHead};
+    db::Table dbIHead{sIHead}; // the finder browses it
     ui::DataSource dsIHead;
-    db::Table dbIRow{sIHead};
-    db::Table dbArtikel{sArtikel};
+    // Stores, opens and counts documents: head, rows and sales in one transaction.
+    std::unique_ptr<InvoiceStore> store;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -218,7 +239,8 @@ private:
     void markChanged();
     void gdInvoiceRowsKeyDown(QKeyEvent &event, bool &handled);
     void gdInvoiceRowsColEnter(int column);
-    void storeDocument(bool update); // head and rows, inside the save's transaction
+    void dropTrailingEmptyRow();
+    void loadDocument(const Document &document);
 
     // Programmatic changes of the head and rows are not the user's changes.
     class Quiet
@@ -239,11 +261,12 @@ private:
 
     shell::ProgramContext &m_context;
     QLocale m_locale = QLocale::system();
-    std::unique_ptr<shell::SettingsFile> m_ini; // OrvalenI.ini, held for the window's life
+    std::unique_ptr<shell::SettingsFile> m_ini; // OrvalenI.ini as read at creation
+    std::unique_ptr<InvoiceCounter> m_counter;
     QString m_freeText;                          // [Invoice] Free Text, unescaped
     int m_quiet = 0;
     bool m_pastEnd = false; // AllRows posted a row being added and stands on the last row
-    bool m_closed = false;
+    bool m_closed = false; // this showing of the window has run its close procedure
     bool m_financeDocument = false; // the document on screen is the one NewFinanceInvoice started
 };
 

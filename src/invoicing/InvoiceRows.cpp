@@ -225,6 +225,15 @@ void TfmInvoice::Totalsums()
     edTotal->setText(sys::currencyText(shown, m_locale));
 }
 
+bool TfmInvoice::commitRows()
+{
+    if (!gdInvoiceRows->commitEditor())
+        return false;
+    AllRows();
+    Totalsums();
+    return true;
+}
+
 void TfmInvoice::gdInvoiceRowsColExit(int column)
 {
     AllRows();
@@ -238,6 +247,9 @@ void TfmInvoice::gdInvoiceRowsColExit(int column)
             dbTRow.edit();
         dbTRow.fieldByName(field).clear();
         dbTRow.post();
+        // the row's sum and the total follow the cleared field at once
+        AllRows();
+        Totalsums();
         gdInvoiceRows->setSelectedColumn(selectColumn);
         gdInvoiceRows->setFocus();
     };

@@ -19,6 +19,8 @@ TfmTaxget::TfmTaxget(TfmInvoice &editor, shell::ProgramContext &context, QWidget
     dbTaxes.setDatabaseName(context.DataFolder);
     dbTaxes.setTableName(data::Tables::Taxes);
     dbTaxes.setIndexName(QStringLiteral("Description"));
+    // a description narrower than 100 or a rate that is not a float is refused here, by name
+    dbTaxes.setExpectedFields(data::findTable(data::Tables::Taxes)->structure.fields);
     dbTaxes.open();
     dsTaxes.setDataset(&dbTaxes);
 

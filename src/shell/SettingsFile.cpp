@@ -2,9 +2,11 @@
 
 #include "DateText.h"
 #include "FileError.h"
+#include "SettingsLock.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <utility>
 
@@ -54,6 +56,30 @@ bool parseInteger(const QString &value, int &out)
     return ok;
 }
 
+// The characters of Windows-1252 from 0x80 to 0x9F; the rest of its bytes are Latin-1. The five
+// bytes it leaves undefined read as the control characters of the same code.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// UTF-8 when the bytes are valid UTF-8, otherwise Windows-1252.
+QString decodeSettingsText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    text.clear();
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        text += QChar(code >= 0x80 && code < 0xA0 ? Windows1252High[code - 0x80] : char16_t(code));
+    }
+    return text;
+}
+
 QString oneLine(QString value)
 {
     for (QChar &c : value) {
@@ -68,21 +94,27 @@ QString oneLine(QString value)
 SettingsFile::SettingsFile(QString path)
     : m_path(std::move(path))
 {
-    load();
+    m_contents = readFromDisk();
 }
 
-void SettingsFile::load()
+SettingsFile::Contents SettingsFile::readFromDisk() const
 {
     QFile file(m_path);
     if (!file.exists())
-        return;
+        return {};
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(m_path, file.errorString()));
-    QString text = QString::fromUtf8(file.readAll());
+    return Contents::parse(decodeSettingsText(file.readAll()));
+}
+
+SettingsFile::Contents SettingsFile::Contents::parse(const QString &source)
+{
+    QString text = source;
     if (text.startsWith(QChar(0xFEFF))) // a byte order mark written by some editors
         text.remove(0, 1);
 
+    Contents contents;
     Section *current = nullptr;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
@@ -90,15 +122,15 @@ void SettingsFile::load()
             line.chop(1);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty())
-            continue; // blank lines are not kept; save() separates the sections with one
+            continue; // blank lines are not kept; text() separates the sections with one
         if (isSectionLine(trimmed)) {
             const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
             // A section that appears twice is one section: its lines join the first.
-            current = &sectionForWriting(name);
+            current = &contents.sectionForWriting(name);
             continue;
         }
         if (!current) {
-            m_leadingLines.append(line);
+            contents.leadingLines.append(line);
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -108,31 +140,49 @@ void SettingsFile::load()
         else
             current->lines.append(Line { line.left(equals).trimmed(), line.mid(equals + 1), true });
     }
+    return contents;
 }
 
-const SettingsFile::Section *SettingsFile::findSection(const QString &name) const
+QString SettingsFile::Contents::text() const
 {
-    for (const Section &section : m_sections) {
+    QString text;
+    for (const QString &line : leadingLines)
+        text += line + QLatin1Char('\n');
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const Section &section = sections.at(i);
+        if (i > 0 || !leadingLines.isEmpty())
+            text += QLatin1Char('\n');
+        text += QLatin1Char('[') + section.name + QStringLiteral("]\n");
+        for (const Line &line : section.lines) {
+            if (line.isValue)
+                text += line.key + QLatin1Char('=');
+            text += line.value + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+const SettingsFile::Section *SettingsFile::Contents::findSection(const QString &name) const
+{
+    for (const Section &section : sections) {
         if (sameName(section.name, name))
             return &section;
     }
     return nullptr;
 }
 
-SettingsFile::Section *SettingsFile::findSection(const QString &name)
+SettingsFile::Section &SettingsFile::Contents::sectionForWriting(const QString &name)
 {
-    return const_cast<Section *>(std::as_const(*this).findSection(name));
+    for (Section &section : sections) {
+        if (sameName(section.name, name))
+            return section;
+    }
+    sections.append(Section { name, {} });
+    return sections.last();
 }
 
-SettingsFile::Section &SettingsFile::sectionForWriting(const QString &name)
-{
-    if (Section *section = findSection(name))
-        return *section;
-    m_sections.append(Section { name, {} });
-    return m_sections.last();
-}
-
-const SettingsFile::Line *SettingsFile::findValue(const QString &section, const QString &key) const
+const SettingsFile::Line *SettingsFile::Contents::findValue(const QString &section,
+                                                            const QString &key) const
 {
     const Section *s = findSection(section);
     if (!s)
@@ -144,27 +194,41 @@ const SettingsFile::Line *SettingsFile::findValue(const QString &section, const 
     return nullptr;
 }
 
+void SettingsFile::Contents::setValue(const QString &section,
+                                      const QString &key,
+                                      const QString &value)
+{
+    Section &s = sectionForWriting(section);
+    for (Line &line : s.lines) {
+        if (line.isValue && sameName(line.key, key)) {
+            line.value = value;
+            return;
+        }
+    }
+    s.lines.append(Line { key, value, true });
+}
+
 bool SettingsFile::sectionExists(const QString &section) const
 {
-    return findSection(section) != nullptr;
+    return m_contents.findSection(section) != nullptr;
 }
 
 bool SettingsFile::valueExists(const QString &section, const QString &key) const
 {
-    return findValue(section, key) != nullptr;
+    return m_contents.findValue(section, key) != nullptr;
 }
 
 QString SettingsFile::readString(const QString &section,
                                  const QString &key,
                                  const QString &defaultValue) const
 {
-    const Line *line = findValue(section, key);
+    const Line *line = m_contents.findValue(section, key);
     return line ? line->value : defaultValue;
 }
 
 int SettingsFile::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
-    const Line *line = findValue(section, key);
+    const Line *line = m_contents.findValue(section, key);
     int value = defaultValue;
     if (line && parseInteger(line->value, value))
         return value;
@@ -181,7 +245,7 @@ QDate SettingsFile::readDate(const QString &section,
                              const QDate &defaultValue,
                              const QLocale &locale) const
 {
-    const Line *line = findValue(section, key);
+    const Line *line = m_contents.findValue(section, key);
     if (!line)
         return defaultValue;
     const QDate date = sys::parseShortDate(line->value, locale);
@@ -190,14 +254,15 @@ QDate SettingsFile::readDate(const QString &section,
 
 void SettingsFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    Section &s = sectionForWriting(section);
-    for (Line &line : s.lines) {
-        if (line.isValue && sameName(line.key, key)) {
-            line.value = oneLine(value);
+    const QString line = oneLine(value);
+    m_contents.setValue(section, key, line);
+    for (Change &change : m_changes) {
+        if (sameName(change.section, section) && sameName(change.key, key)) {
+            change.value = line;
             return;
         }
     }
-    s.lines.append(Line { key, oneLine(value), true });
+    m_changes.append(Change { section, key, line });
 }
 
 void SettingsFile::writeInteger(const QString &section, const QString &key, int value)
@@ -218,22 +283,12 @@ void SettingsFile::writeDate(const QString &section,
     writeString(section, key, sys::formatShortDate(value, locale));
 }
 
-void SettingsFile::save() const
+void SettingsFile::save()
 {
-    QString text;
-    for (const QString &line : m_leadingLines)
-        text += line + QLatin1Char('\n');
-    for (qsizetype i = 0; i < m_sections.size(); ++i) {
-        const Section &section = m_sections.at(i);
-        if (i > 0 || !m_leadingLines.isEmpty())
-            text += QLatin1Char('\n');
-        text += QLatin1Char('[') + section.name + QStringLiteral("]\n");
-        for (const Line &line : section.lines) {
-            if (line.isValue)
-                text += line.key + QLatin1Char('=');
-            text += line.value + QLatin1Char('\n');
-        }
-    }
+    const SettingsLock lock(m_path);
+    Contents now = readFromDisk();
+    for (const Change &change : std::as_const(m_changes))
+        now.setValue(change.section, change.key, change.value);
 
     // QSaveFile writes a temporary file beside the target and renames it over the target only
     // when everything was written.
@@ -241,10 +296,12 @@ void SettingsFile::save() const
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(m_path, file.errorString()));
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = now.text().toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw FileError(
             QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, file.errorString()));
+    m_contents = std::move(now);
+    m_changes.clear();
 }
 
 } // namespace shell

@@ -8,8 +8,8 @@
 
 namespace shell {
 
-// A settings file in INI form, held whole in memory: read and change values, then save() writes
-// the whole file back.
+// A settings file in INI form, loaded whole into memory: read and change values, then save()
+// writes the changed keys back onto the file as it is on disk by then.
 //
 //   [Section]
 //   Key=value
@@ -19,8 +19,13 @@ namespace shell {
 // and lines without '=' are not read as values but are written back as they were. A missing
 // file, section or key reads as the default.
 //
-// Texts are read and written as UTF-8: the program keeps every character of a text, and UTF-8
-// holds them all (bytes of another code page that are not UTF-8 read as U+FFFD).
+// Several windows and several running copies of the program (other workstations on a shared
+// folder) may hold the same file. So save() writes only the keys written here, each onto the
+// file as it stands now, under a lock that writers take in turn, and a key another copy wrote
+// in between stays as that copy wrote it.
+//
+// Texts are written as UTF-8, which holds every character. A file that is not valid UTF-8 was
+// written in the Windows code page and reads as Windows-1252; it is written back as UTF-8.
 class SettingsFile
 {
 public:
@@ -57,10 +62,12 @@ public:
                    const QDate &value,
                    const QLocale &locale = QLocale::system());
 
-    // Writes every section and key to the file, with the changes; new sections and keys follow
-    // the loaded ones. The text goes to a temporary file in the same folder that then replaces
-    // the file, so a failed write leaves the old file as it was. Throws FileError.
-    void save() const;
+    // Writes the keys written since loading (or since the last save) to the file: under the
+    // file's write lock it reads the file as it is now, sets those keys in it, and replaces it
+    // with a temporary file from the same folder, so a failed write leaves the old file as it
+    // was. New sections and keys follow the existing ones. Afterwards this copy reads the file as
+    // written, other copies' keys included. Throws FileError.
+    void save();
 
 private:
     struct Line
@@ -74,16 +81,31 @@ private:
         QString name;
         QList<Line> lines;
     };
+    // A file's lines, as read: sections and values in file order.
+    struct Contents
+    {
+        QStringList leadingLines; // lines before the first section
+        QList<Section> sections;
 
-    const Section *findSection(const QString &name) const;
-    Section *findSection(const QString &name);
-    Section &sectionForWriting(const QString &name);
-    const Line *findValue(const QString &section, const QString &key) const;
-    void load();
+        static Contents parse(const QString &text);
+        QString text() const;
+        const Section *findSection(const QString &name) const;
+        Section &sectionForWriting(const QString &name);
+        const Line *findValue(const QString &section, const QString &key) const;
+        void setValue(const QString &section, const QString &key, const QString &value);
+    };
+    struct Change
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+
+    Contents readFromDisk() const;
 
     QString m_path;
-    QStringList m_leadingLines; // lines before the first section
-    QList<Section> m_sections;
+    Contents m_contents;
+    QList<Change> m_changes; // the keys written here and not yet saved, in writing order
 };
 
 } // namespace shell

@@ -4,6 +4,8 @@
 #include "DataFixture.h"
 
 #include "Query.h"
+#include "SqlDialect.h"
+#include "Sqlite.h"
 
 #include <QDate>
 
@@ -509,4 +511,61 @@ TEST_F(ProgramQueriesTest, CustomerInvoiceListIsOrderedByDue)
     qInvoices.paramByName(str("CustNo")).setAsString(str("0099"));
     qInvoices.open();
     EXPECT_TRUE(qInvoices.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The plans the store chooses for the receivables queries: each reads through its own index, so
+// it stays fast on a table of many years.
+
+TEST_F(ProgramQueriesTest, ReceivablesQueriesReadThroughTheirIndexes)
+{
+    const auto session = iHeadSession("sPlans");
+    const auto planOf = [&](const QStringList &lines) {
+        const db::sql::Statement statement = db::sql::rewriteStatement(lines.join(QLatin1Char('\n')));
+        QList<db::TableRef> tables;
+        for (const QString &table : statement.tables)
+            tables << session->acquireTable(folder.path(), table);
+        QString plan;
+        {
+            db::Statement explain(session->connection(), QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql);
+            while (explain.step())
+                plan += explain.text(3) + QLatin1Char('\n');
+        }
+        for (const db::TableRef &ref : tables)
+            session->releaseTable(ref);
+        return plan;
+    };
+    const struct
+    {
+        QStringList sql;
+        const char *index;
+    } cases[] = {
+        { lines({ "Select SUM(Total)AS Summerat FROM IHEAD", " WHERE",
+                  " ((Archived = :Nolldatum) OR (Archived = NULL))", " AND (Printed = True)",
+                  " And (Rest = NULL)", " AND (Document = \"Invoice\")" }),
+          "COVERING INDEX Quick sum (Archived=? AND Printed=? AND Document=? AND Rest=?)" },
+        { lines({ "Select SUM(Rest)AS Kvar FROM IHEAD", " WHERE",
+                  " ((Archived = :Nolldatum) OR (Archived = NULL))", " AND (Printed = True)",
+                  " AND (Document = \"Invoice\")" }),
+          "COVERING INDEX Quick sum (Archived=? AND Printed=? AND Document=?)" },
+        { lines({ "SELECT i.\"Invoice no\", i.\"Invoice date\", i.Customer, i.Total, i.Rest, i.Due, r.\"Date 1\", "
+                  "r.\"Date 2\", r.\"Date 3\"",
+                  "FROM IHEAD i LEFT OUTER JOIN REMINDERS r ON (i.\"Invoice no\" = r.Source)",
+                  "WHERE i.Document = \"Invoice\" AND ((i.Paid = NULL) OR (i.Rest > 0)) AND (i.\"Invoice no\" <> "
+                  "NULL) AND (i.Archived = NULL) AND (i.Due < :LIMIT) AND ((i.Reminder < 4) OR (i.Reminder = "
+                  "NULL)) AND (UPPER(i.Customer) NOT LIKE \"STANDARD%\") ORDER BY i.Due" }),
+          "COVERING INDEX Reminder list (Archived=? AND Document=? AND Due<?)" },
+        { lines({ "SELECT * ", "FROM IHEAD ",
+                  "WHERE ((Paid <> NULL) AND ((Rest = 0) OR (Rest = NULL)) AND ((Total * :Rta * Delay) > :Trosk) "
+                  "AND (\"Interest charged\" = NULL) AND (Document = \"Invoice\") AND (Delay > 0))" }),
+          "INDEX Finance candidates (Interest charged=?)" },
+        { lines({ "SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay", "FROM IHEAD ",
+                  "WHERE \"Customer no\" = :CustNo ORDER BY Due" }),
+          "INDEX Customer no (Customer no=?)" },
+    };
+    for (const auto &c : cases) {
+        const QString plan = planOf(c.sql);
+        EXPECT_TRUE(plan.contains(str(c.index))) << c.index << "\n" << plan.toStdString();
+        EXPECT_FALSE(plan.startsWith(str("SCAN TABLE"))) << plan.toStdString();
+    }
 }

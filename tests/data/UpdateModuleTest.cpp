@@ -97,14 +97,31 @@ TEST_F(UpdateModuleTest, EveryTableReachesTheCurrentStructure)
         db::Table t(session);
         openTable(t, session, folder.path(), table);
         EXPECT_EQ(t.structure().fields, findTable(table)->structure.fields) << table.toStdString();
-        EXPECT_EQ(sortedByName(t.structure().indexes), sortedByName(version1Structure(table).indexes))
-            << table.toStdString(); // the upgrade keeps the indexes as they were
+        // the indexes of the current definition, those on the appended fields too ("Quick sum")
+        EXPECT_EQ(sortedByName(t.structure().indexes), sortedByName(findTable(table)->structure.indexes))
+            << table.toStdString();
         const auto version = db::TableMaintenance::readVersion(session, folder.path(), table);
         EXPECT_EQ(version.major, 2);
         EXPECT_EQ(version.minor, 0);
     }
     EXPECT_EQ(announced.size(), 6);
     EXPECT_EQ(announced.last(), QStringLiteral("Database for printig invoice rows is upgraded from version 1 to version 2"));
+}
+
+TEST_F(UpdateModuleTest, AnIndexTheDefinitionDoesNotNameOutlivesTheUpgrade)
+{
+    db::TableStructure heads = version1Structure(Tables::IHead);
+    const db::IndexDef own{QStringLiteral("By reference"), {QStringLiteral("Our reference"), QStringLiteral("Due")},
+                           false, true, QStringLiteral("\"Our reference\" IS NOT NULL")};
+    heads.indexes.append(own);
+    db::TableMaintenance::createTable(session, folder.path(), Tables::IHead, heads,
+                                      TablePasswords().forTable(Tables::IHead), {1, 0});
+    EXPECT_TRUE(runUpgrade(module, Tables::IHead));
+    db::Table t(session);
+    openTable(t, session, folder.path(), Tables::IHead);
+    QList<db::IndexDef> expected = findTable(Tables::IHead)->structure.indexes;
+    expected.append(own);
+    EXPECT_EQ(sortedByName(t.structure().indexes), sortedByName(expected));
 }
 
 TEST_F(UpdateModuleTest, AFailedUpgradeLeavesTheTableAtVersionOne)

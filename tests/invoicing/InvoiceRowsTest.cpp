@@ -148,6 +148,8 @@ TEST_F(InvoiceRowsTest, LimitsOnQuantityAndPrice)
             EXPECT_EQ(runner.messages[0].text, c.message);
             EXPECT_EQ(runner.beeps, 1);
             EXPECT_EQ(rowField(0, field), QString()); // emptied
+            EXPECT_EQ(rowField(0, "Sum"), QString());  // and the sum with it
+            EXPECT_EQ(w.edTotal->text(), money(0));
         }
         EXPECT_EQ(w.gdInvoiceRows->selectedColumn(), c.selected);
     }
@@ -250,4 +252,38 @@ TEST_F(InvoiceRowsTest, GridKeysOpenThePickersAndTheHint)
     click(grid, 0, Item);
     QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w.btnPrint));
+}
+
+// A quantity typed into a cell that is still being edited counts for Print, Save and Close.
+TEST_F(InvoiceRowsTest, TypedCellCountsWhenACommandComesBeforeLeavingIt)
+{
+    const QString headTotal = QStringLiteral("Total");
+    for (const char *command : {"print", "save on close"}) {
+        SCOPED_TRACE(command);
+        invoicing::TfmInvoice &w = open();
+        activate();
+        w.btnNewInvoiceClick();
+        w.edCust->setText(QStringLiteral("Acme"));
+        addRows({{QStringLiteral("Bolts"), 1, QStringLiteral("10")}});
+        w.gdInvoiceRowsColExit(Qty);
+        click(*w.gdInvoiceRows, 0, Qty);
+        type(QStringLiteral("3"));
+        ASSERT_TRUE(w.gdInvoiceRows->isEditingCell());
+        filled.clear();
+        if (QByteArray(command) == "print") {
+            preview.print = true;
+            w.btnPrintClick();
+            ASSERT_EQ(filled.size(), 1);
+            EXPECT_EQ(filled[0].totalText, money(300000));
+        } else {
+            runner.answer(false); // print? no
+            runner.answer(true);  // save? yes
+            close();
+        }
+        EXPECT_EQ(records(QStringLiteral("IHead"), {headTotal}).last(), QStringLiteral("30.00"));
+        EXPECT_EQ(records(QStringLiteral("IRow"), {QStringLiteral("Qty"), QStringLiteral("Sum")}).last(),
+                  QStringLiteral("3|30.00"));
+        window.reset();
+        preview.print = false;
+    }
 }

@@ -26,7 +26,7 @@ struct Flags
 
 Flags flagsOf(const invoicing::TfmInvoice &w)
 {
-    return {w.PrintedFlag, w.SavedFlag, w.OpenedFlag, w.StandardFlag, w.WasPrintedFlag, w.LockedFlag};
+    return {w.state.PrintedFlag, w.state.SavedFlag, w.state.OpenedFlag, w.state.StandardFlag, w.state.WasPrintedFlag, w.state.LockedFlag};
 }
 
 void PrintTo(const Flags &f, std::ostream *os)
@@ -225,6 +225,7 @@ TEST_F(InvoiceEditorTest, QuestionsAndFlagsThroughTheDocumentsLife)
         {"open saved, the finder closed without a choice",
          [&](auto &w) {
              writeInvoice(QStringLiteral("Acme"), {row});
+             runner.answer(false); // save the invoice? no
              w.btnOpenClick();
              EXPECT_TRUE(w.edCust->text().isEmpty());
              EXPECT_EQ(w.dbTRow.recordCount(), 0);
@@ -254,7 +255,7 @@ TEST_F(InvoiceEditorTest, FinanceModeAbortClosesAndCloseAsksAndWritesNothing)
 {
     invoicing::TfmInvoice &w = open();
     w.NewFinanceInvoice(21, QStringLiteral("20260101-F"));
-    EXPECT_EQ(w.Mode, QStringLiteral("Finance"));
+    EXPECT_EQ(w.state.Mode, invoicing::EditorMode::Finance);
     EXPECT_EQ(w.edInvNo->text(), QStringLiteral("20260101-F"));
     EXPECT_EQ(w.edDueDate->date(), w.edInvDate->date().addDays(21));
     EXPECT_EQ(flagsOf(w), (Flags{false, false, false, false, false, false}));
@@ -264,11 +265,15 @@ TEST_F(InvoiceEditorTest, FinanceModeAbortClosesAndCloseAsksAndWritesNothing)
     EXPECT_TRUE(runner.messages.isEmpty());
     EXPECT_EQ(setting(shell::settings::LastDateKey), QStringLiteral("<none>"));
 
-    // shown again for the next finance invoice, closed without a word
+    // shown again for the next finance invoice, closed without a word, and closed in full
     w.show();
     w.NewFinanceInvoice(21, QStringLiteral("20260102-F"));
+    addRows({{QStringLiteral("Interest"), 1, QStringLiteral("8")}});
     close();
+    EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(runner.messages.isEmpty());
+    EXPECT_EQ(w.dbTRow.recordCount(), 0);
+    EXPECT_TRUE(w.edInvNo->text().isEmpty());
     EXPECT_EQ(setting(shell::settings::LastNoKey), QStringLiteral("<none>"));
 }
 
@@ -335,6 +340,7 @@ TEST_F(InvoiceEditorTest, StoringAndReopening)
               (QStringList{QStringLiteral("%1|Bolts|10.00").arg(id), QStringLiteral("%1|Nuts|3.00").arg(id)}));
 
     // reopened: dated today, due after the terms, a new number, rows recomputed
+    runner.answer(false); // the new, empty document is not saved
     openStored(id);
     EXPECT_EQ(flagsOf(w), (Flags{false, false, true, false, false, false}));
     EXPECT_EQ(w.edInvDate->date(), QDate::currentDate());
@@ -380,9 +386,10 @@ TEST_F(InvoiceEditorTest, AStandardInvoiceUsedForARealCustomerBecomesANewOne)
     w.btnNewInvoiceClick();
     const qint64 model = lastHeadId();
 
+    runner.answer(false); // the new, empty document is not saved
     openStored(model);
-    EXPECT_TRUE(w.StandardFlag);
-    EXPECT_FALSE(w.LockedFlag);
+    EXPECT_TRUE(w.state.StandardFlag);
+    EXPECT_FALSE(w.state.LockedFlag);
     w.edCust->setText(QStringLiteral("Acme"));
     preview.print = true;
     w.btnPrintClick();
@@ -518,6 +525,7 @@ TEST_F(InvoiceEditorTest, AFailingRowWriteLeavesTheStoredInvoiceWhole)
     const qint64 id = lastHeadId();
     const QStringList before = records(QStringLiteral("IRow"), {QStringLiteral("Description")});
 
+    runner.answer(false); // the new, empty document is not saved
     openStored(id);
     w.edCust->setText(QStringLiteral("Changed Ltd"));
     addRows({{QStringLiteral("Washers"), 1, QStringLiteral("1")}});
@@ -535,10 +543,10 @@ TEST_F(InvoiceEditorTest, AFailingRowWriteLeavesTheStoredInvoiceWhole)
     rows.append();
     rows.fieldByName(QStringLiteral("ID")).setAsInteger(999);
     rows.post();
-    w.sIHead.setLockRetryCount(1);
+    w.store->session().setLockRetryCount(1);
 
     EXPECT_THROW(w.SaveInvoice(), std::exception);
-    EXPECT_FALSE(w.SavedFlag);
+    EXPECT_FALSE(w.state.SavedFlag);
     other.rollback();
     rows.close();
 
@@ -552,4 +560,73 @@ TEST_F(InvoiceEditorTest, AFailingRowWriteLeavesTheStoredInvoiceWhole)
               QStringList{QStringLiteral("Changed Ltd|14.00")});
     EXPECT_EQ(records(QStringLiteral("IRow"), {QStringLiteral("Description")}),
               (QStringList{QStringLiteral("Bolts"), QStringLiteral("Nuts"), QStringLiteral("Washers")}));
+}
+
+// A number handed out after a standard invoice was opened is never handed out again.
+TEST_F(InvoiceEditorTest, NumbersAfterAStandardInvoiceAreNotRepeated)
+{
+    writeSetting(shell::settings::AutonumKey, QStringLiteral("1"));
+    invoicing::TfmInvoice &first = open();
+    writeInvoice(QStringLiteral("STANDARD model"), {{QStringLiteral("Service"), 1, QStringLiteral("99")}});
+    first.SaveInvoice();
+    const qint64 model = lastHeadId();
+    runner.answer(false); // print? no
+    close();
+
+    invoicing::TfmInvoice &second = open();
+    openStored(model); // unnumbered: it gets the next number
+    second.edCust->setText(QStringLiteral("Acme"));
+    preview.print = true;
+    second.btnPrintClick();
+    close();
+
+    invoicing::TfmInvoice &third = open();
+    third.btnNewInvoiceClick();
+    const QString printed = records(QStringLiteral("IHead"), {QStringLiteral("Invoice no")},
+                                    QStringLiteral("Printed = True")).value(0);
+    EXPECT_FALSE(printed.isEmpty());
+    EXPECT_NE(third.edInvNo->text(), printed);
+    EXPECT_TRUE(third.edInvNo->text().endsWith(QLatin1Char('3'))) << third.edInvNo->text().toStdString();
+}
+
+// Open saved does not throw away a document nobody saved.
+TEST_F(InvoiceEditorTest, OpenSavedAsksToSaveFirst)
+{
+    invoicing::TfmInvoice &w = open();
+    writeInvoice(QStringLiteral("Acme"), {{QStringLiteral("Bolts"), 2, QStringLiteral("5")}});
+    runner.answer(true);
+    w.btnOpenClick();
+    EXPECT_EQ(runner.messageTexts(), QStringList{Save});
+    EXPECT_EQ(records(QStringLiteral("IHead"), {QStringLiteral("Customer"), QStringLiteral("Total")}),
+              QStringList{QStringLiteral("Acme|10.00")});
+
+    // a saved document, or one opened and left as it was, is not asked for
+    runner.messages.clear();
+    w.btnOpenClick();
+    openStored(lastHeadId());
+    w.btnOpenClick();
+    EXPECT_TRUE(runner.messages.isEmpty());
+}
+
+// The working rows belong to this running copy: another copy's rows in the data folder's TRow
+// are never touched.
+TEST_F(InvoiceEditorTest, WorkingRowsArePrivateToTheRunningCopy)
+{
+    db::Table shared;
+    shared.setDatabaseName(context.DataFolder);
+    shared.setTableName(QStringLiteral("TRow"));
+    shared.open();
+    shared.append();
+    shared.fieldByName(QStringLiteral("Description")).setAsString(QStringLiteral("Another copy's row"));
+    shared.post();
+
+    invoicing::TfmInvoice &w = open();
+    w.btnNewInvoiceClick();
+    addRows({{QStringLiteral("Mine"), 1, QStringLiteral("1")}});
+    EXPECT_EQ(w.dbTRow.recordCount(), 1);
+    w.btnAbortClick();
+    shared.refresh();
+    EXPECT_EQ(shared.recordCount(), 1);
+    shared.first();
+    EXPECT_EQ(shared.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("Another copy's row"));
 }

@@ -7,6 +7,8 @@
 #include "GetInv.h"
 #include "Printers.h"
 #include "Start.h"
+#include "TableDefs.h"
+#include "TableMaintenance.h"
 #include "Taxget.h"
 #include "WriteInvoice.h"
 #include "prev2_32.h"
@@ -155,7 +157,7 @@ TEST_F(PickersTest, FetchedCustomerFillsTheHeadByTheCountrysRule)
     for (const Case &c : cases) {
         context.CountryCode = c.country;
         window->edCustAddressLine3->setText(QStringLiteral("<untouched>"));
-        window->ChangedFlag = false;
+        window->state.ChangedFlag = false;
         customers->show();
         customers->FetchCustomer();
         EXPECT_FALSE(customers->isVisible());
@@ -165,7 +167,7 @@ TEST_F(PickersTest, FetchedCustomerFillsTheHeadByTheCountrysRule)
         EXPECT_EQ(window->edCustAddressLine1->text(), QStringLiteral("1 Main St"));
         EXPECT_EQ(window->edCustAddressLine2->text(), c.line2) << c.country.toStdString();
         EXPECT_EQ(window->edCustAddressLine3->text(), c.line3) << c.country.toStdString();
-        EXPECT_TRUE(window->ChangedFlag);
+        EXPECT_TRUE(window->state.ChangedFlag);
     }
 }
 
@@ -286,7 +288,7 @@ TEST_F(PickersTest, FinderColoursOrdersAndOpens)
     openAll();
     invoicing::TfmInvoice &w = *window;
     const auto write = [&](const QString &customer, bool print) {
-        if (w.PrintedFlag) // the document before was printed; the first one is new already
+        if (w.state.PrintedFlag) // the document before was printed; the first one is new already
             w.btnNewInvoiceClick();
         w.edCustNo->setText(QStringLiteral("100"));
         w.edCust->setText(customer);
@@ -347,7 +349,10 @@ TEST_F(PickersTest, FinderColoursOrdersAndOpens)
         QString customer;
         bool locked;
     };
+    runner.answer(false); // the new, empty document on screen is not saved: asked once
+    QStringList questions = {QStringLiteral("Save the invoice?")};
     for (const Case &c : {Case{QStringLiteral("Alpha"), true}, Case{QStringLiteral("Zeta"), false}}) {
+        runner.messages.clear();
         w.showFinder = [&] {
             f.show();
             ASSERT_TRUE(w.dbIHead.locate(QStringLiteral("Customer"), c.customer));
@@ -356,13 +361,14 @@ TEST_F(PickersTest, FinderColoursOrdersAndOpens)
         w.btnOpenClick();
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(w.edCust->text(), c.customer);
-        EXPECT_EQ(w.LockedFlag, c.locked) << c.customer.toStdString();
+        EXPECT_EQ(w.state.LockedFlag, c.locked) << c.customer.toStdString();
         EXPECT_EQ(w.edCust->isEnabled(), !c.locked) << c.customer.toStdString();
         EXPECT_EQ(w.dbTRow.recordCount(), 1);
         if (!c.locked) {
             EXPECT_EQ(w.edInvDate->date(), QDate::currentDate());
         }
-        EXPECT_TRUE(runner.messages.isEmpty()) << c.customer.toStdString();
+        EXPECT_EQ(runner.messageTexts(), questions) << c.customer.toStdString();
+        questions.clear(); // an opened document left as it was is not asked for
     }
 }
 
@@ -425,7 +431,7 @@ TEST_F(PickersTest, WriteInvoiceFromTheMainWindowToAPdfAndBack)
         w.btnOpen->click();
         EXPECT_EQ(w.edCust->text(), QStringLiteral("Acme"));
         EXPECT_EQ(w.dbTRow.recordCount(), 2);
-        EXPECT_TRUE(w.LockedFlag);
+        EXPECT_TRUE(w.state.LockedFlag);
         w.mnBack->trigger();
         return d.result();
     });
@@ -506,7 +512,7 @@ TEST_F(PickersTest, APreviewClosedAndAPageRangePrintStoreNothing)
         return d.result();
     });
     w.btnPrint->click();
-    EXPECT_FALSE(w.PrintedFlag);
+    EXPECT_FALSE(w.state.PrintedFlag);
 
     runner.expectDialog(QStringLiteral("TfrmNetScapePreview"), [](QDialog &d) {
         auto &p = static_cast<printouts::TfrmNetScapePreview &>(d);
@@ -523,7 +529,7 @@ TEST_F(PickersTest, APreviewClosedAndAPageRangePrintStoreNothing)
         return d.result();
     });
     w.btnPrint->click();
-    EXPECT_FALSE(w.PrintedFlag);
+    EXPECT_FALSE(w.state.PrintedFlag);
     EXPECT_TRUE(runner.finished());
     EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
 
@@ -561,4 +567,22 @@ TEST_F(PickersTest, TheEditorsHooksRunTheirWindows)
                                               QStringLiteral("TfmGetInv"), QStringLiteral("TfmArtsok")}));
     EXPECT_EQ(w.dbTRow.recordCount(), 0);
     EXPECT_TRUE(w.edCust->text().isEmpty());
+}
+
+TEST_F(PickersTest, ATaxTableOfAnotherStructureIsRefusedByName)
+{
+    open();
+    db::TableStructure narrow = data::findTable(data::Tables::Taxes)->structure;
+    narrow.fields[0].size = 50; // Description
+    db::Session session(QStringLiteral("sTestTaxes"));
+    db::TableMaintenance::deleteTable(session, context.DataFolder, data::Tables::Taxes);
+    db::TableMaintenance::createTable(session, context.DataFolder, data::Tables::Taxes, narrow);
+    try {
+        invoicing::TfmTaxget picker(*window, context);
+        ADD_FAILURE() << "the tax picker opened a table with a narrower description";
+    } catch (const db::EngineError &error) {
+        EXPECT_EQ(error.code(), db::ErrorCode::StructureMismatch);
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Table 'Taxes': field 'Description' is expected as String(100) but is String(50)"));
+    }
 }

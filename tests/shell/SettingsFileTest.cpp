@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace shell;
@@ -386,4 +387,107 @@ TEST(SettingsFile, UnreadableFileThrowsInsteadOfReadingAsEmpty)
     const QString path = folder.file(keys::InvoiceFileName);
     ASSERT_TRUE(QDir(folder.path()).mkdir(keys::InvoiceFileName));
     EXPECT_THROW(SettingsFile { path }, FileError);
+}
+
+TEST(SettingsFile, SaveWritesOnlyTheChangedKeysOntoTheFileAsItIsNow)
+{
+    TempFolder folder;
+    const QString path = folder.file(keys::InvoiceFileName);
+    writeFile(path, "[Invoice]\nTerms=30\nLastNo=1\n");
+    SettingsFile setup(path);  // holds the file while another window writes it
+    SettingsFile editor(path);
+    editor.writeInteger(keys::InvoiceSection, keys::LastNoKey, 2);
+    editor.writeString(QStringLiteral("Other"), QStringLiteral("New"), QStringLiteral("x"));
+    editor.save();
+
+    setup.writeInteger(keys::InvoiceSection, keys::TermsKey, 14);
+    setup.save();
+    const SettingsFile reread(path);
+    EXPECT_EQ(reread.readInteger(keys::InvoiceSection, keys::TermsKey, 0), 14);
+    EXPECT_EQ(reread.readInteger(keys::InvoiceSection, keys::LastNoKey, 0), 2);
+    EXPECT_EQ(reread.readString(QStringLiteral("Other"), QStringLiteral("New"), QString()),
+              QStringLiteral("x"));
+    // The saving copy now reads the file as written, and a second save changes nothing else.
+    EXPECT_EQ(setup.readInteger(keys::InvoiceSection, keys::LastNoKey, 0), 2);
+    editor.writeInteger(keys::InvoiceSection, keys::LastNoKey, 3);
+    editor.save();
+    setup.save();
+    EXPECT_EQ(SettingsFile(path).readInteger(keys::InvoiceSection, keys::LastNoKey, 0), 3);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({ keys::InvoiceFileName }));
+}
+
+TEST(SettingsFile, TwoProcessesWritingAtOnceBothKeepTheirKeys)
+{
+    TempFolder folder;
+    const QString path = folder.file(keys::InvoiceFileName);
+    writeFile(path, "[Invoice]\nTerms=30\n");
+    constexpr int Rounds = 60;
+    // Each process loads the file, writes its counter and a key of its own, and saves, again and
+    // again, while the other does the same.
+    const auto writer = [&path](const QString &counterKey, const QString &prefix) {
+        for (int round = 1; round <= Rounds; ++round) {
+            SettingsFile file(path);
+            file.writeInteger(keys::InvoiceSection, counterKey, round);
+            file.writeString(prefix, QStringLiteral("Key%1").arg(round), text("Müller"));
+            file.save();
+        }
+    };
+    pid_t children[2];
+    const std::pair<QString, QString> roles[2] = { { keys::LastNoKey, QStringLiteral("First") },
+                                                   { keys::LastCustNoKey,
+                                                     QStringLiteral("Second") } };
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            int status = 0;
+            try {
+                writer(roles[i].first, roles[i].second);
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const SettingsFile result(path);
+    EXPECT_EQ(result.readInteger(keys::InvoiceSection, keys::TermsKey, 0), 30);
+    EXPECT_EQ(result.readInteger(keys::InvoiceSection, keys::LastNoKey, 0), Rounds);
+    EXPECT_EQ(result.readInteger(keys::InvoiceSection, keys::LastCustNoKey, 0), Rounds);
+    for (const auto &[counter, prefix] : roles)
+        for (int round = 1; round <= Rounds; ++round)
+            EXPECT_EQ(result.readString(prefix, QStringLiteral("Key%1").arg(round), QString()),
+                      text("Müller"))
+                << prefix.toStdString() << round;
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({ keys::InvoiceFileName }));
+}
+
+TEST(SettingsFile, AFileInTheWindowsCodePageReadsAsWindows1252AndIsWrittenBackAsUtf8)
+{
+    TempFolder folder;
+    const QString path = folder.file(keys::CompanyFileName);
+    // "Müller", "Straße 5", "€ 20 – “net”" in Windows-1252
+    writeFile(path,
+              "[Company]\r\nName=M\xFCller\r\nAddress=Stra\xDF"
+              "e 5\r\nBank=\x80 20 \x96 \x93net\x94\r\n");
+    SettingsFile file(path);
+    EXPECT_EQ(file.readString(keys::CompanySection, keys::CompanyNameKey, QString()), text("Müller"));
+    EXPECT_EQ(file.readString(keys::CompanySection, keys::CompanyAddressKey, QString()),
+              text("Straße 5"));
+    EXPECT_EQ(file.readString(keys::CompanySection, keys::CompanyBankKey, QString()),
+              text("€ 20 – “net”"));
+
+    file.writeString(keys::CompanySection, keys::CompanyCityKey, text("Malmö"));
+    file.save();
+    EXPECT_EQ(readFile(path),
+              QByteArray("[Company]\nName=M\xC3\xBCller\nAddress=Stra\xC3\x9F"
+                         "e 5\nBank=\xE2\x82\xAC 20 \xE2\x80\x93 \xE2\x80\x9Cnet\xE2\x80\x9D\n"
+                         "City=Malm\xC3\xB6\n"));
+    EXPECT_EQ(SettingsFile(path).readString(keys::CompanySection, keys::CompanyNameKey, QString()),
+              text("Müller"));
 }

@@ -153,15 +153,17 @@ QPen devicePen(const QColor &color, double widthMm, double devicePerMm)
     return pen;
 }
 
-QPageLayout pageLayout(const QSizeF &size)
-{
-    const bool landscape = size.width() > size.height();
-    const QSizeF portrait = landscape ? size.transposed() : size;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF());
-}
-
 } // namespace
+
+QPageLayout paperLayout(const QSizeF &sizeMm)
+{
+    const bool landscape = sizeMm.width() > sizeMm.height();
+    const QSizeF portrait = landscape ? sizeMm.transposed() : sizeMm;
+    // Exact match: a fuzzy match would swap a custom paper near a named one for the named one.
+    const QPageSize paper(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter);
+}
 
 QSizeF textSize(const QString &text, const FontSpec &font, double wrapWidth)
 {
@@ -211,7 +213,7 @@ void writePdf(const Pages &pages, const QString &fileName)
     writer.setResolution(PdfResolution);
     writer.setTitle(pages.title);
     writer.setCreator(QStringLiteral("Orvalen"));
-    writer.setPageLayout(pageLayout(pages.pages.first().size));
+    writer.setPageLayout(paperLayout(pages.pages.first().size));
 
     QPainter painter;
     if (!painter.begin(&writer))
@@ -220,7 +222,7 @@ void writePdf(const Pages &pages, const QString &fileName)
     for (qsizetype i = 0; i < pages.pages.size(); ++i) {
         const Page &page = pages.pages[i];
         if (i > 0) {
-            writer.setPageLayout(pageLayout(page.size));
+            writer.setPageLayout(paperLayout(page.size));
             writer.newPage();
         }
         renderPage(painter, page, QRectF(QPointF(0, 0), page.size * devicePerMm));

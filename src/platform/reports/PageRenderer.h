@@ -2,6 +2,8 @@
 
 #include "Pages.h"
 
+#include <QPageLayout>
+
 class QPainter;
 
 namespace reports {
@@ -18,6 +20,10 @@ QSizeF textSize(const QString &text, const FontSpec &font, double wrapWidth = 0)
 // Draws a page into the painter's target rectangle (device units), scaled from millimetres.
 // Texts are not clipped to their boxes: a text a little wider than its box still prints whole.
 void renderPage(QPainter &painter, const Page &page, const QRectF &target);
+
+// A page's paper, in millimetres, as a layout without margins (the pages carry their own): a
+// named paper when the size is exactly one, otherwise a custom size of exactly these measures.
+QPageLayout paperLayout(const QSizeF &sizeMm);
 
 // Writes the pages as a PDF file, each page at its own paper size. Throws std::runtime_error
 // when the file cannot be written. With no pages nothing is written.

@@ -154,7 +154,7 @@ Printable *Band::find(const QString &name) const
 
 QSizeF PageSetup::paperSize() const
 {
-    const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter);
+    const QSizeF size = customSize.isEmpty() ? QPageSize(paper).size(QPageSize::Millimeter) : customSize;
     return landscape ? size.transposed() : size;
 }
 
@@ -293,6 +293,10 @@ private:
         db::Dataset *records = band.dataset;
         if (!band.enabled || !records || !records->isActive())
             return;
+        if (band.printIfEmpty && records->isEmpty()) {
+            printBody(band);
+            return;
+        }
         for (records->first(); !records->eof(); records->next())
             printBody(band);
     }

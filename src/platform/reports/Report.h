@@ -168,6 +168,9 @@ public:
     bool forceNewPage = false;   // start a new page before this band
     bool alignToBottom = false;  // summary or footer pushed to the bottom of the page
     db::Dataset *dataset = nullptr; // a sub-detail band's records (a detail of the report's dataset)
+    // A sub-detail band whose dataset has no records for the current master record prints once
+    // all the same: its data texts print nothing, its labels, lines and frame print as designed.
+    bool printIfEmpty = false;
 
     // Runs before the band prints; clearing printBand leaves the band out this time.
     std::function<void(Band &band, bool &printBand)> beforePrint;
@@ -192,6 +195,9 @@ private:
 struct PageSetup
 {
     QPageSize::PageSizeId paper = QPageSize::A4;
+    // A paper of its own size, width and height in millimetres upright; when set it stands in
+    // place of the named paper (for instance 210 x 279.4 for the lists).
+    QSizeF customSize;
     bool landscape = false;
     QMarginsF margins{10, 10, 10, 15}; // left, top, right, bottom, mm
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace db {
 
 enum class FieldType { Text, Integer, AutoInc, Float, Currency, Boolean, Date };
@@ -29,10 +31,25 @@ struct IndexDef
 {
     // A named secondary index. A table's primary order is the order of entry, which is also the
     // order of its auto-increment field when it has one.
+    IndexDef() = default;
+    IndexDef(QString name, QStringList fields, bool unique = false, bool caseInsensitive = false,
+             QString condition = QString())
+        : name(std::move(name))
+        , fields(std::move(fields))
+        , unique(unique)
+        , caseInsensitive(caseInsensitive)
+        , condition(std::move(condition))
+    {}
+
     QString name;
     QStringList fields;
     bool unique = false;
     bool caseInsensitive = false;
+    // A partial index holds only the records meeting this condition: an SQL expression on the
+    // table's own fields, as the table definitions write it ("\"Printed\" = 1"). Empty: every
+    // record. The store uses it for a query whose conditions imply this one; as a cursor's order
+    // it orders every record, like any index.
+    QString condition;
 
     bool operator==(const IndexDef &) const = default;
 };

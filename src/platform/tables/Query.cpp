@@ -1,8 +1,11 @@
 #include "Query.h"
 
+#include <algorithm>
+
 #include "RecordLock.h"
 #include "SqlDialect.h"
 #include "Sqlite.h"
+#include "StructureCheck.h"
 
 namespace db {
 
@@ -65,6 +68,12 @@ QVariant Query::paramValue(const QString &name) const
     return m_params.value(name.toLower());
 }
 
+void Query::setExpectedFields(const QString &table, const QList<FieldDef> &fields)
+{
+    close();
+    m_expectedFields.insert(table.toLower(), fields);
+}
+
 void Query::releaseTables()
 {
     m_tableUse.clear();
@@ -90,6 +99,9 @@ public:
                     continue;
                 const TableRef ref = query.m_session->acquireTable(query.m_database, table);
                 tables.append(ref);
+                if (const auto expected = query.m_expectedFields.constFind(table.toLower());
+                    expected != query.m_expectedFields.constEnd())
+                    checkExpectedFields(table, readFieldDefs(ref, table), expected.value());
                 if (!ref.memory) {
                     // like an open table, a query uses its tables shared, so nobody rebuilds them meanwhile
                     auto use = std::make_unique<LockFile>(ref.path);
@@ -107,7 +119,15 @@ public:
         query.releaseTables();
         query.m_tables = tables;
         query.m_tableUse = std::move(uses);
-        prepared = std::make_unique<Statement>(query.m_session->connection(), statement.sql);
+        // The in-memory database has a connection of its own: a statement on its tables runs there.
+        const bool inMemory = !tables.isEmpty()
+                              && std::all_of(tables.cbegin(), tables.cend(),
+                                             [](const TableRef &ref) { return ref.memory; });
+        if (!inMemory && std::any_of(tables.cbegin(), tables.cend(), [](const TableRef &ref) { return ref.memory; }))
+            throw EngineError(ErrorCode::SqlError,
+                              QStringLiteral("A statement cannot join tables of database Memory with others"));
+        Connection &connection = inMemory ? Session::memoryConnection() : query.m_session->connection();
+        prepared = std::make_unique<Statement>(connection, statement.sql);
         for (int i = 1; i <= prepared->parameterCount(); ++i) {
             const QString name = prepared->parameterName(i);
             const auto it = query.m_params.constFind(name.toLower());
@@ -198,7 +218,7 @@ void Query::execSql()
         return;
     }
     s.step();
-    m_rowsAffected = sqlite3_changes(m_session->connection().handle());
+    m_rowsAffected = sqlite3_changes(sqlite3_db_handle(s.handle()));
     s.reset();
     run.prepared.reset();
     releaseTables();

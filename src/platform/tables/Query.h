@@ -61,6 +61,10 @@ public:
     void setParamValue(const QString &name, const QVariant &value);
     QVariant paramValue(const QString &name) const;
 
+    // The fields the program relies on in a table the statement names: opening or running the
+    // statement refuses a table whose field of these is missing or of another type or text size.
+    void setExpectedFields(const QString &table, const QList<FieldDef> &fields);
+
     void execSql(); // runs an UPDATE, INSERT or DELETE (a SELECT opens)
     int rowsAffected() const { return m_rowsAffected; }
 
@@ -85,6 +89,7 @@ private:
     QString m_database;
     QStringList m_sql;
     QHash<QString, QVariant> m_params; // by lower-case name
+    QHash<QString, QList<FieldDef>> m_expectedFields; // by lower-case table name
     QList<TableRef> m_tables;
     std::vector<std::unique_ptr<LockFile>> m_tableUse; // shared use of each table while attached
     QList<QList<QVariant>> m_rows;

@@ -89,7 +89,9 @@ void Session::startTransaction()
 {
     if (m_inTransaction)
         throw EngineError(ErrorCode::SqlError, QStringLiteral("A transaction is already active"));
-    m_connection->exec(QStringLiteral("BEGIN"));
+    // A write transaction from its start: it waits for another writer of its files to finish
+    // first, instead of reading under a shared lock and then deadlocking with that writer.
+    m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"));
     m_inTransaction = true;
 }
 
@@ -99,15 +101,32 @@ void Session::commit()
         return;
     m_connection->exec(QStringLiteral("COMMIT"));
     m_inTransaction = false;
+    releaseHeld();
 }
 
 void Session::rollback()
 {
-    if (!m_inTransaction)
+    if (!m_inTransaction) {
+        releaseHeld(); // record locks taken for a transaction that never started
         return;
+    }
     m_inTransaction = false;
     // ROLLBACK fails only when SQLite already rolled the transaction back itself.
     sqlite3_exec(m_connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    releaseHeld();
+}
+
+void Session::holdUntilTransactionEnds(std::function<void()> release)
+{
+    m_heldUntilTransactionEnds.push_back(std::move(release));
+}
+
+void Session::releaseHeld()
+{
+    std::vector<std::function<void()>> held;
+    held.swap(m_heldUntilTransactionEnds);
+    for (const std::function<void()> &release : held)
+        release();
 }
 
 QString Session::tableFilePath(const QString &folder, const QString &tableName)
@@ -192,9 +211,12 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
                 name = readTableName(attached);
                 schema = attached;
                 break;
-            } catch (const EngineError &) {
+            } catch (const EngineError &e) {
                 if (!attached.isEmpty())
                     tryDetach(attached);
+                // a file held by another user's write says nothing about the password
+                if (e.code() == ErrorCode::RecordLocked)
+                    throw;
             }
         }
         if (schema.isEmpty())

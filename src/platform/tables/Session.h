@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -48,11 +50,14 @@ public:
     void setLockRetryCount(int count);
     void setLockWaitTime(int milliseconds);
 
-    // A transaction spanning every table of this session: all or nothing.
+    // A write transaction spanning every table of this session: all or nothing.
     void startTransaction();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // Runs `release` when the transaction ends (commit or rollback): record locks of the records
+    // the transaction changed are held until then.
+    void holdUntilTransactionEnds(std::function<void()> release);
 
     Connection &connection() { return *m_connection; }
 
@@ -84,6 +89,8 @@ private:
     int m_lockRetryCount = 15;
     int m_lockWaitTime = 100;
     bool m_inTransaction = false;
+    std::vector<std::function<void()>> m_heldUntilTransactionEnds;
+    void releaseHeld();
     std::unique_ptr<Connection> m_connection;
     QHash<QString, Attachment> m_attachments; // by file path
     int m_nextSchema = 1;

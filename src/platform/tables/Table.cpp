@@ -3,6 +3,7 @@
 #include "RecordLock.h"
 #include "SqlDialect.h"
 #include "Sqlite.h"
+#include "StructureCheck.h"
 
 #include <QThread>
 
@@ -11,6 +12,34 @@
 namespace db {
 
 namespace {
+
+// The condition of a partial index from the statement that made it: what follows WHERE after the
+// column list ("CREATE INDEX "Open" ON "IHead" ("Due") WHERE "Paid" IS NULL"). Quoted names and
+// strings may hold brackets.
+QString indexCondition(const QString &createSql)
+{
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < createSql.size(); ++i) {
+        const QChar c = createSql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') && --depth == 0) {
+            const QString rest = createSql.mid(i + 1).trimmed();
+            if (rest.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive))
+                return rest.mid(5).trimmed();
+            return QString();
+        }
+    }
+    return QString();
+}
 
 constexpr int RecordBlock = 16; // records read by one statement
 // Row ids read first from an anchor: a screenful of rows and some, three blocks of records.
@@ -178,8 +207,9 @@ QList<FieldDef> Table::doOpen()
     m_ref = m_session->acquireTable(m_database, m_tableName);
     try {
         readStructure();
+        checkExpectedFields(m_tableName, m_structure.fields, m_expectedFields);
         if (!m_ref.memory) {
-            m_locks = std::make_unique<LockFile>(m_ref.path);
+            m_locks = std::make_shared<LockFile>(m_ref.path);
             // Shared use of the table; whoever needs it alone holds this byte exclusively.
             bool shared = false;
             for (int attempt = 0; attempt <= m_session->lockRetryCount() && !shared; ++attempt) {
@@ -230,31 +260,9 @@ void Table::readStructure()
     const QString schema = quoteIdentifier(m_ref.schema);
     const QString table = quoteIdentifier(m_ref.table);
 
-    Statement sqlText(c, QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?1").arg(schema));
-    sqlText.bind(1, m_ref.table);
-    const bool autoIncrement = sqlText.step() && sqlText.text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
-
     m_structure = TableStructure();
     m_autoIncField.clear();
-    Statement info(c, QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, table));
-    while (info.step()) {
-        FieldDef def;
-        def.name = info.text(1);
-        const QString declared = info.text(2);
-        def.required = info.integer(3) != 0;
-        const bool isKey = info.integer(5) != 0;
-        if (isKey && autoIncrement && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
-            def.type = FieldType::AutoInc;
-            def.required = false;
-            m_autoIncField = def.name;
-        } else if (!parseDeclaredType(declared, def.type, def.size)) {
-            throw EngineError(ErrorCode::StructureMismatch,
-                              QStringLiteral("Field '%1' of table '%2' has the unknown type %3")
-                                  .arg(def.name, m_tableName, declared));
-        }
-        def.fieldNo = int(m_structure.fields.size()) + 1;
-        m_structure.fields.append(def);
-    }
+    m_structure.fields = readFieldDefs(m_ref, m_tableName, &m_autoIncField);
 
     Statement indexes(c, QStringLiteral("PRAGMA %1.index_list(%2)").arg(schema, table));
     QList<IndexDef> found;
@@ -264,6 +272,12 @@ void Table::readStructure()
         index.unique = indexes.integer(2) != 0;
         if (index.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             continue;
+        if (indexes.integer(4) != 0) { // partial: its condition stands in the statement that made it
+            Statement made(c, QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND name = ?1").arg(schema));
+            made.bind(1, index.name);
+            if (made.step())
+                index.condition = indexCondition(made.text(0));
+        }
         found.append(index);
     }
     indexes.reset();
@@ -955,10 +969,34 @@ void Table::lockRow(Bookmark bookmark)
                       QStringLiteral("Record locked by another user (table '%1')").arg(m_tableName));
 }
 
+void Table::holdRecordLock()
+{
+    checkActive();
+    if (!m_locks || isEmpty())
+        return;
+    const Bookmark held = bookmark();
+    lockRow(held);
+    m_session->holdUntilTransactionEnds([locks = std::weak_ptr<LockFile>(m_locks), held] {
+        if (const std::shared_ptr<LockFile> lockFile = locks.lock())
+            lockFile->unlock(held);
+    });
+}
+
 void Table::unlockRow(Bookmark bookmark)
 {
-    if (m_locks)
-        m_locks->unlock(bookmark);
+    if (!m_locks)
+        return;
+    if (m_session->inTransaction()) {
+        // Kept until the transaction ends: nobody may read the record while its change can still
+        // be rolled back, nor write it back from a read taken before the commit.
+        m_session->holdUntilTransactionEnds(
+            [locks = std::weak_ptr<LockFile>(m_locks), bookmark] {
+                if (const std::shared_ptr<LockFile> held = locks.lock())
+                    held->unlock(bookmark);
+            });
+        return;
+    }
+    m_locks->unlock(bookmark);
 }
 
 Bookmark Table::writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed)

@@ -64,6 +64,10 @@ public:
     // a row appended takes the master's values.
     void setMasterSource(Dataset *master, const QStringList &masterFields);
 
+    // The fields this table's user relies on: open() refuses a table whose field of these is
+    // missing or of another type or text size (see checkExpectedFields).
+    void setExpectedFields(const QList<FieldDef> &fields) { checkInactive(); m_expectedFields = fields; }
+
     // Structure known after open (also the indexes).
     const TableStructure &structure() const { return m_structure; }
 
@@ -78,6 +82,12 @@ public:
 
     // Deletes every record of the table (not only those of the view).
     void emptyTable();
+
+    // Locks the current record until the session's transaction ends (commit or rollback), also
+    // a transaction started after this. A writer that changes several records takes their locks
+    // first, in one order, and only then starts writing: it never waits for a lock while holding
+    // the table files, and two such writers never wait for each other.
+    void holdRecordLock();
 
 protected:
     QList<FieldDef> doOpen() override;
@@ -169,11 +179,12 @@ private:
     bool m_filterCaseInsensitive = false;
     Dataset *m_master = nullptr;
     QStringList m_masterFields;
+    QList<FieldDef> m_expectedFields;
 
     TableRef m_ref;
     TableStructure m_structure;
     QString m_autoIncField; // the field that is the row id, if any
-    std::unique_ptr<LockFile> m_locks;
+    std::shared_ptr<LockFile> m_locks; // shared with releases held until a transaction ends
 
     // The view: its SQL pieces.
     QStringList m_orderFields;

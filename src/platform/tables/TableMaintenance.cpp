@@ -57,9 +57,13 @@ QStringList createStatements(const QString &schema, const QString &table, const 
                 column += QLatin1String(" COLLATE NOCASE");
             fields << column;
         }
-        statements << QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
-                          .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), prefix,
-                               quoteIdentifier(index.name), quoteIdentifier(table), fields.join(QLatin1String(", ")));
+        QString statement = QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                                .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), prefix,
+                                     quoteIdentifier(index.name), quoteIdentifier(table),
+                                     fields.join(QLatin1String(", ")));
+        if (!index.condition.isEmpty())
+            statement += QLatin1String(" WHERE ") + index.condition;
+        statements << statement;
     }
     return statements;
 }

@@ -23,16 +23,6 @@ std::runtime_error printError(const QString &message)
     return std::runtime_error(message.toStdString());
 }
 
-// A page's paper as a layout without margins: the pages carry their own margins.
-QPageLayout paperLayout(const reports::Page &page)
-{
-    const bool landscape = page.size.width() > page.size.height();
-    const QSizeF portrait = landscape ? page.size.transposed() : page.size;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
 // The document name as part of a file name: no folder separators, no control characters, no
 // leading dot that would hide the file.
 QString fileNamePart(const QString &documentName)
@@ -78,7 +68,7 @@ void SystemPrinter::print(const reports::Pages &pages, int copies, const QString
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(documentName);
     printer.setFullPage(true);
-    printer.setPageLayout(paperLayout(pages.pages.first()));
+    printer.setPageLayout(reports::paperLayout(pages.pages.first().size));
     if (copies > 1)
         printer.setCopyCount(copies);
 
@@ -88,7 +78,7 @@ void SystemPrinter::print(const reports::Pages &pages, int copies, const QString
     for (int i = 0; i < pages.count(); ++i) {
         const reports::Page &page = pages.pages.at(i);
         if (i > 0) {
-            printer.setPageLayout(paperLayout(page));
+            printer.setPageLayout(reports::paperLayout(page.size));
             printer.newPage();
         }
         renderPage(painter, page, printer.pageLayout().fullRectPixels(printer.resolution()));

@@ -354,6 +354,18 @@ TEST_F(ReportTest, SubDetailRowsPrintUnderTheirMasterRows)
     EXPECT_NEAR(boxOf(pages.pages[0], u"A2"_s).top(), 10 + 6 + 5 + 5, 1e-9);
     EXPECT_NEAR(boxOf(pages.pages[0], u"A3 line 1"_s).left(), 20, 1e-9);
 
+    // Asked to print when empty, the band prints once under the head without lines: its data
+    // text prints nothing, its frame does, and the next head moves down by the band's height.
+    sub.printIfEmpty = true;
+    sub.frame.bottom = true;
+    const Page withEmpty = r.produce().pages[0];
+    EXPECT_EQ(withEmpty.textLines(),
+              QStringList({u"A1"_s, u"A1 line 1"_s, u"A1 line 2"_s, u"A2"_s, u"A3"_s, u"A3 line 1"_s}));
+    EXPECT_NEAR(boxOf(withEmpty, u"A3"_s).top(), 10 + 6 + 5 + 5 + 6 + 5, 1e-9);
+    EXPECT_EQ(itemsOf<LineItem>(withEmpty).size(), 4); // two lines of A1, the empty one of A2, one of A3
+    sub.frame.bottom = false;
+    sub.printIfEmpty = false;
+
     // A sub-detail band that is switched off walks nothing.
     sub.enabled = false;
     EXPECT_EQ(r.produce().pages[0].textLines(), QStringList({u"A1"_s, u"A2"_s, u"A3"_s}));
@@ -518,6 +530,12 @@ TEST_F(ReportTest, PageSetupGivesThePaperInMillimetres)
         EXPECT_NEAR(setup.paperSize().width(), c.size.width(), 0.05);
         EXPECT_NEAR(setup.paperSize().height(), c.size.height(), 0.05);
     }
+    PageSetup custom;
+    custom.customSize = QSizeF(210, 279.4);
+    EXPECT_EQ(custom.paperSize(), QSizeF(210, 279.4));
+    custom.landscape = true;
+    EXPECT_EQ(custom.paperSize(), QSizeF(279.4, 210));
+
     addRows(1);
     report.page.paper = QPageSize::Letter;
     const Page page = report.produce().pages[0];

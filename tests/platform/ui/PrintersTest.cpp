@@ -1,4 +1,6 @@
+#include "PageRenderer.h"
 #include "Printers.h"
+#include "Report.h"
 #include "TempFolder.h"
 
 #include <QDateTime>
@@ -114,6 +116,60 @@ TEST(PrintersTest, TheDocumentNameCannotLeaveThePdfFolder)
         EXPECT_TRUE(written.fileName().startsWith(start)) << written.fileName().toStdString();
     }
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files).size(), 0); // nothing beside the folder
+}
+
+// Every page box of a PDF file, in points.
+QList<QSizeF> pdfMediaBoxes(const QString &file)
+{
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return {};
+    QList<QSizeF> boxes;
+    const QRegularExpression box(str("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"));
+    for (const auto &match : box.globalMatch(QString::fromLatin1(pdf.readAll())))
+        boxes << QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble());
+    return boxes;
+}
+
+TEST(PrintersTest, APaperOfItsOwnSizeInMillimetresReachesThePdfPage)
+{
+    reports::Report report;
+    report.page.customSize = QSizeF(210, 279.4);
+    report.addBand(reports::BandType::Title, str("Title"), 10)
+        .add<reports::Label>(str("lbTitle"), QRectF(0, 0, 60, 6), str("Invoice list"));
+    const reports::Pages pages = report.produce();
+    ASSERT_EQ(pages.count(), 1);
+    EXPECT_EQ(pages.pages[0].size, QSizeF(210, 279.4));
+
+    TempFolder temp;
+    PdfPrinter printer(temp.path());
+    printer.print(pages, 1, str("Invoice list"));
+    // 210 mm is 595.3 points, 279.4 mm is 792 points; PDF pages come in whole points
+    const QList<QSizeF> boxes = pdfMediaBoxes(printer.lastFile());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_NEAR(boxes[0].width(), 595.3, 0.5);
+    EXPECT_NEAR(boxes[0].height(), 792, 0.5);
+
+    // A named paper keeps its name; a size near one stays the size it is, upright or turned.
+    const struct
+    {
+        QSizeF size;
+        QPageSize::PageSizeId id;
+        QPageLayout::Orientation orientation;
+    } cases[] = {
+        { { 210, 297 }, QPageSize::A4, QPageLayout::Portrait },
+        { { 210, 279.4 }, QPageSize::Custom, QPageLayout::Portrait },
+        { { 210, 296 }, QPageSize::Custom, QPageLayout::Portrait },
+        { { 279.4, 210 }, QPageSize::Custom, QPageLayout::Landscape },
+    };
+    for (const auto &c : cases) {
+        const QPageLayout layout = reports::paperLayout(c.size);
+        EXPECT_EQ(layout.pageSize().id(), c.id) << c.size.width() << " x " << c.size.height();
+        EXPECT_EQ(layout.orientation(), c.orientation);
+        const QSizeF upright = layout.pageSize().size(QPageSize::Millimeter);
+        EXPECT_NEAR(layout.orientation() == QPageLayout::Landscape ? upright.height() : upright.width(),
+                    c.size.width(), 0.01);
+    }
 }
 
 TEST(PrintersTest, NothingToPrintWritesNoFile)

@@ -1,0 +1,323 @@
+// The invoice store without a window: storing, opening, counting, numbering, and what happens
+// when a process dies mid-write or two copies of the program write at once.
+#include "EngineError.h"
+#include "FreshInstallation.h"
+#include "InvoiceNumbering.h"
+#include "InvoiceStore.h"
+#include "Query.h"
+#include "SettingsFile.h"
+#include "SettingsKeys.h"
+#include "Table.h"
+#include "TempFolder.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using invoicing::Document;
+using invoicing::DocumentRow;
+using invoicing::InvoiceStore;
+
+namespace {
+
+db::Currency money(double amount)
+{
+    return db::Currency::fromDouble(amount);
+}
+
+DocumentRow row(const QString &code, const QString &description, std::optional<double> qty,
+                std::optional<db::Currency> price)
+{
+    DocumentRow r;
+    r.code = code;
+    r.description = description;
+    r.qty = qty;
+    r.price = price;
+    if (qty && price)
+        r.sum = db::Currency::fromDouble(*qty * price->toDouble());
+    return r;
+}
+
+class InvoiceStoreTest : public ::testing::Test
+{
+protected:
+    InvoiceStoreTest()
+    {
+        data::installFresh(folder.path(), passwords);
+        addRecord(QStringLiteral("Customers"), {{"Cust. no", "C1"}, {"Company", "Acme"}});
+        addRecord(QStringLiteral("Products"), {{"Code", "P1"}, {"Description", "Bolts"}});
+        addRecord(QStringLiteral("Products"), {{"Code", "P2"}, {"Description", "Nuts"}});
+    }
+
+    void addRecord(const QString &table, const QList<std::pair<const char *, const char *>> &values)
+    {
+        db::Session session(QStringLiteral("sFixture"));
+        session.addPassword(passwords.forTable(table));
+        db::Table t(session);
+        t.setDatabaseName(folder.path());
+        t.setTableName(table);
+        t.open();
+        t.append();
+        for (const auto &[field, value] : values)
+            t.fieldByName(QString::fromLatin1(field)).setAsString(QString::fromLatin1(value));
+        t.post();
+    }
+
+    // One field of the record whose key field holds `key`, as text (money with two decimals).
+    QString field(const QString &table, const char *keyField, const QString &key, const char *name)
+    {
+        db::Session session(QStringLiteral("sRead"));
+        session.addPassword(passwords.forTable(table));
+        db::Table t(session);
+        t.setDatabaseName(folder.path());
+        t.setTableName(table);
+        t.open();
+        if (!t.locate(QString::fromLatin1(keyField), key))
+            return QStringLiteral("<none>");
+        const db::Field f = t.fieldByName(QString::fromLatin1(name));
+        return f.type() == db::FieldType::Currency ? f.asCurrency().toText(2) : f.asString();
+    }
+
+    // One number from the stored invoices.
+    qint64 count(const QString &sql)
+    {
+        db::Session session(QStringLiteral("sCount"));
+        session.addPassword(passwords.iHead);
+        session.addPassword(passwords.iRow);
+        db::Query q(session);
+        q.setDatabaseName(folder.path());
+        q.setSql({sql});
+        q.open();
+        return q.field(0).asInteger();
+    }
+
+    Document invoice(const QString &customerNo, QList<DocumentRow> rows)
+    {
+        Document d;
+        d.head.invoiceNo = QStringLiteral("2026-7");
+        d.head.invoiceDate = QDate(2026, 12, 1);
+        d.head.due = QDate(2026, 12, 31);
+        d.head.customerNo = customerNo;
+        d.head.customer = QStringLiteral("Acme");
+        d.head.printed = true;
+        for (const DocumentRow &r : rows)
+            d.head.total += r.sum.value_or(db::Currency());
+        d.rows = rows;
+        return d;
+    }
+
+    TempFolder folder;
+    data::TablePasswords passwords;
+};
+
+} // namespace
+
+TEST_F(InvoiceStoreTest, StoresAndOpensADocumentAsItWas)
+{
+    InvoiceStore store(folder.path(), passwords);
+    Document printed = invoice(QStringLiteral("C1"), {row(QStringLiteral("P1"), QStringLiteral("Bolts"), 2, money(5)),
+                                                       row({}, QStringLiteral("A text row"), {}, {})});
+    printed.head.addressLine1 = QStringLiteral("1 Main St");
+    const qint64 id = store.store(printed, 0, false);
+    const std::optional<Document> back = store.open(id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->head.invoiceNo, QStringLiteral("2026-7"));
+    EXPECT_EQ(back->head.addressLine1, QStringLiteral("1 Main St"));
+    EXPECT_EQ(back->head.total, money(10));
+    EXPECT_EQ(back->rows, printed.rows); // empty numbers stay empty
+
+    // unprinted: stored without its number; a receipt is paid on its date
+    Document receipt = printed;
+    receipt.head.printed = false;
+    receipt.head.document = invoicing::KindReceipt;
+    const qint64 receiptId = store.store(receipt, 0, false);
+    EXPECT_EQ(store.open(receiptId)->head.invoiceNo, QString());
+    EXPECT_EQ(field(QStringLiteral("IHead"), "ID", QString::number(receiptId), "Paid"),
+              field(QStringLiteral("IHead"), "ID", QString::number(receiptId), "Invoice date"));
+
+    // stored again in place: the head keeps its ID, the rows are replaced, the other is untouched
+    receipt.rows = {row(QStringLiteral("P2"), QStringLiteral("Nuts"), 1, money(3))};
+    EXPECT_EQ(store.store(receipt, receiptId, false), receiptId);
+    EXPECT_EQ(store.open(receiptId)->rows, receipt.rows);
+    EXPECT_EQ(store.open(id)->rows, printed.rows);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IHead")), 2);
+
+    // a head removed meanwhile by someone else: the document becomes a new record
+    EXPECT_GT(store.store(receipt, 999, false), receiptId);
+    EXPECT_FALSE(store.open(999));
+}
+
+TEST_F(InvoiceStoreTest, SalesAreCountedWithTheDocumentOrNotAtAll)
+{
+    InvoiceStore store(folder.path(), passwords);
+    const Document sale = invoice(QStringLiteral("C1"), {row(QStringLiteral("P1"), QStringLiteral("Bolts"), 2, money(50)),
+                                                          row(QStringLiteral("P1"), QStringLiteral("Bolts"), 1, money(50)),
+                                                          row(QStringLiteral("NOPE"), QStringLiteral("Freight"), 1, money(7)),
+                                                          row(QStringLiteral("P2"), QStringLiteral("Nuts"), 1, money(3))});
+    store.store(sale, 0, true);
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"), QStringLiteral("160.00"));
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Last invoice"), QStringLiteral("2026-12-01"));
+    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P1"), "Periods sales"), QStringLiteral("150.00"));
+    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P2"), "Periods sales"), QStringLiteral("3.00"));
+
+    // a credit invoice lowers the customer's sales; its row sums count as they stand
+    Document credit = invoice(QStringLiteral("C1"), {row(QStringLiteral("P2"), QStringLiteral("Nuts"), 1, money(3))});
+    credit.head.document = invoicing::KindCredit;
+    credit.head.total = -credit.head.total;
+    store.store(credit, 0, true);
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"), QStringLiteral("157.00"));
+    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P2"), "Periods sales"), QStringLiteral("6.00"));
+
+    // Another user edits product P2 and does not let go: storing fails whole, nothing counted.
+    db::Session other(QStringLiteral("sArtreg"));
+    other.addPassword(passwords.products);
+    db::Table products(other);
+    products.setDatabaseName(folder.path());
+    products.setTableName(QStringLiteral("Products"));
+    products.setIndexName(QStringLiteral("Code"));
+    products.open();
+    ASSERT_TRUE(products.findKey({QStringLiteral("P2")}));
+    products.edit();
+    store.session().setLockRetryCount(1);
+    try {
+        store.store(sale, 0, true);
+        ADD_FAILURE() << "stored past a locked record";
+    } catch (const db::EngineError &e) {
+        EXPECT_EQ(e.code(), db::ErrorCode::RecordLocked);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IHead")), 2);
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"), QStringLiteral("157.00"));
+
+    // let go, and storing again counts once
+    products.cancel();
+    store.store(sale, 0, true);
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"), QStringLiteral("317.00"));
+    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P1"), "Periods sales"), QStringLiteral("300.00"));
+}
+
+TEST_F(InvoiceStoreTest, AChangedRecordStaysLockedUntilItsTransactionEnds)
+{
+    // the customer register of another user
+    db::Session other(QStringLiteral("sCustReg"));
+    other.addPassword(passwords.customers);
+    other.setLockRetryCount(0);
+    db::Table customers(other);
+    customers.setDatabaseName(folder.path());
+    customers.setTableName(QStringLiteral("Customers"));
+    customers.setIndexName(QStringLiteral("Customer no."));
+    customers.open();
+    ASSERT_TRUE(customers.findKey({QStringLiteral("C1")}));
+    const auto registerCanEdit = [&customers] {
+        try {
+            customers.edit();
+            customers.cancel();
+            return true;
+        } catch (const db::EngineError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user (table 'Customers')"));
+            return false;
+        }
+    };
+
+    db::Session writer(QStringLiteral("sWriter"));
+    writer.addPassword(passwords.customers);
+    db::Table held(writer);
+    held.setDatabaseName(folder.path());
+    held.setTableName(QStringLiteral("Customers"));
+    held.setIndexName(QStringLiteral("Customer no."));
+    held.open();
+    ASSERT_TRUE(held.findKey({QStringLiteral("C1")}));
+    held.holdRecordLock(); // taken before the transaction
+    EXPECT_FALSE(registerCanEdit());
+    writer.startTransaction();
+    held.edit();
+    held.fieldByName(QStringLiteral("Company")).setAsString(QStringLiteral("Acme Ltd"));
+    held.post();
+    EXPECT_FALSE(registerCanEdit()); // posted, but not yet committed
+    writer.commit();
+    EXPECT_TRUE(registerCanEdit());
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Company"), QStringLiteral("Acme Ltd"));
+
+    // a lock held for a transaction that never starts is let go by the rollback
+    held.holdRecordLock();
+    EXPECT_FALSE(registerCanEdit());
+    writer.rollback();
+    EXPECT_TRUE(registerCanEdit());
+}
+
+TEST_F(InvoiceStoreTest, AutomaticNumbersAreNeverHandedOutTwice)
+{
+    const QString ini = folder.file(shell::settings::InvoiceFileName);
+    const QDate today(2026, 12, 15);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(invoicing::automaticInvoiceNumber(today, 3, us), QStringLiteral("12152026") + QStringLiteral("3"));
+    EXPECT_EQ(invoicing::automaticInvoiceNumber(today, 12, QLocale(QLocale::Swedish, QLocale::Sweden)),
+              QStringLiteral("2026121512"));
+
+    // two windows (or two copies of the program) counting the same day
+    invoicing::InvoiceCounter first(ini), second(ini);
+    int a = first.next(today, 0);
+    int b = second.next(today, 0);
+    int c = first.next(today, a);
+    EXPECT_EQ((QList<int>{a, b, c}), (QList<int>{1, 2, 3}));
+    // a window closing with its lower count gives nothing back
+    second.record(today, b);
+    EXPECT_EQ(shell::SettingsFile(ini).readString(shell::settings::InvoiceSection, shell::settings::LastNoKey, {}),
+              QStringLiteral("3"));
+    // a new day counts from 1 again
+    EXPECT_EQ(first.next(today.addDays(1), 0), 1);
+}
+
+// A process storing invoices is killed at random moments: every stored head keeps exactly its
+// rows, and no row is left without its head.
+TEST_F(InvoiceStoreTest, AKilledStoreLeavesNoHalfInvoice)
+{
+    const int kills = 200;
+    int halfInvoices = 0;
+    QRandomGenerator random(20261215);
+    for (int i = 0; i < kills; ++i) {
+        QProcess child;
+        child.start(QStringLiteral(ORVALEN_STORE_CHILD), {QStringLiteral("store"), folder.path()});
+        ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+        QThread::usleep(random.bounded(0, 20000)); // somewhere in a store, or between two
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+
+        halfInvoices += count(QStringLiteral("SELECT COUNT(*) FROM IHead h WHERE (SELECT COUNT(*) FROM IRow r WHERE r.ID = h.ID) <> 20"));
+        halfInvoices += count(QStringLiteral("SELECT COUNT(*) FROM IRow r WHERE NOT EXISTS (SELECT * FROM IHead h WHERE h.ID = r.ID)"));
+    }
+    EXPECT_EQ(halfInvoices, 0);
+    const qint64 heads = count(QStringLiteral("SELECT COUNT(*) FROM IHead"));
+    EXPECT_GE(heads, kills); // each child stored at least its first
+    // every stored head counted its sales once: 20 rows of 1.50
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"),
+              db::Currency::fromScaled(30 * db::Currency::Scale * heads).toText(2));
+    std::printf("[ figures  ] %d kills, %lld invoices stored, %d half invoices\n", kills, heads, halfInvoices);
+}
+
+// Two copies of the program edit the same customer and store invoices for it at once.
+TEST_F(InvoiceStoreTest, TwoCopiesLoseNoUpdate)
+{
+    const int each = 1000;
+    QList<QProcess *> copies;
+    for (int i = 0; i < 2; ++i) {
+        auto *copy = new QProcess;
+        copy->start(QStringLiteral(ORVALEN_STORE_CHILD), {QStringLiteral("share"), folder.path(), QString::number(each)});
+        copies << copy;
+    }
+    for (QProcess *copy : copies) {
+        EXPECT_TRUE(copy->waitForFinished(600000));
+        EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardError().toStdString();
+        std::printf("[ figures  ] copy: %s", copy->readAllStandardOutput().constData());
+        delete copy;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IHead")), 2 * each);
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Total sales"),
+              db::Currency::fromScaled(1 * db::Currency::Scale * 2 * each).toText(2));
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"),
+              db::Currency::fromScaled(10 * db::Currency::Scale * 2 * each).toText(2));
+}
