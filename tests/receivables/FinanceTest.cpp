@@ -236,7 +236,8 @@ TEST_F(FinanceTest, ChargedOnlyWhenTheFinanceInvoiceItselfWasPrinted)
     preview.print = true;
 
     // another stored document opened and printed as a copy, the finance invoice never printed
-    printWith([](invoicing::TfmInvoice &e) {
+    printWith([this](invoicing::TfmInvoice &e) {
+        runner.answer(false); // "Save the invoice?": the finance invoice is not kept
         e.showFinder = [&e] {
             ASSERT_TRUE(e.dbIHead.locate(QStringLiteral("Invoice no"), QStringLiteral("40")));
             e.OpenInvoice();
