@@ -1,7 +1,9 @@
 #include "Program.h"
 
 #include "MaintenanceCommands.h"
+#include "FinanceCharging.h"
 #include "ReceivablesCommands.h"
+#include "Reminders.h"
 #include "RegisterCommands.h"
 
 #include "Service.h"
@@ -32,5 +34,10 @@ void Program::connectCommands()
                        [this, main] { invoicing::writeInvoice(m_context, main); });
     maintenance::installCommands(*m_main, m_context);
     receivables::addReceivablesCommands(*m_main);
+    m_main->setCommand(QStringLiteral("mnFinanceCharging"),
+                       [this, main] { receivables::financeCharging(m_context, main); });
+    m_main->setCommand(QStringLiteral("mnReminders"), [this, main] {
+        main->runWindow([this, main] { return std::make_unique<receivables::TfmReminders>(m_context, main); });
+    });
     registers::installCommands(*m_main, m_context);
 }

@@ -590,6 +590,7 @@ void TfmInvoice::btnNewInvoiceClick()
         if (confirm(QStringLiteral("Save the invoice?")))
             SaveInvoice();
     }
+    m_financeDocument = false;
     InvoiceTotal = db::Currency();
     UnlockHead();
     EmptyInvoice();
@@ -736,8 +737,11 @@ void TfmInvoice::btnPrintClick()
     }
     if (state.PrintedFlag) {
         // stored and, at its first print, counted in the sales: one transaction
-        if (!state.LockedFlag)
+        if (!state.LockedFlag) {
             SaveInvoice(!state.WasPrintedFlag);
+            FinanceInvoicePrinted = FinanceInvoicePrinted || (m_financeDocument && state.SavedFlag);
+        }
+        m_financeDocument = false;
         EmptyInvoice();
         EmptyHead();
         Totalsums();
@@ -776,6 +780,8 @@ void TfmInvoice::btnAbortClick()
 void TfmInvoice::NewFinanceInvoice(int terms, const QString &invoiceNo)
 {
     state.Mode = EditorMode::Finance;
+    FinanceInvoicePrinted = false;
+    m_financeDocument = true;
     InvoiceTotal = db::Currency();
     UnlockHead();
     EmptyInvoice();
@@ -793,6 +799,7 @@ void TfmInvoice::NewFinanceInvoice(int terms, const QString &invoiceNo)
     state.StandardFlag = false;
     state.OpenedFlag = false;
     state.WasPrintedFlag = false;
+    state.LockedFlag = false; // a new document, whatever was shown before
     state.ChangedFlag = false;
 }
 

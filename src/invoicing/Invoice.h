@@ -94,6 +94,9 @@ public:
 
     // Finance charging drives the editor with its own payment days and invoice number.
     void NewFinanceInvoice(int terms, const QString &invoiceNo);
+    // The document NewFinanceInvoice started was stored as printed (not another one printed
+    // after New or Open); finance charging records the charge only then.
+    bool FinanceInvoicePrinted = false;
 
     void EmptyInvoice(); // every row of TRow deleted
     void EmptyHead();    // number, customer, address and references cleared
@@ -264,6 +267,7 @@ private:
     int m_quiet = 0;
     bool m_pastEnd = false; // AllRows posted a row being added and stands on the last row
     bool m_closed = false; // this showing of the window has run its close procedure
+    bool m_financeDocument = false; // the document on screen is the one NewFinanceInvoice started
 };
 
 } // namespace invoicing

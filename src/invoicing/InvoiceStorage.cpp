@@ -98,6 +98,7 @@ void TfmInvoice::loadDocument(const Document &document)
 
 void TfmInvoice::OpenInvoice()
 {
+    m_financeDocument = false;
     state.WasPrintedFlag = false;
     state.StandardFlag = false;
     state.LockedFlag = false;

@@ -1,0 +1,396 @@
+#include "Finance.h"
+
+#include "DateText.h"
+#include "DbEdit.h"
+#include "DbGrid.h"
+#include "HelpSystem.h"
+#include "Invoice.h"
+#include "MoneyText.h"
+#include "ProgramContext.h"
+#include "SettingsFile.h"
+#include "SettingsKeys.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+namespace receivables {
+
+namespace keys = shell::settings;
+
+namespace {
+
+const int EditHeight = 21;
+const int InvoiceNoSize = 15; // the size of "Invoice no"
+
+// Who may be charged: paid in full, late, not yet handled, and an interest above the threshold.
+// Only invoices, and only days after the due date, bear interest: a credit invoice settled early
+// or a receipt would otherwise show a positive "interest", and a negative threshold would list
+// early payments.
+const QStringList CandidateSql = {
+    QStringLiteral("SELECT * "),
+    QStringLiteral("FROM IHEAD "),
+    QStringLiteral("WHERE ((Paid <> NULL) AND ((Rest = 0) OR (Rest = NULL)) AND ((Total * :Rta * "
+                   "Delay) > :Trosk) AND (\"Interest charged\" = NULL) AND (Document = \"Invoice\") "
+                   "AND (Delay > 0))"),
+};
+
+// A decimal setting as the setup window writes it: with the user's decimal separator or a point.
+double decimalSetting(const shell::SettingsFile &ini, const QString &key)
+{
+    const QString text
+        = ini.readString(keys::InvoiceSection, key, keys::DecimalDefaultForFinance).trimmed();
+    bool ok = false;
+    double value = QLocale::system().toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        throw std::runtime_error(
+            QStringLiteral("The setting %1 is not a number: \"%2\". Correct it in the program setup.")
+                .arg(key, text)
+                .toStdString());
+    return value;
+}
+
+QLabel *label(const QString &name, const QString &text, QWidget *parent, QPoint at)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
+} // namespace
+
+db::Currency interestFor(db::Currency total, qint64 delayDays, double ratePercent)
+{
+    const long double interest = (long double)total.scaled() / db::Currency::Scale
+        * (long double)delayDays * (long double)ratePercent / 36000.0L;
+    // to ten-thousandths, halves to even, from the extended value itself
+    const long double scaled = interest * db::Currency::Scale;
+    return db::Currency::fromScaled(std::int64_t(std::nearbyintl(scaled))); // halves to even
+}
+
+TfmFinance::TfmFinance(shell::ProgramContext &context, QWidget *parent)
+    : ui::Form(*context.runner, QStringLiteral("TfmFinance"), parent)
+    , m_context(context)
+{
+    FormCreate();
+}
+
+TfmFinance::~TfmFinance()
+{
+    FormClose();
+}
+
+void TfmFinance::FormCreate()
+{
+    qInv.setDatabaseName(m_context.DataFolder);
+    sInv.addPassword(m_context.passwords.iHead);
+    dsInv.setDataset(&qInv);
+    dsInv.setAutoEdit(false);
+    qInv.afterScroll = [this](db::Dataset &) { qInvAfterScroll(); };
+    readSettings();
+    createControls();
+    setHelpContext(41);
+    setHelpFile(m_context.helpFile());
+    FindCandidates();
+}
+
+void TfmFinance::readSettings()
+{
+    const shell::SettingsFile ini(QDir(m_context.DataFolder).filePath(keys::InvoiceFileName));
+    InterestRate = decimalSetting(ini, keys::InterestrateKey);
+    InvoiceChargeAmount = db::Currency::fromDouble(decimalSetting(ini, keys::InvoiceChargeKey));
+    ThresholdAmount = db::Currency::fromDouble(decimalSetting(ini, keys::ThresholdKey));
+    TermsDays = ini.readInteger(keys::InvoiceSection, keys::TermsKey, keys::TermsDefault);
+}
+
+void TfmFinance::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    qInv.close();
+    sInv.removePassword(m_context.passwords.iHead);
+}
+
+void TfmFinance::done(int result)
+{
+    FormClose();
+    ui::Form::done(result);
+}
+
+// ---- building ---------------------------------------------------------------------------------
+
+void TfmFinance::createControls()
+{
+    setWindowTitle(QStringLiteral("Orvalen - finance charging"));
+    resize(800, 571);
+    MainMenu1 = new QMenuBar(this);
+    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
+    mnBack->setObjectName(QStringLiteral("mnBack"));
+    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
+    mnHelp->setObjectName(QStringLiteral("mnHelp"));
+    on(mnBack, &QAction::triggered, [this] { mnBackClick(); });
+    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
+    client = new QWidget(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(client, 1);
+
+    gdInv = new ui::DbGrid(dsInv, runner(), client);
+    gdInv->setObjectName(QStringLiteral("gdInv"));
+    gdInv->setReadOnly(true);
+    const auto money = [](const QVariant &value) {
+        return sys::fixedText(db::Currency::fromDouble(value.toDouble()));
+    };
+    const auto date = [](const QVariant &value) { return sys::formatShortDate(value.toDate()); };
+    gdInv->setColumns({
+        { .fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no") },
+        { .fieldName = QStringLiteral("Invoice date"), .title = QStringLiteral("Invoice date"),
+          .width = 80, .displayText = date },
+        { .fieldName = QStringLiteral("Customer"), .title = QStringLiteral("Customer"), .width = 250 },
+        { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 90,
+          .displayText = money },
+        { .fieldName = QStringLiteral("Due"), .title = QStringLiteral("Due"), .width = 80,
+          .displayText = date },
+        { .fieldName = QStringLiteral("Paid"), .title = QStringLiteral("Paid"), .width = 80,
+          .displayText = date },
+        { .fieldName = QStringLiteral("Delay"), .title = QStringLiteral("Delay"), .width = 50 },
+    });
+
+    const auto dbBox = [this](ui::DbEdit *&edit, const char *name, const char *field) {
+        edit = new ui::DbEdit(dsInv, QString::fromLatin1(field), runner(), client);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+    };
+    dbBox(dbedInvoice, "dbedInvoice", "Invoice no");
+    dbBox(dbedTotal, "dbedTotal", "Total");
+    dbBox(dbedDue, "dbedDue", "Due");
+    dbBox(dbedPaid, "dbedPaid", "Paid");
+    dbBox(dbedDelay, "dbedDelay", "Delay");
+    const auto box = [this](QLineEdit *&edit, const char *name) {
+        edit = new QLineEdit(client);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setAlignment(Qt::AlignRight);
+    };
+    box(edInterest, "edInterest");
+    box(edInvCharge, "edInvCharge");
+    box(edToInvoice, "edToInvoice");
+
+    lbInvoice = label(QStringLiteral("lbInvoice"), QStringLiteral("Invoice"), client, {});
+    lbTotal = label(QStringLiteral("lbTotal"), QStringLiteral("Total"), client, {});
+    lbDue = label(QStringLiteral("lbDue"), QStringLiteral("Due"), client, {});
+    lbPaid = label(QStringLiteral("lbPaid"), QStringLiteral("Paid"), client, {});
+    lbDelay = label(QStringLiteral("lbDelay"), QStringLiteral("Delay"), client, {});
+    lbInterest = label(QStringLiteral("lbInterest"), QStringLiteral("Interest"), client, {});
+    lbInvCharge = label(QStringLiteral("lbInvCharge"), QStringLiteral("Invoice charge"), client, {});
+    lbToInvoice = label(QStringLiteral("lbToInvoice"), QStringLiteral("To invoice"), client, {});
+    for (QLabel *blue : { lbInterest, lbInvCharge, lbToInvoice }) {
+        QPalette palette = blue->palette();
+        palette.setColor(QPalette::WindowText, Qt::blue);
+        blue->setPalette(palette);
+    }
+    lbSelected = label(QStringLiteral("lbSelected"), QStringLiteral("Selected invoice"), client, {});
+    QFont selectedFont(QStringLiteral("Century Schoolbook"));
+    selectedFont.setPointSize(16);
+    lbSelected->setFont(selectedFont);
+    lbSelected->adjustSize();
+
+    btnSkip = new QPushButton(QStringLiteral("Skip"), client);
+    btnSkip->setObjectName(QStringLiteral("btnSkip"));
+    btnSkip->setToolTip(QStringLiteral("No finance charging for this invoice"));
+    btnPrint = new QPushButton(QStringLiteral("Print"), client);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setToolTip(QStringLiteral("Make Finance invoice for this"));
+    on(btnSkip, &QPushButton::clicked, [this] { btnSkipClick(); });
+    on(btnPrint, &QPushButton::clicked, [this] { btnPrintClick(); });
+    layOut();
+}
+
+void TfmFinance::resizeEvent(QResizeEvent *event)
+{
+    ui::Form::resizeEvent(event);
+    layOut();
+}
+
+// The grid takes the top two thirds; below it the boxes of the selected invoice in one row,
+// each 5 pixels right of the one before (the interest 25), with their labels above them.
+void TfmFinance::layOut()
+{
+    if (!client)
+        return;
+    const int gridHeight = client->height() * 2 / 3;
+    gdInv->setGeometry(0, 0, client->width(), gridHeight);
+    const int labelTop = gridHeight + 5;
+    const int boxTop = labelTop + 20;
+    struct Box
+    {
+        QLabel *label;
+        QWidget *box;
+        int gap;
+        int width;
+    };
+    const Box boxes[] = {
+        { lbInvoice, dbedInvoice, 5, 100 }, { lbTotal, dbedTotal, 5, 100 },
+        { lbDue, dbedDue, 5, 60 },          { lbPaid, dbedPaid, 5, 60 },
+        { lbDelay, dbedDelay, 5, 30 },      { lbInterest, edInterest, 25, 80 },
+        { lbInvCharge, edInvCharge, 5, 80 }, { lbToInvoice, edToInvoice, 5, 100 },
+    };
+    int left = 0;
+    for (const Box &b : boxes) {
+        left += b.gap;
+        b.label->move(left, labelTop);
+        b.box->setGeometry(left, boxTop, b.width, EditHeight);
+        left += b.width;
+    }
+    const int right = edToInvoice->geometry().right() + 1;
+    const int selectedTop = boxTop + EditHeight + 5;
+    lbSelected->move((right - lbSelected->width()) / 2, selectedTop);
+    const int buttonTop = selectedTop + lbSelected->height() + 5;
+    btnSkip->setGeometry(right / 2 - 75, buttonTop, 75, 25);
+    btnPrint->setGeometry(right / 2, buttonTop, 75, 25);
+}
+
+// ---- the list ---------------------------------------------------------------------------------
+
+void TfmFinance::FindCandidates()
+{
+    qInv.setSql(CandidateSql);
+    qInv.paramByName(QStringLiteral("Rta")).setAsFloat(InterestRate);
+    qInv.paramByName(QStringLiteral("Trosk"))
+        .setAsCurrency(db::Currency::fromScaled(ThresholdAmount.scaled() * 36000));
+    qInv.open();
+    qInvAfterScroll();
+}
+
+bool TfmFinance::listEmpty()
+{
+    return !qInv.isActive() || qInv.isEmpty();
+}
+
+void TfmFinance::qInvAfterScroll()
+{
+    if (listEmpty()) {
+        DelayDays = 0;
+        InterestAmount = db::Currency();
+        SelectedInvoiceNo.clear();
+        SelectedID = 0;
+    } else {
+        DelayDays = qInv.fieldByName(QStringLiteral("Delay")).asInteger(); // empty reads 0
+        InterestAmount = interestFor(qInv.fieldByName(QStringLiteral("Total")).asCurrency(),
+                                     DelayDays, InterestRate);
+        SelectedInvoiceNo = qInv.fieldByName(QStringLiteral("Invoice no")).asString();
+        SelectedID = qInv.fieldByName(QStringLiteral("ID")).asInteger();
+    }
+    if (!edInterest)
+        return; // the controls are made after the first open
+    edInterest->setText(sys::currencyText(InterestAmount));
+    edInvCharge->setText(sys::currencyText(InvoiceChargeAmount));
+    edToInvoice->setText(sys::currencyText(InvoiceChargeAmount + InterestAmount));
+}
+
+void TfmFinance::markHead(const db::Currency &interestCharged)
+{
+    qInv.setSql({ QStringLiteral("UPDATE IHEAD"),
+                  QStringLiteral("SET \"Interest charged\" = :Summa"),
+                  QStringLiteral("WHERE ID = :ID") });
+    qInv.paramByName(QStringLiteral("Summa")).setAsCurrency(interestCharged);
+    qInv.paramByName(QStringLiteral("ID")).setAsInteger(SelectedID);
+    qInv.execSql();
+}
+
+void TfmFinance::btnSkipClick()
+{
+    if (listEmpty())
+        return;
+    if (!confirm(QStringLiteral("Remove this invoice from the list?")))
+        return;
+    markHead(db::Currency()); // 0: skipped
+    FindCandidates();
+}
+
+// ---- the finance invoice ----------------------------------------------------------------------
+
+void TfmFinance::btnPrintClick()
+{
+    if (listEmpty() || !Invoice || !showInvoice)
+        return;
+    MakeFinanceInvoice();
+    showInvoice();
+    // Charged only when the editor stored this finance invoice itself as printed: not for a copy
+    // of another document printed meanwhile, and still when the user went on to a new one.
+    if (Invoice->FinanceInvoicePrinted)
+        markHead(InterestAmount);
+    FindCandidates();
+}
+
+void TfmFinance::MakeFinanceInvoice()
+{
+    invoicing::TfmInvoice &editor = *Invoice;
+    // A number that would pass the field's size is cut to it, as the stored field would.
+    editor.NewFinanceInvoice(TermsDays,
+                             (SelectedInvoiceNo + QStringLiteral("-F")).left(InvoiceNoSize));
+
+    const auto copy = [this](QLineEdit *box, const char *field) {
+        box->setText(qInv.fieldByName(QString::fromLatin1(field)).asString());
+    };
+    copy(editor.edCustNo, "Customer no");
+    copy(editor.edCust, "Customer");
+    copy(editor.edCustAddressLine1, "Address line 1");
+    copy(editor.edCustAddressLine2, "Address line 2");
+    copy(editor.edCustAddressLine3, "Address line 3");
+    copy(editor.edYourReference, "Your reference");
+    copy(editor.edOurReference, "Our reference");
+
+    // A description longer than its field is cut to the field's size when it is written.
+    db::Table &rows = editor.dbTRow;
+    const auto addRow = [&rows](const QString &item, const QString &description,
+                                std::optional<db::Currency> price) {
+        rows.append();
+        rows.fieldByName(QStringLiteral("Item")).setAsString(item);
+        rows.fieldByName(QStringLiteral("Description")).setAsString(description);
+        if (price) {
+            rows.fieldByName(QStringLiteral("Qty")).setAsFloat(1);
+            rows.fieldByName(QStringLiteral("Price")).setAsCurrency(*price);
+        }
+        rows.post();
+    };
+    addRow(QStringLiteral(" "), QStringLiteral("Finance charge for delayed payment"), std::nullopt);
+    const QString rate = QLocale::system().toString(InterestRate, 'g', QLocale::FloatingPointShortest);
+    addRow(QStringLiteral("1"),
+           QStringLiteral("Invoice ") + SelectedInvoiceNo + QStringLiteral(", ") + dbedDelay->text()
+               + QStringLiteral(" days at ") + rate + QStringLiteral(" %"),
+           InterestAmount);
+    if (InvoiceChargeAmount > db::Currency())
+        addRow(QStringLiteral("2"), QStringLiteral("Invoice charge"), InvoiceChargeAmount);
+    editor.gdInvoiceRowsColExit(0);
+}
+
+// ---- menu -------------------------------------------------------------------------------------
+
+void TfmFinance::mnBackClick()
+{
+    reject();
+}
+
+void TfmFinance::mnHelpClick()
+{
+    if (m_context.help)
+        m_context.help->showTopic(helpFile(), QStringLiteral("IDH_Finance"));
+}
+
+} // namespace receivables
