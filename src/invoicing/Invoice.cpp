@@ -123,6 +123,7 @@ void TfmInvoice::FormCreate()
     state.SavedFlag = true;
     state.PrintedFlag = true;
     setHelpContext(3);
+    setCentredOnScreen(true);
     setHelpFile(m_context.helpFile());
 
     createControls();
@@ -587,7 +588,7 @@ void TfmInvoice::btnNewInvoiceClick()
     if (!state.SavedFlag && !state.LockedFlag) {
         if (!commitRows())
             return;
-        if (confirm(QStringLiteral("Save the invoice?")))
+        if (warningYesNo(QStringLiteral("Save the invoice?")))
             SaveInvoice();
     }
     m_financeDocument = false;
@@ -754,7 +755,7 @@ void TfmInvoice::btnOpenClick()
     if (state.asksToSave()) {
         if (!commitRows())
             return;
-        if (confirm(QStringLiteral("Save the invoice?")))
+        if (warningYesNo(QStringLiteral("Save the invoice?")))
             SaveInvoice();
     }
     EmptyHead();
@@ -809,9 +810,9 @@ bool TfmInvoice::FormClose()
     if (state.Mode != EditorMode::Finance && !state.StandardFlag) {
         if (!state.LockedFlag && !commitRows())
             return false;
-        if (!state.PrintedFlag && !state.LockedFlag && confirm(QStringLiteral("Print the invoice?")))
+        if (!state.PrintedFlag && !state.LockedFlag && warningYesNo(QStringLiteral("Print the invoice?")))
             btnPrintClick();
-        if (state.asksToSave() && confirm(QStringLiteral("Save the invoice?")))
+        if (state.asksToSave() && warningYesNo(QStringLiteral("Save the invoice?")))
             SaveInvoice();
     }
     // The day's counter is written whenever this window counts: always outside finance charging
