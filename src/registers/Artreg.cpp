@@ -1,5 +1,7 @@
 #include "Artreg.h"
 
+#include "ArtUt.h"
+
 #include "DbEdit.h"
 #include "DbGrid.h"
 #include "HelpSystem.h"
@@ -54,8 +56,6 @@ void TfmArtReg::createControls()
     mnPrint = menuItem(QStringLiteral("mnPrint"), QStringLiteral("Print"));
     mnStatistics = menuItem(QStringLiteral("mnStatistics"), QStringLiteral("Reset Statistics"));
     mnHelp = menuItem(QStringLiteral("mnHelp"), QStringLiteral("Help"));
-    // The product printouts come with their own window; until then Print offers nothing.
-    mnPrint->setEnabled(false);
 
     pnlMain = new QWidget(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
@@ -139,6 +139,7 @@ void TfmArtReg::createControls()
     btnRadera->setFocusPolicy(Qt::ClickFocus);
 
     on(mnBack, &QAction::triggered, [this] { close(); });
+    on(mnPrint, &QAction::triggered, [this] { printouts::showProductPrintouts(m_context, this); });
     on(mnStatistics, &QAction::triggered, [this] { mnStatisticsClick(); });
     on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
     on(btnNy, &QPushButton::clicked, [this] { btnNyClick(); });

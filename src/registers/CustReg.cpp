@@ -1,5 +1,7 @@
 #include "CustReg.h"
 
+#include "CustOut.h"
+
 #include "Country.h"
 #include "CustInvoices.h"
 #include "CustomerNumbers.h"
@@ -87,8 +89,6 @@ void TfmCustreg::createControls()
     mnPrint = menuItem(QStringLiteral("mnPrint"), QStringLiteral("Print"));
     Resetstatistics1 = menuItem(QStringLiteral("Resetstatistics1"), QStringLiteral("Reset statistics"));
     mnHelp = menuItem(QStringLiteral("mnHelp"), QStringLiteral("Help"));
-    // The customer printouts come with their own window; until then Print offers nothing.
-    mnPrint->setEnabled(false);
 
     pnlMain = new QWidget(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
@@ -200,6 +200,7 @@ void TfmCustreg::createControls()
     btnShow->setFocusPolicy(Qt::ClickFocus);
 
     on(mnBack, &QAction::triggered, [this] { close(); });
+    on(mnPrint, &QAction::triggered, [this] { printouts::showCustomerPrintouts(m_context, this); });
     on(Resetstatistics1, &QAction::triggered, [this] { Resetstatistics1Click(); });
     on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
     on(btnNew, &QPushButton::clicked, [this] { btnNewClick(); });

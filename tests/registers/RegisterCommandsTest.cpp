@@ -1,5 +1,7 @@
 #include "RegisterFixture.h"
 
+#include "Artreg.h"
+#include "CustReg.h"
 #include "RegisterCommands.h"
 #include "Start.h"
 
@@ -36,4 +38,28 @@ TEST_F(RegisterTest, TheMainWindowsDatabaseCommandsOpenTheRegistersAfresh)
     }
     EXPECT_TRUE(runner.finished());
     EXPECT_EQ(messages(), QString());
+}
+
+// Print in the customer and product registers opens their list printouts, released afterwards.
+TEST_F(RegisterTest, PrintOpensTheListPrintouts)
+{
+    registers::TfmCustreg customers(context);
+    registers::TfmArtReg products(context);
+    struct Case
+    {
+        QAction *print;
+        const char *form;
+    };
+    for (const Case &c : {Case{customers.mnPrint, "TfmCustOut"}, Case{products.mnPrint, "TfmArtut"}}) {
+        ASSERT_TRUE(c.print->isEnabled()) << c.form;
+        QPointer<QDialog> shown;
+        runner.expectDialog(str(c.form), [&](QDialog &d) {
+            shown = &d;
+            d.close();
+            return d.result();
+        });
+        c.print->trigger();
+        EXPECT_TRUE(runner.finished()) << c.form;
+        EXPECT_TRUE(shown.isNull()) << c.form; // released
+    }
 }
