@@ -8,7 +8,7 @@ packages=(
     xvfb xauth fonts-liberation fonts-urw-base35 poppler-utils
     libsqlcipher-dev sqlcipher libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-webengine-dev
+    qt6-webengine-dev libqt6webenginecore6-bin
 )
 
 missing=()
