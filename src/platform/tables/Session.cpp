@@ -3,8 +3,13 @@
 #include "EngineError.h"
 #include "TableKeys.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
+
+#include <atomic>
 
 namespace db {
 
@@ -43,6 +48,34 @@ Session::~Session()
             // the connection closes below and drops the transaction anyway
         }
     }
+    if (!m_commitFile.isEmpty()) {
+        m_connection.reset();
+        QFile::remove(m_commitFile);
+    }
+}
+
+void Session::commitThroughFolder(const QString &folder)
+{
+    if (!m_attachments.isEmpty() || m_inTransaction)
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("The session is in use"));
+    // SQLite commits a transaction over several attached files atomically only when the main
+    // database is a file: its shared journal goes beside it and must be seen by every copy of
+    // the program that may find the tables' own journals, so it lives in the data folder. The
+    // name is this process's own; the empty file goes with the session.
+    static std::atomic<int> sessions{0};
+    const QString name = QStringLiteral("Orvalen-%1-%2-%3.commit")
+                             .arg(QSysInfo::machineHostName())
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(++sessions);
+    const QString path = QDir(folder).absoluteFilePath(name);
+    auto connection = std::make_unique<Connection>(path);
+    if (!m_commitFile.isEmpty()) {
+        m_connection.reset();
+        QFile::remove(m_commitFile);
+    }
+    m_connection = std::move(connection);
+    m_commitFile = path;
+    applyBusyTimeout();
 }
 
 Session &Session::defaultSession()
