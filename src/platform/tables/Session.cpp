@@ -184,6 +184,10 @@ QString Session::attachFile(const QString &path, const QByteArray &key)
     attach.bind(1, path);
     attach.bind(2, QString::fromLatin1(key));
     attach.step();
+    // Room for the pages a window reads again and again (its order's index while it scrolls,
+    // sorts and switches views), so they are decrypted once; pages are only taken as read.
+    Statement cache(*m_connection, QStringLiteral("PRAGMA %1.cache_size = -16384").arg(quoteIdentifier(schema)));
+    cache.step();
     return schema;
 }
 
