@@ -68,7 +68,12 @@ void Session::commitThroughFolder(const QString &folder)
                              .arg(QCoreApplication::applicationPid())
                              .arg(++sessions);
     const QString path = QDir(folder).absoluteFilePath(name);
-    auto connection = std::make_unique<Connection>(path);
+    std::unique_ptr<Connection> connection;
+    try {
+        connection = std::make_unique<Connection>(path);
+    } catch (const EngineError &) {
+        return; // a folder nobody may write to: no transaction of this session can write either
+    }
     if (!m_commitFile.isEmpty()) {
         m_connection.reset();
         QFile::remove(m_commitFile);
