@@ -13,6 +13,7 @@
 #include "Om.h"
 #include "Report.h"
 #include "SettingsFile.h"
+#include "Session.h"
 #include "SettingsKeys.h"
 #include "TableMaintenance.h"
 #include "UpdateModule.h"
@@ -252,6 +253,7 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
             QString lockProblem;
             if (!m_context.dataLock->lockShared(m_context.DataFolder, &lockProblem))
                 throw std::runtime_error(lockProblem.toStdString());
+            db::Session::removeLeftCommitFiles(m_context.DataFolder);
 
             // 3. printing settings
             {

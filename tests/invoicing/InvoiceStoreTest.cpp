@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,30 @@ TEST_F(InvoiceStoreTest, TheCommitJournalLivesInTheDataFolderWhileTheStoreDoes)
         EXPECT_EQ(QDir(folder.path()).entryList(journals).size(), 1);
     }
     EXPECT_TRUE(QDir(folder.path()).entryList(journals).isEmpty());
+
+    // the empty file of a copy that was ended without closing goes at the next start; a running
+    // copy's file and anything not empty stay
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString prefix = QStringLiteral("Orvalen-%1-").arg(QSysInfo::machineHostName());
+    const auto make = [&](qint64 pid, int session, const QByteArray &content) {
+        QFile file(folder.file(QStringLiteral("%1%2-%3.commit").arg(prefix).arg(pid).arg(session)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    const QString left = make(endedPid, 1, {});
+    const QString running = make(QCoreApplication::applicationPid(), 1000, {});
+    const QString notEmpty = make(endedPid, 2, "x");
+    InvoiceStore opened(folder.path(), passwords); // its own file is made meanwhile
+    db::Session::removeLeftCommitFiles(folder.path());
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_TRUE(QFile::exists(running));
+    EXPECT_TRUE(QFile::exists(notEmpty));
+    EXPECT_EQ(QDir(folder.path()).entryList(journals).size(), 3);
 }
 
 TEST_F(InvoiceStoreTest, SalesAreCountedWithTheDocumentOrNotAtAll)

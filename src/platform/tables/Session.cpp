@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <atomic>
 
+#include <cerrno>
+
+#include <signal.h>
 #include <sys/stat.h>
 
 namespace db {
@@ -57,6 +60,31 @@ Session::~Session()
     }
 }
 
+namespace {
+
+// "Orvalen-<computer>-": the commit files of this computer's copies, followed by "<process>-<n>".
+QString commitFilePrefix()
+{
+    return QStringLiteral("Orvalen-%1-").arg(QSysInfo::machineHostName());
+}
+
+} // namespace
+
+void Session::removeLeftCommitFiles(const QString &folder)
+{
+    const QString prefix = commitFilePrefix();
+    const QDir dir(folder);
+    for (const QFileInfo &file : dir.entryInfoList({prefix + QStringLiteral("*.commit")}, QDir::Files)) {
+        bool isNumber = false;
+        const qint64 pid = file.fileName().mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&isNumber);
+        if (!isNumber || pid <= 0)
+            continue; // not a name this program gives
+        const bool running = ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+        if (!running && file.size() == 0)
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
 void Session::commitThroughFolder(const QString &folder)
 {
     if (!m_attachments.isEmpty() || m_inTransaction)
@@ -66,8 +94,8 @@ void Session::commitThroughFolder(const QString &folder)
     // the program that may find the tables' own journals, so it lives in the data folder. The
     // name is this process's own; the empty file goes with the session.
     static std::atomic<int> sessions{0};
-    const QString name = QStringLiteral("Orvalen-%1-%2-%3.commit")
-                             .arg(QSysInfo::machineHostName())
+    const QString name = QStringLiteral("%1%2-%3.commit")
+                             .arg(commitFilePrefix())
                              .arg(QCoreApplication::applicationPid())
                              .arg(++sessions);
     const QString path = QDir(folder).absoluteFilePath(name);

@@ -65,6 +65,9 @@ public:
     // invoice's head and rows): its commits go through a journal file in that folder, so a crash
     // leaves every file of a transaction written or none. Call before anything is attached.
     void commitThroughFolder(const QString &folder);
+    // Removes the empty commit files that copies of the program on this computer left in a folder
+    // when they were ended without closing (SQLite's journals never need them).
+    static void removeLeftCommitFiles(const QString &folder);
 
     // Attaches a table of a database folder (or of "Memory"), trying the session's passwords on
     // an encrypted file. Each acquire is matched by a release.
