@@ -3,13 +3,17 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace reports {
 
@@ -48,6 +52,67 @@ QFont makeFont(const FontSpec &fontSpec)
     return font;
 }
 
+QTextOption layoutOption(double wrapWidth)
+{
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    return option;
+}
+
+// One line of text shaped into glyphs at the reference resolution, and its width there.
+struct ShapedLine
+{
+    QList<QGlyphRun> glyphs;
+    double width = 0; // reference units
+};
+
+// A font with its measures and the lines shaped in it. A long list prints the same captions
+// on every page and many of the same values: each is shaped once, not on every page. (Pages
+// are produced and drawn in the thread of the program's windows only.)
+class ShapingFont
+{
+public:
+    explicit ShapingFont(const FontSpec &spec)
+        : spec(spec)
+        , font(makeFont(spec))
+        , lineSpacing(QFontMetricsF(font, referenceDevice()).lineSpacing())
+    {}
+
+    const ShapedLine &shape(const QString &line)
+    {
+        if (const auto found = m_lines.constFind(line); found != m_lines.cend())
+            return found.value();
+        if (m_lines.size() >= LinesKept)
+            m_lines.clear(); // values that came once make room again
+        QTextLayout layout(line, font, referenceDevice());
+        layout.setTextOption(layoutOption(0));
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        textLine.setLineWidth(NoWrapWidth);
+        layout.endLayout();
+        return *m_lines.insert(line, ShapedLine{layout.glyphRuns(), textLine.naturalTextWidth()});
+    }
+
+    const FontSpec spec;
+    const QFont font;
+    const double lineSpacing; // reference units
+
+private:
+    static constexpr qsizetype LinesKept = 4096;
+    QHash<QString, ShapedLine> m_lines;
+};
+
+ShapingFont &shapingFont(const FontSpec &spec)
+{
+    static std::vector<std::unique_ptr<ShapingFont>> fonts; // the few fonts of the layouts
+    for (const auto &font : fonts)
+        if (font->spec == spec)
+            return *font;
+    fonts.push_back(std::make_unique<ShapingFont>(spec));
+    return *fonts.back();
+}
+
 struct TextLine
 {
     QString text;
@@ -69,29 +134,29 @@ struct LaidOutText
     }
 };
 
-QTextOption layoutOption(double wrapWidth)
-{
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
-    return option;
-}
-
 LaidOutText layOut(const QString &text, const FontSpec &fontSpec, double wrapWidth)
 {
     LaidOutText result;
     if (text.isEmpty())
         return result;
-    const QFont font = makeFont(fontSpec);
-    const QFontMetricsF metrics(font, referenceDevice());
-    result.lineSpacing = metrics.lineSpacing() * MmPerReferenceUnit;
+    ShapingFont &font = shapingFont(fontSpec);
+    result.lineSpacing = font.lineSpacing * MmPerReferenceUnit;
+
+    // A text of one line is as wide as its shaped glyphs: no line breaking needed.
+    if (wrapWidth <= 0 && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        QString line = text;
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        result.lines.append({line, font.shape(line).width * MmPerReferenceUnit});
+        return result;
+    }
 
     const QTextOption option = layoutOption(wrapWidth);
     const double lineWidth = wrapWidth > 0 ? wrapWidth / MmPerReferenceUnit : NoWrapWidth;
     QString plain = text;
     plain.remove(QLatin1Char('\r'));
     for (const QString &paragraph : plain.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font, referenceDevice());
+        QTextLayout layout(paragraph, font.font, referenceDevice());
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -106,7 +171,8 @@ LaidOutText layOut(const QString &text, const FontSpec &fontSpec, double wrapWid
     return result;
 }
 
-void drawText(QPainter &painter, const TextItem &item, const QTransform &toDevice)
+// Draws a text; the painter maps reference units to the device (see renderPage).
+void drawText(QPainter &painter, const TextItem &item)
 {
     const bool wrap = item.flags & Qt::TextWordWrap;
     const LaidOutText text = layOut(item.text, item.font, wrap ? item.rect.width() : 0);
@@ -120,27 +186,20 @@ void drawText(QPainter &painter, const TextItem &item, const QTransform &toDevic
     else if (item.flags & Qt::AlignVCenter)
         top = item.rect.top() + (item.rect.height() - height) / 2;
 
-    // The glyphs are drawn at the reference size and scaled to the device: a font sized for the
-    // device itself would be rounded to whole pixels, visibly narrower or wider at a small zoom.
-    painter.save();
-    painter.setTransform(QTransform::fromScale(MmPerReferenceUnit, MmPerReferenceUnit) * toDevice, true);
-    painter.setPen(item.color);
-    const QFont font = makeFont(item.font);
+    if (const QPen pen(item.color); painter.pen() != pen)
+        painter.setPen(pen);
+    ShapingFont &font = shapingFont(item.font);
     for (const TextLine &line : text.lines) {
         double left = item.rect.left();
         if (item.flags & Qt::AlignRight)
             left = item.rect.right() - line.width;
         else if (item.flags & Qt::AlignHCenter)
             left = item.rect.left() + (item.rect.width() - line.width) / 2;
-        QTextLayout layout(line.text, font, referenceDevice());
-        layout.setTextOption(layoutOption(0));
-        layout.beginLayout();
-        layout.createLine().setLineWidth(NoWrapWidth);
-        layout.endLayout();
-        layout.draw(&painter, QPointF(left, top) / MmPerReferenceUnit);
+        const QPointF origin = QPointF(left, top) / MmPerReferenceUnit;
+        for (const QGlyphRun &run : font.shape(line.text).glyphs)
+            painter.drawGlyphRun(origin, run);
         top += text.lineSpacing;
     }
-    painter.restore();
 }
 
 QPen devicePen(const QColor &color, double widthMm, double devicePerMm)
@@ -177,15 +236,31 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
     const double sx = target.width() / page.size.width();
     const double sy = target.height() / page.size.height();
     const double penScale = (sx + sy) / 2;
-    // Lines and boxes are mapped point by point, so pens keep their widths in millimetres.
     const QTransform toDevice = QTransform::fromTranslate(target.left(), target.top()).scale(sx, sy);
 
+    // The glyphs are drawn at the reference size and scaled to the device: a font sized for the
+    // device itself would be rounded to whole pixels, visibly narrower or wider at a small zoom.
+    // Lines and boxes are mapped point by point, so pens keep their widths in millimetres. The
+    // painter switches between the two only where the kind of item changes: a page of texts
+    // draws them under one transformation.
     painter.save();
+    const QTransform base = painter.transform();
+    const QTransform forText = QTransform::fromScale(MmPerReferenceUnit, MmPerReferenceUnit) * toDevice * base;
+    bool textMode = false;
+    const auto useText = [&](bool text) {
+        if (text != textMode)
+            painter.setTransform(text ? forText : base);
+        textMode = text;
+    };
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     for (const PageItem &item : page.items) {
         if (const auto *text = std::get_if<TextItem>(&item)) {
-            drawText(painter, *text, toDevice);
-        } else if (const auto *line = std::get_if<LineItem>(&item)) {
+            useText(true);
+            drawText(painter, *text);
+            continue;
+        }
+        useText(false);
+        if (const auto *line = std::get_if<LineItem>(&item)) {
             painter.setPen(devicePen(line->color, line->width, penScale));
             painter.drawLine(toDevice.map(line->from), toDevice.map(line->to));
         } else if (const auto *rect = std::get_if<RectItem>(&item)) {
