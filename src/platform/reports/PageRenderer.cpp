@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -13,6 +14,10 @@
 
 #include <memory>
 #include <stdexcept>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 namespace reports {
@@ -60,16 +65,27 @@ QTextOption layoutOption(double wrapWidth)
     return option;
 }
 
-// One line of text shaped into glyphs at the reference resolution, and its width there.
+// One line of text shaped at the reference resolution, ready to draw with its top left at a
+// point, and its width there.
 struct ShapedLine
 {
-    QList<QGlyphRun> glyphs;
-    double width = 0; // reference units
+    QList<QGlyphRun> glyphs;             // a line kept for drawing again
+    std::shared_ptr<QTextLayout> layout; // or one laid out for this time
+    double width = 0;                    // reference units
+
+    void draw(QPainter &painter, const QPointF &topLeft) const
+    {
+        if (layout)
+            layout->draw(&painter, topLeft);
+        for (const QGlyphRun &run : glyphs)
+            painter.drawGlyphRun(topLeft, run);
+    }
 };
 
 // A font with its measures and the lines shaped in it. A long list prints the same captions
-// on every page and many of the same values: each is shaped once, not on every page. (Pages
-// are produced and drawn in the thread of the program's windows only.)
+// on every page and many of the same values: a line that comes again is kept as glyphs and
+// not shaped again; one that comes once is drawn from its layout. (Pages are produced and
+// drawn in the thread of the program's windows only.)
 class ShapingFont
 {
 public:
@@ -79,19 +95,26 @@ public:
         , lineSpacing(QFontMetricsF(font, referenceDevice()).lineSpacing())
     {}
 
-    const ShapedLine &shape(const QString &line)
+    ShapedLine shape(const QString &line)
     {
-        if (const auto found = m_lines.constFind(line); found != m_lines.cend())
+        if (const auto found = m_kept.constFind(line); found != m_kept.cend())
             return found.value();
-        if (m_lines.size() >= LinesKept)
-            m_lines.clear(); // values that came once make room again
-        QTextLayout layout(line, font, referenceDevice());
-        layout.setTextOption(layoutOption(0));
-        layout.beginLayout();
-        QTextLine textLine = layout.createLine();
+        auto layout = std::make_shared<QTextLayout>(line, font, referenceDevice());
+        layout->setTextOption(layoutOption(0));
+        layout->beginLayout();
+        QTextLine textLine = layout->createLine();
         textLine.setLineWidth(NoWrapWidth);
-        layout.endLayout();
-        return *m_lines.insert(line, ShapedLine{layout.glyphRuns(), textLine.naturalTextWidth()});
+        layout->endLayout();
+        const double width = textLine.naturalTextWidth();
+        if (!m_seen.remove(line)) {
+            if (m_seen.size() >= LinesKept)
+                m_seen.clear();
+            m_seen.insert(line);
+            return ShapedLine{{}, layout, width};
+        }
+        if (m_kept.size() >= LinesKept)
+            m_kept.clear();
+        return *m_kept.insert(line, ShapedLine{layout->glyphRuns(), nullptr, width});
     }
 
     const FontSpec spec;
@@ -100,7 +123,8 @@ public:
 
 private:
     static constexpr qsizetype LinesKept = 4096;
-    QHash<QString, ShapedLine> m_lines;
+    QHash<QString, ShapedLine> m_kept;
+    QSet<QString> m_seen; // lines shaped once so far
 };
 
 ShapingFont &shapingFont(const FontSpec &spec)
@@ -116,7 +140,8 @@ ShapingFont &shapingFont(const FontSpec &spec)
 struct TextLine
 {
     QString text;
-    double width = 0; // mm
+    double width = 0;  // mm
+    ShapedLine shaped; // when measured by its shape
 };
 
 // A text broken into lines, measured in millimetres.
@@ -147,7 +172,8 @@ LaidOutText layOut(const QString &text, const FontSpec &fontSpec, double wrapWid
         QString line = text;
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);
-        result.lines.append({line, font.shape(line).width * MmPerReferenceUnit});
+        const ShapedLine shaped = font.shape(line);
+        result.lines.append({line, shaped.width * MmPerReferenceUnit, shaped});
         return result;
     }
 
@@ -164,7 +190,7 @@ LaidOutText layOut(const QString &text, const FontSpec &fontSpec, double wrapWid
             QString part = paragraph.mid(line.textStart(), line.textLength());
             while (part.endsWith(QLatin1Char(' ')))
                 part.chop(1);
-            result.lines.append({part, line.naturalTextWidth() * MmPerReferenceUnit});
+            result.lines.append({part, line.naturalTextWidth() * MmPerReferenceUnit, {}});
         }
         layout.endLayout();
     }
@@ -195,9 +221,11 @@ void drawText(QPainter &painter, const TextItem &item)
             left = item.rect.right() - line.width;
         else if (item.flags & Qt::AlignHCenter)
             left = item.rect.left() + (item.rect.width() - line.width) / 2;
-        const QPointF origin = QPointF(left, top) / MmPerReferenceUnit;
-        for (const QGlyphRun &run : font.shape(line.text).glyphs)
-            painter.drawGlyphRun(origin, run);
+        const QPointF topLeft = QPointF(left, top) / MmPerReferenceUnit;
+        if (line.shaped.glyphs.isEmpty() && !line.shaped.layout)
+            font.shape(line.text).draw(painter, topLeft);
+        else
+            line.shaped.draw(painter, topLeft);
         top += text.lineSpacing;
     }
 }
@@ -280,10 +308,24 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
     painter.restore();
 }
 
+void keepFreedMemoryForPrinting()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        constexpr int Buffers = 32 << 20; // above the engine's two buffers of a page
+        mallopt(M_MMAP_THRESHOLD, Buffers);
+        mallopt(M_TRIM_THRESHOLD, 2 * Buffers);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
+
 void writePdf(const Pages &pages, const QString &fileName)
 {
     if (pages.pages.isEmpty())
         return;
+    keepFreedMemoryForPrinting();
     QPdfWriter writer(fileName);
     writer.setResolution(PdfResolution);
     writer.setTitle(pages.title);
