@@ -21,7 +21,7 @@ struct Scale
 };
 
 // Raised whenever the generator makes different data; a folder of another version is made anew.
-inline constexpr int GeneratorVersion = 3;
+inline constexpr int GeneratorVersion = 4;
 
 // ORVALEN_BENCH_DATA when set, else "bench-data" in the build folder.
 QString defaultDataFolder();

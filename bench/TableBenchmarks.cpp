@@ -3,6 +3,7 @@
 #include "BenchData.h"
 #include "BenchRandom.h"
 #include "RawSqlCipher.h"
+#include "Reminders.h"
 #include "TableDefs.h"
 
 #include "Query.h"
@@ -78,11 +79,11 @@ const char *const RawInsertRow
       "\"Discount\", \"Sum\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 const char *const RawReminderList
     = "SELECT i.\"Invoice no\", i.\"Invoice date\", i.Customer, i.Total, i.Rest, i.Due, r.\"Date 1\", "
-      "r.\"Date 2\", r.\"Date 3\" "
+      "r.\"Date 2\", r.\"Date 3\", i.ID "
       "FROM \"IHead\".\"IHead\" i LEFT OUTER JOIN \"Reminders\".\"Reminders\" r ON (i.\"Invoice no\" = r.Source) "
       "WHERE i.Document = 'Invoice' AND ((i.Paid IS NULL) OR (i.Rest > 0)) AND (i.\"Invoice no\" IS NOT NULL) "
       "AND (i.Archived IS NULL) AND (i.Due < ?1) AND ((i.Reminder < 4) OR (i.Reminder IS NULL)) "
-      "AND (UPPER(i.Customer) NOT LIKE 'STANDARD%') ORDER BY i.Due";
+      "AND ((i.Customer IS NULL) OR (UPPER(i.Customer) NOT LIKE 'STANDARD%')) ORDER BY i.Due";
 const char *const RawInvoicedSum
     = "SELECT SUM(Total) AS Summerat FROM \"IHead\".\"IHead\" WHERE ((Archived = ?1) OR (Archived IS NULL)) "
       "AND (Printed = 1) AND (Rest IS NULL) AND (Document = 'Invoice')";
@@ -104,17 +105,6 @@ const char *const RawCustomerInvoiceList
       "WHERE \"Customer no\" = ?1 ORDER BY Due";
 
 // The program's own texts, in its SQL dialect.
-QStringList reminderListSql()
-{
-    return {QStringLiteral("SELECT i.\"Invoice no\", i.\"Invoice date\", i.Customer, i.Total, i.Rest, i.Due, "
-                           "r.\"Date 1\", r.\"Date 2\", r.\"Date 3\""),
-            QStringLiteral("FROM IHEAD i LEFT OUTER JOIN REMINDERS r ON (i.\"Invoice no\" = r.Source)"),
-            QStringLiteral("WHERE i.Document = \"Invoice\" AND ((i.Paid = NULL) OR (i.Rest > 0)) AND "
-                           "(i.\"Invoice no\" <> NULL)"),
-            QStringLiteral("AND (i.Archived = NULL) AND (i.Due < :LIMIT) AND ((i.Reminder < 4) OR "
-                           "(i.Reminder = NULL)) AND (UPPER(i.Customer) NOT LIKE \"STANDARD%\") ORDER BY i.Due")};
-}
-
 QStringList invoicedSumSql()
 {
     return {QStringLiteral("Select SUM(Total)AS Summerat FROM IHEAD"), QStringLiteral(" WHERE"),
@@ -518,7 +508,7 @@ void reminderListEngine(benchmark::State &state, const QString &folder)
     addTablePasswords(session);
     db::Query query(session);
     query.setDatabaseName(folder);
-    query.setSql(reminderListSql());
+    query.setSql(receivables::reminderListSql());
     query.paramByName(QStringLiteral("LIMIT")).setAsDate(reminderLimit());
     int read = 0;
     for (auto _ : state) {

@@ -121,11 +121,25 @@ QList<TableDefinition> define()
             list << QString::fromUtf8(name);
         return list;
     };
+    // The invoice register orders the heads by number, date or customer in four views (all, open,
+    // archived, unprinted): those indexes carry the views' two fields, so a view is counted and
+    // placed from the index alone.
+    const QStringList viewFields = fields({"Archived", "Printed"});
+    const auto viewed = [&](const char *name, bool caseInsensitive) {
+        return IndexDef{QString::fromUtf8(name), fields({name}), false, caseInsensitive, QString(), viewFields};
+    };
+    // The payment list and the register's open view: the heads not archived, in each order the
+    // lists offer, carrying the customer and the number the payment list filters on.
+    const auto open = [&](const char *name, const char *field, bool caseInsensitive, QStringList carried) {
+        return IndexDef{QString::fromUtf8(name), fields({"Archived", field}), false, caseInsensitive, QString(),
+                        std::move(carried)};
+    };
+    const QStringList customerAndNumber = fields({"Customer", "Invoice no"});
     heads.indexes = {
-        index("Invoice no", "Invoice no"),
-        index("Invoice date", "Invoice date"),
+        viewed("Invoice no", false),
+        viewed("Invoice date", false),
         index("Customer no", "Customer no"),
-        index("Customer", "Customer", false, true),
+        viewed("Customer", true),
         index("Due", "Due"),
         // Case-insensitive: three values in the whole table, so the store should never pick it to
         // find "Invoice" (most records); as an order it sorts the same.
@@ -133,8 +147,11 @@ QList<TableDefinition> define()
         // The quick sum from the index alone; the open (not archived) heads come first, so the
         // two sums read only those.
         IndexDef{QStringLiteral("Quick sum"), fields({"Archived", "Printed", "Document", "Rest", "Total"})},
-        // The payment list and the invoice register: the heads not archived, by date.
-        IndexDef{QStringLiteral("Open by date"), fields({"Archived", "Invoice date"})},
+        open("Open by date", "Invoice date", false, customerAndNumber),
+        open("Open by number", "Invoice no", false, fields({"Customer"})),
+        open("Open by customer", "Customer", true, fields({"Invoice no"})),
+        open("Open by due", "Due", false, customerAndNumber),
+        open("Open by document", "Document", true, customerAndNumber),
         // The reminder list: unpaid or partly paid heads by due date, with every field the list
         // reads, so it is answered from the index alone.
         IndexDef{QStringLiteral("Reminder list"),

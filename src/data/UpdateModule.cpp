@@ -1,7 +1,10 @@
 #include "UpdateModule.h"
 
 #include "TableDefs.h"
+#include "EngineError.h"
 #include "TableMaintenance.h"
+
+#include <QFileInfo>
 
 using db::FieldDef;
 using db::FieldType;
@@ -27,6 +30,25 @@ const QStringList &versionTestedTables()
     static const QStringList tables{Tables::Customers, Tables::IHead, Tables::Products,
                                     Tables::TRow,      Tables::IRow,  Tables::Printrow};
     return tables;
+}
+
+void updateIndexes(const QString &dataFolder, const TablePasswords &passwords)
+{
+    db::Session session(QStringLiteral("dbsIndexes"));
+    for (const TableDefinition &table : allTables()) {
+        if (!QFileInfo::exists(db::Session::tableFilePath(dataFolder, table.name)))
+            continue;
+        const QString password = passwords.forTable(table.name);
+        if (!password.isEmpty())
+            session.addPassword(password);
+        try {
+            db::TableMaintenance::updateIndexes(session, dataFolder, table.name, table.structure);
+        } catch (const db::EngineError &) {
+            // busy or damaged: the table works with the indexes it has; opening it reports damage
+        }
+        if (!password.isEmpty())
+            session.removePassword(password);
+    }
 }
 
 bool runUpgrade(TdmUpdateVersions &module, const QString &tableName)

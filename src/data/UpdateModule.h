@@ -48,6 +48,11 @@ private:
     std::function<void(const QString &)> m_announce;
 };
 
+// Gives every table file of the folder the indexes of its current definition, which a folder
+// made by an earlier release lacks. Records are not touched. A table another user holds busy, or
+// one that does not open, keeps its indexes until a later start.
+void updateIndexes(const QString &dataFolder, const TablePasswords &passwords);
+
 // The tables whose version start-up tests, in the order it tests and upgrades them.
 const QStringList &versionTestedTables();
 // Runs one table's upgrade by its name; false for a table without one.

@@ -122,6 +122,7 @@ private:
 InvoiceStore::InvoiceStore(const QString &dataFolder, const data::TablePasswords &passwords)
     : m_dataFolder(dataFolder)
 {
+    m_session.commitThroughFolder(dataFolder); // a head, its rows and the statistics, whole or not at all
     for (const QString &password : {passwords.iHead, passwords.iRow, passwords.customers, passwords.products})
         m_session.addPassword(password);
 }

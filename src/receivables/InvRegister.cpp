@@ -256,11 +256,16 @@ void TfmInvRegister::rgFakturorClick(int item)
 {
     if (rgFakturorItems->checkedId() != item)
         rgFakturorItems->button(item)->setChecked(true);
-    closeTables();
+    // The tables stay open, so the pages they have read stay at hand; the order stays as it was
+    // and the view starts at its first head.
     const QString filter = filterOf(item);
-    dbInvHead.setFilter(filter);
-    dbInvHead.setFiltered(!filter.isEmpty());
-    openTables(); // the order stays as it was
+    if (filter.isEmpty()) {
+        dbInvHead.setFiltered(false);
+        dbInvHead.setFilter(filter);
+    } else {
+        dbInvHead.setFilter(filter);
+        dbInvHead.setFiltered(true);
+    }
 }
 
 void TfmInvRegister::gdInvHeadTitleClick(int column)

@@ -14,6 +14,7 @@ const QString Id = QStringLiteral("ID");
 ReceivablesStore::ReceivablesStore(const QString &dataFolder, const data::TablePasswords &passwords)
     : m_folder(dataFolder)
 {
+    m_session.commitThroughFolder(dataFolder); // a head and its rows deleted whole or not at all
     m_session.addPassword(passwords.iHead);
     m_session.addPassword(passwords.iRow);
 }

@@ -91,6 +91,11 @@ bool dateSet(db::Dataset &dataset, const char *field)
 
 } // namespace
 
+QStringList reminderListSql(const QString &orderBy)
+{
+    return {SelectLine, FromLine, WhereLine, AndLine + QStringLiteral(" ORDER BY ") + orderBy};
+}
+
 TfmReminders::TfmReminders(shell::ProgramContext &context, QWidget *parent)
     : ui::Form(*context.runner, QStringLiteral("TfmReminders"), parent)
     , m_context(context)
@@ -142,7 +147,7 @@ void TfmReminders::FormCreate()
     createPrintFace();
 
     qReminders.setDatabaseName(m_context.DataFolder);
-    qReminders.setSql({ SelectLine, FromLine, WhereLine, AndLine + QStringLiteral(" ORDER BY ") + ByDue });
+    qReminders.setSql(reminderListSql());
     qReminders.paramByName(QStringLiteral("LIMIT")).setAsDate(LimitDate);
     qReminders.open();
     qReminders2.setDatabaseName(m_context.DataFolder);
@@ -362,8 +367,7 @@ void TfmReminders::qRemindersCalcFields(db::Dataset &dataset)
 
 void TfmReminders::reloadList(const QString &orderBy)
 {
-    qReminders.setSql({ SelectLine, FromLine,
-                        WhereLine + QLatin1Char(' ') + AndLine + QStringLiteral(" ORDER BY ") + orderBy });
+    qReminders.setSql(reminderListSql(orderBy));
     qReminders.paramByName(QStringLiteral("LIMIT")).setAsDate(LimitDate);
     qReminders.open();
 }

@@ -29,6 +29,10 @@ class DbGrid;
 
 namespace receivables {
 
+// The reminder list's statement as the window runs it, in the order of orderBy (a field of the
+// list, "i.Due" when it opens); :LIMIT is the last due date that is overdue.
+QStringList reminderListSql(const QString &orderBy = QStringLiteral("i.Due"));
+
 // The reminders window: the printed invoices that are overdue and unpaid, each with the dates of
 // the reminders printed for it, and the printing of the next reminder (up to three). A reminder
 // counts, and its date is recorded in Reminders, only once it has been sent to a printer.

@@ -222,6 +222,7 @@ void TfmStart::testVersions()
         if (!password.isEmpty())
             dbsVersions.removePassword(password);
     }
+    data::updateIndexes(m_context.DataFolder, m_context.passwords);
 }
 
 void TfmStart::FormCreate(const StartupEnvironment &environment)

@@ -548,12 +548,13 @@ TEST_F(ProgramQueriesTest, ReceivablesQueriesReadThroughTheirIndexes)
                   " ((Archived = :Nolldatum) OR (Archived = NULL))", " AND (Printed = True)",
                   " AND (Document = \"Invoice\")" }),
           "COVERING INDEX Quick sum (Archived=? AND Printed=? AND Document=?)" },
+        // as the reminders window runs it: with the head's ID, and heads without a customer name
         { lines({ "SELECT i.\"Invoice no\", i.\"Invoice date\", i.Customer, i.Total, i.Rest, i.Due, r.\"Date 1\", "
-                  "r.\"Date 2\", r.\"Date 3\"",
+                  "r.\"Date 2\", r.\"Date 3\", i.ID",
                   "FROM IHEAD i LEFT OUTER JOIN REMINDERS r ON (i.\"Invoice no\" = r.Source)",
                   "WHERE i.Document = \"Invoice\" AND ((i.Paid = NULL) OR (i.Rest > 0)) AND (i.\"Invoice no\" <> "
                   "NULL) AND (i.Archived = NULL) AND (i.Due < :LIMIT) AND ((i.Reminder < 4) OR (i.Reminder = "
-                  "NULL)) AND (UPPER(i.Customer) NOT LIKE \"STANDARD%\") ORDER BY i.Due" }),
+                  "NULL)) AND ((i.Customer = NULL) OR (UPPER(i.Customer) NOT LIKE \"STANDARD%\")) ORDER BY i.Due" }),
           "COVERING INDEX Reminder list (Archived=? AND Document=? AND Due<?)" },
         { lines({ "SELECT * ", "FROM IHEAD ",
                   "WHERE ((Paid <> NULL) AND ((Rest = 0) OR (Rest = NULL)) AND ((Total * :Rta * Delay) > :Trosk) "

@@ -137,3 +137,46 @@ TEST_F(UpdateModuleTest, AFailedUpgradeLeavesTheTableAtVersionOne)
     EXPECT_EQ(db::TableMaintenance::readVersion(session, folder.path(), Tables::IHead).major, 1);
     EXPECT_TRUE(module.dbsUpdate.passwords().isEmpty());
 }
+
+TEST_F(UpdateModuleTest, AFolderOfAnEarlierReleaseGetsTheNewIndexesAndKeepsItsRecords)
+{
+    // IHead as an earlier release made it: already version 2, its register orders without the
+    // fields they now carry, the open-head orders missing, and an index of the user's own
+    const TableDefinition &current = *findTable(Tables::IHead);
+    db::TableStructure earlier = current.structure;
+    earlier.indexes.clear();
+    for (db::IndexDef index : current.structure.indexes) {
+        if (index.name.startsWith(QLatin1String("Open by")) && index.name != QLatin1String("Open by date"))
+            continue;
+        index.included.clear();
+        earlier.indexes.append(index);
+    }
+    const db::IndexDef own{QStringLiteral("By reference"), {QStringLiteral("Our reference")}};
+    earlier.indexes.append(own);
+    const QString password = TablePasswords().forTable(Tables::IHead);
+    db::TableMaintenance::createTable(session, folder.path(), Tables::IHead, earlier, password, CurrentVersion);
+    db::Session other;
+    db::Table holder(other); // another window keeps the table open meanwhile
+    openTable(holder, other, folder.path(), Tables::IHead);
+    for (const char *customer : {"Beta", "alpha"}) {
+        holder.append();
+        holder.fieldByName(QStringLiteral("Customer")).setAsString(QString::fromLatin1(customer));
+        holder.post();
+    }
+
+    updateIndexes(folder.path(), TablePasswords());
+
+    db::Table t(session);
+    openTable(t, session, folder.path(), Tables::IHead);
+    QList<db::IndexDef> expected = current.structure.indexes;
+    expected.append(own);
+    EXPECT_EQ(sortedByName(t.structure().indexes), sortedByName(expected));
+    t.setIndexName(QStringLiteral("Customer")); // ordered by its field alone, case aside
+    t.first();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Customer")).asString(), QStringLiteral("alpha"));
+    EXPECT_EQ(t.recordCount(), 2);
+    t.close();
+    // once up to date, nothing is made again
+    session.addPassword(password);
+    EXPECT_EQ(db::TableMaintenance::updateIndexes(session, folder.path(), Tables::IHead, current.structure), 0);
+}

@@ -11,6 +11,7 @@
 #include "TempFolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -150,6 +151,19 @@ TEST_F(InvoiceStoreTest, StoresAndOpensADocumentAsItWas)
     // a head removed meanwhile by someone else: the document becomes a new record
     EXPECT_GT(store.store(receipt, 999, false), receiptId);
     EXPECT_FALSE(store.open(999));
+}
+
+TEST_F(InvoiceStoreTest, TheCommitJournalLivesInTheDataFolderWhileTheStoreDoes)
+{
+    const QStringList journals{QStringLiteral("*.commit"), QStringLiteral("*.commit-*")};
+    {
+        InvoiceStore store(folder.path(), passwords);
+        store.store(invoice(QStringLiteral("C1"), {row(QStringLiteral("P1"), QStringLiteral("Bolts"), 1, money(5))}),
+                    0, false);
+        // the main file the shared journal of a commit is named after, and no journal left over
+        EXPECT_EQ(QDir(folder.path()).entryList(journals).size(), 1);
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(journals).isEmpty());
 }
 
 TEST_F(InvoiceStoreTest, SalesAreCountedWithTheDocumentOrNotAtAll)

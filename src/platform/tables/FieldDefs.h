@@ -33,12 +33,13 @@ struct IndexDef
     // order of its auto-increment field when it has one.
     IndexDef() = default;
     IndexDef(QString name, QStringList fields, bool unique = false, bool caseInsensitive = false,
-             QString condition = QString())
+             QString condition = QString(), QStringList included = QStringList())
         : name(std::move(name))
         , fields(std::move(fields))
         , unique(unique)
         , caseInsensitive(caseInsensitive)
         , condition(std::move(condition))
+        , included(std::move(included))
     {}
 
     QString name;
@@ -50,6 +51,11 @@ struct IndexDef
     // record. The store uses it for a query whose conditions imply this one; as a cursor's order
     // it orders every record, like any index.
     QString condition;
+    // Fields the index carries after its order, so that a view filtered on them is counted and
+    // read from the index alone; they take no part in the order. The entries hold the table's
+    // auto-increment field between the two, which keeps the order that of the fields and then
+    // of entry.
+    QStringList included;
 
     bool operator==(const IndexDef &) const = default;
 };

@@ -3,8 +3,13 @@
 #include "EngineError.h"
 #include "TableKeys.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
+
+#include <atomic>
 
 namespace db {
 
@@ -43,6 +48,39 @@ Session::~Session()
             // the connection closes below and drops the transaction anyway
         }
     }
+    if (!m_commitFile.isEmpty()) {
+        m_connection.reset();
+        QFile::remove(m_commitFile);
+    }
+}
+
+void Session::commitThroughFolder(const QString &folder)
+{
+    if (!m_attachments.isEmpty() || m_inTransaction)
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("The session is in use"));
+    // SQLite commits a transaction over several attached files atomically only when the main
+    // database is a file: its shared journal goes beside it and must be seen by every copy of
+    // the program that may find the tables' own journals, so it lives in the data folder. The
+    // name is this process's own; the empty file goes with the session.
+    static std::atomic<int> sessions{0};
+    const QString name = QStringLiteral("Orvalen-%1-%2-%3.commit")
+                             .arg(QSysInfo::machineHostName())
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(++sessions);
+    const QString path = QDir(folder).absoluteFilePath(name);
+    std::unique_ptr<Connection> connection;
+    try {
+        connection = std::make_unique<Connection>(path);
+    } catch (const EngineError &) {
+        return; // a folder nobody may write to: no transaction of this session can write either
+    }
+    if (!m_commitFile.isEmpty()) {
+        m_connection.reset();
+        QFile::remove(m_commitFile);
+    }
+    m_connection = std::move(connection);
+    m_commitFile = path;
+    applyBusyTimeout();
 }
 
 Session &Session::defaultSession()
@@ -151,6 +189,10 @@ QString Session::attachFile(const QString &path, const QByteArray &key)
     attach.bind(1, path);
     attach.bind(2, QString::fromLatin1(key));
     attach.step();
+    // Room for the pages a window reads again and again (its order's index while it scrolls,
+    // sorts and switches views), so they are decrypted once; pages are only taken as read.
+    Statement cache(*m_connection, QStringLiteral("PRAGMA %1.cache_size = -16384").arg(quoteIdentifier(schema)));
+    cache.step();
     return schema;
 }
 

@@ -61,6 +61,11 @@ public:
 
     Connection &connection() { return *m_connection; }
 
+    // For a session whose transactions write several table files of a folder at once (an
+    // invoice's head and rows): its commits go through a journal file in that folder, so a crash
+    // leaves every file of a transaction written or none. Call before anything is attached.
+    void commitThroughFolder(const QString &folder);
+
     // Attaches a table of a database folder (or of "Memory"), trying the session's passwords on
     // an encrypted file. Each acquire is matched by a release.
     TableRef acquireTable(const QString &database, const QString &tableName);
@@ -92,6 +97,7 @@ private:
     std::vector<std::function<void()>> m_heldUntilTransactionEnds;
     void releaseHeld();
     std::unique_ptr<Connection> m_connection;
+    QString m_commitFile; // the main database of a session committing through a folder
     QHash<QString, Attachment> m_attachments; // by file path
     int m_nextSchema = 1;
 };

@@ -14,8 +14,12 @@ QString quoteIdentifier(const QString &name)
 }
 
 Connection::Connection()
+    : Connection(QStringLiteral(":memory:"))
+{}
+
+Connection::Connection(const QString &mainFile)
 {
-    const int rc = sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    const int rc = sqlite3_open_v2(mainFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                    nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errstr(rc));

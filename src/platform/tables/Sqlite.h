@@ -69,6 +69,9 @@ class Connection
 {
 public:
     Connection(); // an in-memory main database; tables are attached to it
+    // An empty main database in a file: a transaction over several attached files then commits
+    // through a shared journal beside it, so a crash keeps all of it or none.
+    explicit Connection(const QString &mainFile);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;

@@ -290,6 +290,12 @@ void Table::readStructure()
             if (columns.text(4).compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)
                 index.caseInsensitive = true;
         }
+        // fields after the auto-increment one are carried, not ordered by
+        const qsizetype entry = m_autoIncField.isEmpty() ? -1 : index.fields.indexOf(m_autoIncField);
+        if (entry > 0 && entry < index.fields.size() - 1) {
+            index.included = index.fields.mid(entry + 1);
+            index.fields = index.fields.first(entry);
+        }
     }
     std::sort(found.begin(), found.end(), [](const IndexDef &a, const IndexDef &b) { return a.name < b.name; });
     m_structure.indexes = found;

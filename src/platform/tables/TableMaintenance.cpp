@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
 
 namespace db::TableMaintenance {
 
@@ -27,6 +30,42 @@ QString columnDefinition(const FieldDef &field)
     return column;
 }
 
+
+QString indexStatement(const QString &prefix, const QString &table, const TableStructure &structure,
+                       const IndexDef &index)
+{
+    const auto column = [&](const QString &name) {
+        const int fi = structure.fieldIndex(name);
+        if (fi < 0)
+            throw EngineError(ErrorCode::FieldNotFound,
+                              QStringLiteral("Index '%1' names the unknown field '%2'").arg(index.name, name));
+        QString quoted = quoteIdentifier(structure.fields[fi].name);
+        if (index.caseInsensitive && structure.fields[fi].type == FieldType::Text)
+            quoted += QLatin1String(" COLLATE NOCASE");
+        return quoted;
+    };
+    QStringList columns;
+    for (const QString &name : index.fields)
+        columns << column(name);
+    if (!index.included.isEmpty()) {
+        const auto autoInc = std::find_if(structure.fields.begin(), structure.fields.end(),
+                                          [](const FieldDef &f) { return f.type == FieldType::AutoInc; });
+        if (autoInc == structure.fields.end())
+            throw EngineError(ErrorCode::SqlError,
+                              QStringLiteral("Index '%1' carries fields, but table '%2' has no auto-increment field")
+                                  .arg(index.name, table));
+        columns << quoteIdentifier(autoInc->name);
+        for (const QString &name : index.included)
+            columns << column(name);
+    }
+    QString statement = QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                            .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), prefix,
+                                 quoteIdentifier(index.name), quoteIdentifier(table), columns.join(QLatin1String(", ")));
+    if (!index.condition.isEmpty())
+        statement += QLatin1String(" WHERE ") + index.condition;
+    return statement;
+}
+
 } // namespace
 
 QStringList createStatements(const QString &schema, const QString &table, const TableStructure &structure)
@@ -45,26 +84,8 @@ QStringList createStatements(const QString &schema, const QString &table, const 
     QStringList statements;
     statements << QStringLiteral("CREATE TABLE %1%2 (%3)")
                       .arg(prefix, quoteIdentifier(table), columns.join(QLatin1String(", ")));
-    for (const IndexDef &index : structure.indexes) {
-        QStringList fields;
-        for (const QString &name : index.fields) {
-            const int fi = structure.fieldIndex(name);
-            if (fi < 0)
-                throw EngineError(ErrorCode::FieldNotFound,
-                                  QStringLiteral("Index '%1' names the unknown field '%2'").arg(index.name, name));
-            QString column = quoteIdentifier(structure.fields[fi].name);
-            if (index.caseInsensitive && structure.fields[fi].type == FieldType::Text)
-                column += QLatin1String(" COLLATE NOCASE");
-            fields << column;
-        }
-        QString statement = QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
-                                .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), prefix,
-                                     quoteIdentifier(index.name), quoteIdentifier(table),
-                                     fields.join(QLatin1String(", ")));
-        if (!index.condition.isEmpty())
-            statement += QLatin1String(" WHERE ") + index.condition;
-        statements << statement;
-    }
+    for (const IndexDef &index : structure.indexes)
+        statements << indexStatement(prefix, table, structure, index);
     return statements;
 }
 
@@ -170,6 +191,49 @@ TableStructure readStructure(Session &session, const QString &database, const QS
     TableStructure structure = t.structure();
     t.close();
     return structure;
+}
+
+int updateIndexes(Session &session, const QString &database, const QString &table, const TableStructure &definition)
+{
+    const TableRef ref = session.acquireTable(database, table);
+    const QString prefix = quoteIdentifier(ref.schema) + QLatin1Char('.');
+    QStringList statements;
+    int made = 0;
+    try {
+        // An index's stored text is its CREATE statement without the schema: compared whole, it
+        // tells a changed field, order, collation or condition apart.
+        QHash<QString, QString> stored;
+        Statement read(*ref.connection, QStringLiteral("SELECT name, sql FROM %1sqlite_master WHERE type = 'index' "
+                                                       "AND sql IS NOT NULL")
+                                            .arg(prefix));
+        while (read.step())
+            stored.insert(read.text(0), read.text(1));
+        for (const IndexDef &index : definition.indexes) {
+            const auto found = stored.constFind(index.name);
+            if (found != stored.constEnd() && *found == indexStatement(QString(), ref.table, definition, index))
+                continue;
+            if (found != stored.constEnd())
+                statements << QStringLiteral("DROP INDEX %1%2").arg(prefix, quoteIdentifier(index.name));
+            statements << indexStatement(prefix, ref.table, definition, index);
+            ++made;
+        }
+        if (!statements.isEmpty()) {
+            session.startTransaction();
+            try {
+                for (const QString &statement : std::as_const(statements))
+                    ref.connection->exec(statement);
+                session.commit();
+            } catch (...) {
+                session.rollback();
+                throw;
+            }
+        }
+    } catch (...) {
+        session.releaseTable(ref);
+        throw;
+    }
+    session.releaseTable(ref);
+    return made;
 }
 
 } // namespace db::TableMaintenance

@@ -37,6 +37,11 @@ void deleteTable(Session &session, const QString &database, const QString &table
 Version readVersion(Session &session, const QString &database, const QString &table);
 TableStructure readStructure(Session &session, const QString &database, const QString &table);
 
+// Gives a table's file the indexes of its definition: an index it lacks is made, one it holds
+// in another form is made anew, and any other index it has stays. Returns how many were made.
+// The records are not touched; another user may keep the table open meanwhile.
+int updateIndexes(Session &session, const QString &database, const QString &table, const TableStructure &definition);
+
 struct RestructureOptions
 {
     // The new fields: each FieldDef::fieldNo names the old field (1-based) whose values it takes,
