@@ -67,6 +67,8 @@ namespace db {
 ExclusiveTableUse::ExclusiveTableUse(Session &session, const QString &tablePath, const QString &tableName)
     : m_lock(tablePath)
 {
+    // the session's own released files let go first: the table may be rebuilt or removed
+    session.detachIdle();
     for (int attempt = 0; attempt <= session.lockRetryCount(); ++attempt) {
         if (m_lock.tryLock(0, true))
             return;

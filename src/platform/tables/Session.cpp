@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <atomic>
+
+#include <sys/stat.h>
 
 namespace db {
 
@@ -223,8 +226,14 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
 
     const QString path = QFileInfo(tableFilePath(database, tableName)).absoluteFilePath();
     if (auto it = m_attachments.find(path); it != m_attachments.end()) {
-        ++it->uses;
-        return it->ref;
+        if (it->uses > 0 || stillServes(*it)) {
+            ++it->uses;
+            return it->ref;
+        }
+        if (!tryDetach(it->ref.schema))
+            throw EngineError(ErrorCode::SqlError,
+                              QStringLiteral("Table '%1' changed on disk during a transaction").arg(tableName));
+        m_attachments.erase(it);
     }
 
     QByteArray salt;
@@ -236,6 +245,7 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
 
     QString schema;
     QString name;
+    QString opener;
     if (kind == TableKeys::FileKind::Plain) {
         schema = attachFile(path, QByteArray());
         try {
@@ -252,6 +262,7 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
                 attached = attachFile(path, TableKeys::keyFor(password, salt));
                 name = readTableName(attached);
                 schema = attached;
+                opener = password;
                 break;
             } catch (const EngineError &e) {
                 if (!attached.isEmpty())
@@ -272,7 +283,7 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
         throw EngineError(ErrorCode::TableNotFound,
                           QStringLiteral("The file %1 holds no table").arg(QDir::toNativeSeparators(path)));
     }
-    Attachment attachment{TableRef{m_connection.get(), schema, name, path, false}, 1};
+    Attachment attachment{TableRef{m_connection.get(), schema, name, path, false}, 1, identify(path), opener};
     m_attachments.insert(path, attachment);
     return attachment.ref;
 }
@@ -286,8 +297,15 @@ TableRef Session::acquireNewFile(const QString &path, const QString &password)
                           QStringLiteral("The file %1 exists already").arg(QDir::toNativeSeparators(absolute)));
     const QByteArray key = password.isEmpty() ? QByteArray()
                                               : TableKeys::keyFor(password, TableKeys::newSalt());
+    if (auto it = m_attachments.find(absolute); it != m_attachments.end()) {
+        if (it->uses > 0 || !tryDetach(it->ref.schema))
+            throw EngineError(ErrorCode::SqlError,
+                              QStringLiteral("The file %1 is in use").arg(QDir::toNativeSeparators(absolute)));
+        m_attachments.erase(it);
+    }
     const QString schema = attachFile(absolute, key);
-    Attachment attachment{TableRef{m_connection.get(), schema, QString(), absolute, false}, 1};
+    Attachment attachment{TableRef{m_connection.get(), schema, QString(), absolute, false}, 1, identify(absolute),
+                          password};
     m_attachments.insert(absolute, attachment);
     return attachment.ref;
 }
@@ -301,9 +319,62 @@ void Session::releaseTable(const TableRef &ref)
         return;
     if (--it->uses > 0)
         return;
-    // Inside a transaction a file cannot be detached; it then stays attached for reuse.
-    if (tryDetach(it->ref.schema))
-        m_attachments.erase(it);
+    if (it->ref.table.isEmpty()) {
+        // a new file, made for a table: attached afresh when the table is opened
+        if (tryDetach(it->ref.schema))
+            m_attachments.erase(it);
+        return;
+    }
+    it->lastUse = ++m_useClock;
+    keepFewIdle();
+}
+
+Session::FileIdentity Session::identify(const QString &path)
+{
+    FileIdentity identity;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        identity.device = quint64(info.st_dev);
+        identity.inode = quint64(info.st_ino);
+    }
+    TableKeys::inspect(path, &identity.salt);
+    return identity;
+}
+
+bool Session::stillServes(const Attachment &attachment) const
+{
+    // the same file as when it was attached, and the session may still open it
+    if (!attachment.password.isEmpty() && !m_passwords.contains(attachment.password))
+        return false;
+    return identify(attachment.ref.path) == attachment.file;
+}
+
+void Session::keepFewIdle()
+{
+    // A few released files stay attached (a window reopening its query or table reads its pages
+    // from memory); beyond those the longest unused go. Inside a transaction a file cannot be
+    // detached: it stays until it can.
+    const int kept = 4;
+    QList<QString> idle;
+    for (auto it = m_attachments.cbegin(); it != m_attachments.cend(); ++it)
+        if (it->uses == 0)
+            idle << it.key();
+    std::sort(idle.begin(), idle.end(), [this](const QString &a, const QString &b) {
+        return m_attachments.value(a).lastUse < m_attachments.value(b).lastUse;
+    });
+    for (qsizetype i = 0; i < idle.size() - kept; ++i)
+        if (tryDetach(m_attachments.value(idle[i]).ref.schema))
+            m_attachments.remove(idle[i]);
+}
+
+void Session::detachIdle()
+{
+    for (auto it = m_attachments.begin(); it != m_attachments.end();) {
+        if (it->uses == 0 && tryDetach(it->ref.schema))
+            it = m_attachments.erase(it);
+        else
+            ++it;
+    }
 }
 
 } // namespace db

@@ -78,12 +78,31 @@ public:
     // The file of a table in a folder: "<folder>/<Table>.DAT", found without regard to case.
     static QString tableFilePath(const QString &folder, const QString &tableName);
 
+    // Detaches the files no table or query of the session uses now. A released file otherwise
+    // stays attached for a while, its read pages at hand for the next open.
+    void detachIdle();
+
 private:
+    // The file an attachment was made to: the same path may later name another file (a
+    // rebuilt or restored table), which must be attached afresh.
+    struct FileIdentity
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        QByteArray salt;
+        bool operator==(const FileIdentity &) const = default;
+    };
+    static FileIdentity identify(const QString &path);
     struct Attachment
     {
         TableRef ref;
         int uses = 0;
+        FileIdentity file;
+        QString password; // the one that opened it; empty for a plain file
+        quint64 lastUse = 0;
     };
+    bool stillServes(const Attachment &attachment) const;
+    void keepFewIdle();
     QString attachFile(const QString &path, const QByteArray &key);
     bool tryDetach(const QString &schema);
     QString readTableName(const QString &schema);
@@ -100,6 +119,7 @@ private:
     QString m_commitFile; // the main database of a session committing through a folder
     QHash<QString, Attachment> m_attachments; // by file path
     int m_nextSchema = 1;
+    quint64 m_useClock = 0;
 };
 
 } // namespace db

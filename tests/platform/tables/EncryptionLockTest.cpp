@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +92,46 @@ TEST(Encryption, OnlyTheTablesOwnPasswordOpensIt)
     EXPECT_FALSE(bytes.contains("Zyxwvut"));
     EXPECT_FALSE(bytes.contains("CREATE TABLE"));
     EXPECT_FALSE(bytes.contains("PLÅ47"));
+}
+
+// A closed table's file stays attached to its session for the next open, but only while it is
+// the same file and the session still has the password that opened it.
+TEST(Encryption, AFileKeptAttachedServesOnlyTheSameFileAndPassword)
+{
+    TempFolder folder;
+    const QString password = QStringLiteral("PLÅ47");
+    Session session;
+    TableMaintenance::createTable(session, folder.path(), QStringLiteral("Notes"), notes(), password);
+    session.addPassword(password);
+    {
+        Table t(session);
+        openNotes(t, folder.path());
+        addNote(t, QStringLiteral("first file"));
+    }
+    // another program puts a new file in its place (a restored or rebuilt table)
+    {
+        TempFolder other;
+        Session elsewhere;
+        TableMaintenance::createTable(elsewhere, other.path(), QStringLiteral("Notes"), notes(), password);
+        elsewhere.addPassword(password);
+        {
+            Table t(elsewhere);
+            openNotes(t, other.path());
+            addNote(t, QStringLiteral("second file"));
+        }
+        const QString target = Session::tableFilePath(folder.path(), QStringLiteral("Notes"));
+        const QString moved = target + QStringLiteral(".new");
+        ASSERT_TRUE(QFile::copy(Session::tableFilePath(other.path(), QStringLiteral("Notes")), moved));
+        ASSERT_EQ(::rename(QFile::encodeName(moved).constData(), QFile::encodeName(target).constData()), 0);
+    }
+    {
+        Table t(session);
+        openNotes(t, folder.path());
+        EXPECT_EQ(t.fieldByName(QStringLiteral("Text")).asString(), QStringLiteral("second file"));
+    }
+    session.removePassword(password);
+    Table t(session);
+    EXPECT_EQ(codeOf([&] { openNotes(t, folder.path()); }), ErrorCode::InvalidPassword);
 }
 
 TEST(Transactions, ARollbackLeavesNoTrace)
