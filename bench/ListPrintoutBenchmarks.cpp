@@ -1,16 +1,21 @@
 // The customer phone list of every customer of the benchmark data: the picked records gathered
-// into the print table, the list produced until its first page can be shown, and the whole list
-// written by the PDF printer. Each reports the time per page beside the total.
+// into the print table, the list gathered and produced, its first page shown in the preview, and
+// the whole list written by the PDF printer. Each reports the time per page beside the total.
 #include "BenchData.h"
 #include "PageRenderer.h"
 #include "PrintTable.h"
 #include "ProgramContext.h"
+#include "RawSqlCipher.h"
 #include "Session.h"
 #include "Table.h"
 #include "TableDefs.h"
+#include "ModalRunner.h"
+#include "PageViewer.h"
+#include "prev2_32.h"
 #include "qrCustOutPhone.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -71,6 +76,22 @@ shell::ProgramContext context()
     return c;
 }
 
+// Shown as a time per page.
+benchmark::Counter perPage(int pages)
+{
+    return benchmark::Counter(double(pages),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The preview is shown, not run: nothing is asked of a runner.
+class NoRunner : public ui::ModalRunner
+{
+public:
+    int runDialog(QDialog &) override { return QDialog::Rejected; }
+    ui::MessageAnswer showMessage(QWidget *, const ui::Message &) override { return ui::MessageAnswer::Ok; }
+    void beep() override {}
+};
+
 void PhoneListGather(benchmark::State &state)
 {
     Register reg;
@@ -78,6 +99,24 @@ void PhoneListGather(benchmark::State &state)
     for (auto _ : state)
         printouts::PrintTable::copy(reg.customers, reg.picked, print.table);
     state.counters["records"] = double(print.table.recordCount());
+}
+
+// The plan an expert would write with raw SQLCipher on one connection: the register attached
+// beside the in-memory print table, and one INSERT ... SELECT in the grid's order.
+void PhoneListGatherRaw(benchmark::State &state)
+{
+    const QString table = data::Tables::Customers;
+    bench::RawDatabase db;
+    db.attach(dataFolder, table, bench::rawKey(dataFolder, table));
+    db.exec("CREATE TABLE main.Printfil AS SELECT * FROM Customers.Customers WHERE 0");
+    for (auto _ : state) {
+        db.exec("DELETE FROM main.Printfil");
+        db.exec("INSERT INTO main.Printfil SELECT * FROM Customers.Customers "
+                "ORDER BY Company COLLATE NOCASE, rowid");
+    }
+    bench::RawStatement count(db, "SELECT count(*) FROM main.Printfil");
+    count.step();
+    state.counters["records"] = count.real(0);
 }
 
 void PhoneListGatherProduce(benchmark::State &state)
@@ -93,9 +132,31 @@ void PhoneListGatherProduce(benchmark::State &state)
         pages = layout.report().produce().count();
     }
     state.counters["pages"] = pages;
-    // shown as a time per page
-    state.counters["per_page"] = benchmark::Counter(
-        double(pages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_page"] = perPage(pages);
+}
+
+// What the user waits for after pressing the list's button: gathering, producing, and the
+// preview showing page 1 at its fitted zoom.
+void PhoneListFirstPage(benchmark::State &state)
+{
+    Register reg;
+    PrintTable print(reg.customers);
+    shell::ProgramContext c = context();
+    NoRunner runner;
+    int pages = 0;
+    for (auto _ : state) {
+        printouts::PrintTable::copy(reg.customers, reg.picked, print.table);
+        printouts::TfmqrCustOutPhone layout(c);
+        layout.bind(print.table);
+        const reports::Pages produced = layout.report().produce();
+        printouts::TfrmNetScapePreview preview(runner, nullptr, &layout.report(), produced);
+        preview.show();
+        const QPixmap shown = preview.QRPreview1->grab();
+        benchmark::DoNotOptimize(shown.cacheKey());
+        pages = preview.QRPreview1->pageCount();
+    }
+    state.counters["pages"] = pages;
+    state.counters["per_page"] = perPage(pages);
 }
 
 void PhoneListPdf(benchmark::State &state)
@@ -114,9 +175,7 @@ void PhoneListPdf(benchmark::State &state)
         reports::writePdf(produced, QDir(out.path()).filePath(QStringLiteral("phone.pdf")));
     }
     state.counters["pages"] = pages;
-    // shown as a time per page
-    state.counters["per_page"] = benchmark::Counter(
-        double(pages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_page"] = perPage(pages);
 }
 
 } // namespace
@@ -135,7 +194,9 @@ int main(int argc, char **argv)
             b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
         };
         seconds(benchmark::RegisterBenchmark("PhoneList100kGather", PhoneListGather));
+        seconds(benchmark::RegisterBenchmark("PhoneList100kGatherRaw", PhoneListGatherRaw));
         seconds(benchmark::RegisterBenchmark("PhoneList100kGatherProduce", PhoneListGatherProduce));
+        seconds(benchmark::RegisterBenchmark("PhoneList100kFirstPage", PhoneListFirstPage));
         seconds(benchmark::RegisterBenchmark("PhoneList100kProducePdf", PhoneListPdf));
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception &error) {

@@ -6,7 +6,6 @@
 #include "Sqlite.h"
 #include "TableMaintenance.h"
 
-
 namespace printouts {
 
 namespace {
@@ -15,58 +14,6 @@ const QString &memory()
 {
     static const QString name = db::Session::memoryDatabaseName();
     return name;
-}
-
-// The current record of the source stays where it was while its rows are walked, and the grid
-// sees nothing of the walk.
-class WalkGuard
-{
-public:
-    explicit WalkGuard(db::Table &table)
-        : m_table(table)
-        , m_current(table.bookmark())
-    {
-        m_table.disableControls();
-    }
-    ~WalkGuard()
-    {
-        try {
-            m_table.gotoBookmark(m_current);
-        } catch (...) {
-            // the record is gone: the cursor stays where the walk ended
-        }
-        m_table.enableControls();
-    }
-    WalkGuard(const WalkGuard &) = delete;
-    WalkGuard &operator=(const WalkGuard &) = delete;
-
-private:
-    db::Table &m_table;
-    db::Bookmark m_current;
-};
-
-// A field's value as a table stores it; an empty field stays empty (an empty date is not the
-// zero date).
-QVariant storedValue(const db::Field &field)
-{
-    if (field.isNull())
-        return QVariant();
-    switch (field.type()) {
-    case db::FieldType::Currency:
-        return field.asCurrency().toDouble();
-    case db::FieldType::Date:
-        return field.asDate(); // bound as ISO text
-    case db::FieldType::Boolean:
-        return qlonglong(field.asBoolean() ? 1 : 0);
-    case db::FieldType::Float:
-        return field.asFloat();
-    case db::FieldType::Integer:
-    case db::FieldType::AutoInc:
-        return field.asInteger();
-    case db::FieldType::Text:
-        break;
-    }
-    return field.asString();
 }
 
 } // namespace
@@ -120,25 +67,37 @@ bool PrintTable::gather(ui::Form &window, db::Table &source, ui::DbGrid &grid, d
     return true;
 }
 
-void PrintTable::copy(db::Table &source, QSet<db::Bookmark> picked, db::Table &print)
+void PrintTable::copy(db::Table &source, const QSet<db::Bookmark> &picked, db::Table &print)
 {
     print.emptyTable();
 
-    // every field of the print table from the source's field of the same name
-    QList<QPair<QString, int>> copied; // print field, source field
-    for (const db::FieldDef &field : print.fieldDefs()) {
-        const int from = source.fieldIndex(field.name);
-        if (from >= 0)
-            copied.append({field.name, from});
+    // The picked records' places in the source's view: the print table keeps them as its
+    // records' row ids, so its order of entry is the view's order.
+    QHash<db::Bookmark, qint64> places;
+    for (const db::Bookmark bookmark : source.viewBookmarks())
+        if (picked.contains(bookmark))
+            places.insert(bookmark, places.size() + 1);
+    if (places.isEmpty()) {
+        print.refresh();
+        return;
     }
-    QStringList columns, values;
-    for (const auto &[name, from] : std::as_const(copied)) {
-        columns << db::quoteIdentifier(name);
+
+    // every field of the print table from the source's field of the same name
+    QStringList fields;
+    QStringList columns{QStringLiteral("rowid")};
+    QStringList values{QStringLiteral("?1")};
+    for (const db::FieldDef &field : print.fieldDefs()) {
+        if (source.fieldIndex(field.name) < 0)
+            continue;
+        fields << field.name;
+        columns << db::quoteIdentifier(field.name);
         values << QStringLiteral("?%1").arg(values.size() + 1);
     }
 
-    // The records go in with one statement in one transaction: a cursor's append and post would
-    // follow every record to its place, which a list of all the customers cannot wait for.
+    // The source is read once in the order it is stored and the picked records go in with one
+    // prepared statement in one transaction, copied as stored: a cursor's append and post would
+    // follow every record to its place, and reading in the view's order looks every record up on
+    // its own, which a list of all the customers cannot wait for.
     db::Connection &memoryDb = db::Session::memoryConnection();
     db::Statement insert(memoryDb, QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
                                        .arg(db::quoteIdentifier(name()),
@@ -146,16 +105,18 @@ void PrintTable::copy(db::Table &source, QSet<db::Bookmark> picked, db::Table &p
                                             values.join(QLatin1String(", "))));
     memoryDb.exec(QStringLiteral("BEGIN"));
     try {
-        // Walk the source's view and take the picked records as they come.
-        const WalkGuard guard(source);
-        for (source.first(); !source.eof() && !picked.isEmpty(); source.next()) {
-            if (!picked.remove(source.bookmark()))
-                continue;
+        qsizetype left = places.size();
+        source.readStoredRecords(fields, [&](const db::Statement &row) {
+            const auto place = places.constFind(row.integer(0));
+            if (place == places.cend())
+                return true;
             const db::StatementReset reset(insert);
-            for (int i = 0; i < copied.size(); ++i)
-                insert.bind(i + 1, storedValue(source.field(copied[i].second)));
+            insert.bind(1, place.value());
+            for (int i = 0; i < fields.size(); ++i)
+                insert.bindColumn(i + 2, row, i + 1);
             insert.step();
-        }
+            return --left > 0;
+        });
         memoryDb.exec(QStringLiteral("COMMIT"));
     } catch (...) {
         memoryDb.exec(QStringLiteral("ROLLBACK"));

@@ -34,7 +34,7 @@ public:
 
     // Empties the open print table and copies the picked records of the source into it, in the
     // order of the source's view; the source's current record stays where it was.
-    static void copy(db::Table &source, QSet<db::Bookmark> picked, db::Table &print);
+    static void copy(db::Table &source, const QSet<db::Bookmark> &picked, db::Table &print);
 };
 
 } // namespace printouts

@@ -241,6 +241,64 @@ TEST_F(ListPrintoutsTest, PrintTableIsMadeAfreshInMemoryWithTheFieldsOfItsSource
     EXPECT_TRUE(runner.messages.isEmpty());
 }
 
+// The copy reads the register in the order it is stored and places each record by its place in
+// the view: the print table must come out in the view's order (ties of a case-blind index by entry),
+// hold only picked records that are in the view, keep every value as stored (an empty date stays
+// empty), and leave the register's cursor where it was.
+TEST_F(ListPrintoutsTest, GatheringCopiesThePickedRecordsOfTheViewInItsOrderAsStored)
+{
+    const QStringList companies = {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("b"),
+                                   QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("d")};
+    for (int i = 0; i < companies.size(); ++i)
+        add(QStringLiteral("Customers"),
+            {{"Cust. no", QString::number(i + 1)}, {"Company", companies[i]}, {"Total sales", 12.5 * i},
+             {"Registered", QDate(2020, 1, 1 + i)}, {"Warning", i % 2 == 1}});
+
+    db::Session session(QStringLiteral("sTestCopy"));
+    session.addPassword(context.passwords.forTable(QStringLiteral("Customers")));
+    db::Table source(session);
+    source.setDatabaseName(context.DataFolder);
+    source.setTableName(QStringLiteral("Customers"));
+    source.setReadOnly(true);
+    source.setIndexName(QStringLiteral("Company"));
+    source.open();
+    QSet<db::Bookmark> picked;
+    for (source.first(); !source.eof(); source.next())
+        if (source.fieldByName(QStringLiteral("Company")).asString() != QStringLiteral("d"))
+            picked.insert(source.bookmark()); // "C" too, which the filter then leaves out
+    source.setFilter(QStringLiteral("Company <> 'C'"));
+    source.setFiltered(true);
+    source.setRecNo(3);
+    const db::Bookmark current = source.bookmark();
+
+    printouts::PrintTable::create(source.structure());
+    db::Table print;
+    print.setDatabaseName(db::Session::memoryDatabaseName());
+    print.setTableName(printouts::PrintTable::name());
+    print.open();
+    printouts::PrintTable::copy(source, picked, print);
+
+    QStringList numbers;
+    for (print.first(); !print.eof(); print.next()) {
+        const int i = print.fieldByName(QStringLiteral("Cust. no")).asString().toInt() - 1;
+        numbers << QString::number(i + 1);
+        EXPECT_EQ(print.fieldByName(QStringLiteral("Company")).asString(), companies[i]);
+        EXPECT_EQ(print.fieldByName(QStringLiteral("Total sales")).asCurrency(), db::Currency::fromDouble(12.5 * i));
+        EXPECT_EQ(print.fieldByName(QStringLiteral("Registered")).asDate(), QDate(2020, 1, 1 + i));
+        EXPECT_EQ(print.fieldByName(QStringLiteral("Warning")).asBoolean(), i % 2 == 1);
+        EXPECT_TRUE(print.fieldByName(QStringLiteral("Last invoice")).isNull());
+        EXPECT_TRUE(print.fieldByName(QStringLiteral("Reference")).isNull());
+    }
+    EXPECT_EQ(numbers, QStringList({QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(source.bookmark(), current);
+
+    // a second list empties the print table first
+    printouts::PrintTable::copy(source, {current}, print);
+    EXPECT_EQ(print.recordCount(), 1);
+    print.close();
+    printouts::PrintTable::drop();
+}
+
 // ---- the lists against their golden page texts ----
 
 struct GoldenCase

@@ -3,13 +3,22 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
 
+#include <memory>
 #include <stdexcept>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <vector>
 
 namespace reports {
 
@@ -48,10 +57,91 @@ QFont makeFont(const FontSpec &fontSpec)
     return font;
 }
 
+QTextOption layoutOption(double wrapWidth)
+{
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    return option;
+}
+
+// One line of text shaped at the reference resolution, ready to draw with its top left at a
+// point, and its width there.
+struct ShapedLine
+{
+    QList<QGlyphRun> glyphs;             // a line kept for drawing again
+    std::shared_ptr<QTextLayout> layout; // or one laid out for this time
+    double width = 0;                    // reference units
+
+    void draw(QPainter &painter, const QPointF &topLeft) const
+    {
+        if (layout)
+            layout->draw(&painter, topLeft);
+        for (const QGlyphRun &run : glyphs)
+            painter.drawGlyphRun(topLeft, run);
+    }
+};
+
+// A font with its measures and the lines shaped in it. A long list prints the same captions
+// on every page and many of the same values: a line that comes again is kept as glyphs and
+// not shaped again; one that comes once is drawn from its layout. (Pages are produced and
+// drawn in the thread of the program's windows only.)
+class ShapingFont
+{
+public:
+    explicit ShapingFont(const FontSpec &spec)
+        : spec(spec)
+        , font(makeFont(spec))
+        , lineSpacing(QFontMetricsF(font, referenceDevice()).lineSpacing())
+    {}
+
+    ShapedLine shape(const QString &line)
+    {
+        if (const auto found = m_kept.constFind(line); found != m_kept.cend())
+            return found.value();
+        auto layout = std::make_shared<QTextLayout>(line, font, referenceDevice());
+        layout->setTextOption(layoutOption(0));
+        layout->beginLayout();
+        QTextLine textLine = layout->createLine();
+        textLine.setLineWidth(NoWrapWidth);
+        layout->endLayout();
+        const double width = textLine.naturalTextWidth();
+        if (!m_seen.remove(line)) {
+            if (m_seen.size() >= LinesKept)
+                m_seen.clear();
+            m_seen.insert(line);
+            return ShapedLine{{}, layout, width};
+        }
+        if (m_kept.size() >= LinesKept)
+            m_kept.clear();
+        return *m_kept.insert(line, ShapedLine{layout->glyphRuns(), nullptr, width});
+    }
+
+    const FontSpec spec;
+    const QFont font;
+    const double lineSpacing; // reference units
+
+private:
+    static constexpr qsizetype LinesKept = 4096;
+    QHash<QString, ShapedLine> m_kept;
+    QSet<QString> m_seen; // lines shaped once so far
+};
+
+ShapingFont &shapingFont(const FontSpec &spec)
+{
+    static std::vector<std::unique_ptr<ShapingFont>> fonts; // the few fonts of the layouts
+    for (const auto &font : fonts)
+        if (font->spec == spec)
+            return *font;
+    fonts.push_back(std::make_unique<ShapingFont>(spec));
+    return *fonts.back();
+}
+
 struct TextLine
 {
     QString text;
-    double width = 0; // mm
+    double width = 0;  // mm
+    ShapedLine shaped; // when measured by its shape
 };
 
 // A text broken into lines, measured in millimetres.
@@ -69,29 +159,30 @@ struct LaidOutText
     }
 };
 
-QTextOption layoutOption(double wrapWidth)
-{
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(wrapWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
-    return option;
-}
-
 LaidOutText layOut(const QString &text, const FontSpec &fontSpec, double wrapWidth)
 {
     LaidOutText result;
     if (text.isEmpty())
         return result;
-    const QFont font = makeFont(fontSpec);
-    const QFontMetricsF metrics(font, referenceDevice());
-    result.lineSpacing = metrics.lineSpacing() * MmPerReferenceUnit;
+    ShapingFont &font = shapingFont(fontSpec);
+    result.lineSpacing = font.lineSpacing * MmPerReferenceUnit;
+
+    // A text of one line is as wide as its shaped glyphs: no line breaking needed.
+    if (wrapWidth <= 0 && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        QString line = text;
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        const ShapedLine shaped = font.shape(line);
+        result.lines.append({line, shaped.width * MmPerReferenceUnit, shaped});
+        return result;
+    }
 
     const QTextOption option = layoutOption(wrapWidth);
     const double lineWidth = wrapWidth > 0 ? wrapWidth / MmPerReferenceUnit : NoWrapWidth;
     QString plain = text;
     plain.remove(QLatin1Char('\r'));
     for (const QString &paragraph : plain.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font, referenceDevice());
+        QTextLayout layout(paragraph, font.font, referenceDevice());
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -99,14 +190,15 @@ LaidOutText layOut(const QString &text, const FontSpec &fontSpec, double wrapWid
             QString part = paragraph.mid(line.textStart(), line.textLength());
             while (part.endsWith(QLatin1Char(' ')))
                 part.chop(1);
-            result.lines.append({part, line.naturalTextWidth() * MmPerReferenceUnit});
+            result.lines.append({part, line.naturalTextWidth() * MmPerReferenceUnit, {}});
         }
         layout.endLayout();
     }
     return result;
 }
 
-void drawText(QPainter &painter, const TextItem &item, const QTransform &toDevice)
+// Draws a text; the painter maps reference units to the device (see renderPage).
+void drawText(QPainter &painter, const TextItem &item)
 {
     const bool wrap = item.flags & Qt::TextWordWrap;
     const LaidOutText text = layOut(item.text, item.font, wrap ? item.rect.width() : 0);
@@ -120,27 +212,22 @@ void drawText(QPainter &painter, const TextItem &item, const QTransform &toDevic
     else if (item.flags & Qt::AlignVCenter)
         top = item.rect.top() + (item.rect.height() - height) / 2;
 
-    // The glyphs are drawn at the reference size and scaled to the device: a font sized for the
-    // device itself would be rounded to whole pixels, visibly narrower or wider at a small zoom.
-    painter.save();
-    painter.setTransform(QTransform::fromScale(MmPerReferenceUnit, MmPerReferenceUnit) * toDevice, true);
-    painter.setPen(item.color);
-    const QFont font = makeFont(item.font);
+    if (const QPen pen(item.color); painter.pen() != pen)
+        painter.setPen(pen);
+    ShapingFont &font = shapingFont(item.font);
     for (const TextLine &line : text.lines) {
         double left = item.rect.left();
         if (item.flags & Qt::AlignRight)
             left = item.rect.right() - line.width;
         else if (item.flags & Qt::AlignHCenter)
             left = item.rect.left() + (item.rect.width() - line.width) / 2;
-        QTextLayout layout(line.text, font, referenceDevice());
-        layout.setTextOption(layoutOption(0));
-        layout.beginLayout();
-        layout.createLine().setLineWidth(NoWrapWidth);
-        layout.endLayout();
-        layout.draw(&painter, QPointF(left, top) / MmPerReferenceUnit);
+        const QPointF topLeft = QPointF(left, top) / MmPerReferenceUnit;
+        if (line.shaped.glyphs.isEmpty() && !line.shaped.layout)
+            font.shape(line.text).draw(painter, topLeft);
+        else
+            line.shaped.draw(painter, topLeft);
         top += text.lineSpacing;
     }
-    painter.restore();
 }
 
 QPen devicePen(const QColor &color, double widthMm, double devicePerMm)
@@ -177,15 +264,31 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
     const double sx = target.width() / page.size.width();
     const double sy = target.height() / page.size.height();
     const double penScale = (sx + sy) / 2;
-    // Lines and boxes are mapped point by point, so pens keep their widths in millimetres.
     const QTransform toDevice = QTransform::fromTranslate(target.left(), target.top()).scale(sx, sy);
 
+    // The glyphs are drawn at the reference size and scaled to the device: a font sized for the
+    // device itself would be rounded to whole pixels, visibly narrower or wider at a small zoom.
+    // Lines and boxes are mapped point by point, so pens keep their widths in millimetres. The
+    // painter switches between the two only where the kind of item changes: a page of texts
+    // draws them under one transformation.
     painter.save();
+    const QTransform base = painter.transform();
+    const QTransform forText = QTransform::fromScale(MmPerReferenceUnit, MmPerReferenceUnit) * toDevice * base;
+    bool textMode = false;
+    const auto useText = [&](bool text) {
+        if (text != textMode)
+            painter.setTransform(text ? forText : base);
+        textMode = text;
+    };
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     for (const PageItem &item : page.items) {
         if (const auto *text = std::get_if<TextItem>(&item)) {
-            drawText(painter, *text, toDevice);
-        } else if (const auto *line = std::get_if<LineItem>(&item)) {
+            useText(true);
+            drawText(painter, *text);
+            continue;
+        }
+        useText(false);
+        if (const auto *line = std::get_if<LineItem>(&item)) {
             painter.setPen(devicePen(line->color, line->width, penScale));
             painter.drawLine(toDevice.map(line->from), toDevice.map(line->to));
         } else if (const auto *rect = std::get_if<RectItem>(&item)) {
@@ -205,10 +308,24 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
     painter.restore();
 }
 
+void keepFreedMemoryForPrinting()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        constexpr int Buffers = 32 << 20; // above the engine's two buffers of a page
+        mallopt(M_MMAP_THRESHOLD, Buffers);
+        mallopt(M_TRIM_THRESHOLD, 2 * Buffers);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
+
 void writePdf(const Pages &pages, const QString &fileName)
 {
     if (pages.pages.isEmpty())
         return;
+    keepFreedMemoryForPrinting();
     QPdfWriter writer(fileName);
     writer.setResolution(PdfResolution);
     writer.setTitle(pages.title);

@@ -25,6 +25,12 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target);
 // named paper when the size is exactly one, otherwise a custom size of exactly these measures.
 QPageLayout paperLayout(const QSizeF &sizeMm);
 
+// Qt's PDF engine (also under the system's printers) takes two 10 MB buffers for every page it
+// compresses and frees them again; the C library would hand that memory back to the system and
+// fault it in afresh on every page, which costs more than drawing the page. Called before a
+// document is written, this keeps freed memory of that size in the process for reuse.
+void keepFreedMemoryForPrinting();
+
 // Writes the pages as a PDF file, each page at its own paper size. Throws std::runtime_error
 // when the file cannot be written. With no pages nothing is written.
 void writePdf(const Pages &pages, const QString &fileName);

@@ -214,6 +214,13 @@ QString Statement::text(int i) const
     return data ? QString::fromUtf8(data, size) : QString();
 }
 
+void Statement::bindColumn(int index, const Statement &from, int column)
+{
+    const int rc = sqlite3_bind_value(m_stmt, index, sqlite3_column_value(from.m_stmt, column));
+    if (rc != SQLITE_OK)
+        m_connection.fail(rc);
+}
+
 QVariant Statement::value(int i) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -82,6 +83,14 @@ public:
 
     // Deletes every record of the table (not only those of the view).
     void emptyTable();
+
+    // For copying many records out at once, without moving the cursor (TableReadView.cpp):
+    // the bookmarks of the view's records in the view's order, and the named fields of every
+    // record of the table (the view's and any other) in the order they are stored. `each` gets
+    // the statement standing on a record: column 0 is its bookmark, columns 1.. the fields in
+    // the order named, as stored; it returns false to stop.
+    QList<Bookmark> viewBookmarks();
+    void readStoredRecords(const QStringList &fields, const std::function<bool(const Statement &row)> &each);
 
     // Locks the current record until the session's transaction ends (commit or rollback), also
     // a transaction started after this. A writer that changes several records takes their locks

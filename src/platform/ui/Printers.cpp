@@ -65,6 +65,7 @@ void SystemPrinter::print(const reports::Pages &pages, int copies, const QString
     if (info.isNull())
         throw printError(QStringLiteral("The printer \"%1\" is not installed.").arg(m_name));
 
+    reports::keepFreedMemoryForPrinting();
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(documentName);
     printer.setFullPage(true);
