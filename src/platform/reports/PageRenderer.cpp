@@ -89,9 +89,9 @@ struct ShapedLine
 class ShapingFont
 {
 public:
-    explicit ShapingFont(const FontSpec &spec)
-        : spec(spec)
-        , font(makeFont(spec))
+    explicit ShapingFont(const FontSpec &style)
+        : style(style)
+        , font(makeFont(style))
         , lineSpacing(QFontMetricsF(font, referenceDevice()).lineSpacing())
     {}
 
@@ -117,7 +117,7 @@ public:
         return *m_kept.insert(line, ShapedLine{layout->glyphRuns(), nullptr, width});
     }
 
-    const FontSpec spec;
+    const FontSpec style;
     const QFont font;
     const double lineSpacing; // reference units
 
@@ -127,13 +127,13 @@ private:
     QSet<QString> m_seen; // lines shaped once so far
 };
 
-ShapingFont &shapingFont(const FontSpec &spec)
+ShapingFont &shapingFont(const FontSpec &style)
 {
     static std::vector<std::unique_ptr<ShapingFont>> fonts; // the few fonts of the layouts
     for (const auto &font : fonts)
-        if (font->spec == spec)
+        if (font->style == style)
             return *font;
-    fonts.push_back(std::make_unique<ShapingFont>(spec));
+    fonts.push_back(std::make_unique<ShapingFont>(style));
     return *fonts.back();
 }
 
