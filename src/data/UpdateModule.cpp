@@ -1,7 +1,7 @@
 #include "UpdateModule.h"
 
-#include "TableDefs.h"
 #include "EngineError.h"
+#include "TableDefs.h"
 #include "TableMaintenance.h"
 
 #include <QFileInfo>

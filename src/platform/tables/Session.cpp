@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-
 #include <cerrno>
 
 #include <signal.h>
@@ -87,7 +86,7 @@ void Session::removeLeftCommitFiles(const QString &folder)
 
 void Session::commitThroughFolder(const QString &folder)
 {
-    if (!m_attachments.isEmpty() || m_inTransaction)
+    if (!m_attachments.isEmpty() || m_inTransaction || !m_commitFile.isEmpty())
         throw EngineError(ErrorCode::SqlError, QStringLiteral("The session is in use"));
     // SQLite commits a transaction over several attached files atomically only when the main
     // database is a file: its shared journal goes beside it and must be seen by every copy of
@@ -104,10 +103,6 @@ void Session::commitThroughFolder(const QString &folder)
         connection = std::make_unique<Connection>(path);
     } catch (const EngineError &) {
         return; // a folder nobody may write to: no transaction of this session can write either
-    }
-    if (!m_commitFile.isEmpty()) {
-        m_connection.reset();
-        QFile::remove(m_commitFile);
     }
     m_connection = std::move(connection);
     m_commitFile = path;
@@ -311,7 +306,7 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
         throw EngineError(ErrorCode::TableNotFound,
                           QStringLiteral("The file %1 holds no table").arg(QDir::toNativeSeparators(path)));
     }
-    Attachment attachment{TableRef{m_connection.get(), schema, name, path, false}, 1, identify(path), opener};
+    Attachment attachment{TableRef{m_connection.get(), schema, name, path, false}, 1, identify(path, salt), opener};
     m_attachments.insert(path, attachment);
     return attachment.ref;
 }
@@ -332,8 +327,8 @@ TableRef Session::acquireNewFile(const QString &path, const QString &password)
         m_attachments.erase(it);
     }
     const QString schema = attachFile(absolute, key);
-    Attachment attachment{TableRef{m_connection.get(), schema, QString(), absolute, false}, 1, identify(absolute),
-                          password};
+    // never kept once released (see releaseTable), so its identity is not needed
+    Attachment attachment{TableRef{m_connection.get(), schema, QString(), absolute, false}, 1, {}, {}};
     m_attachments.insert(absolute, attachment);
     return attachment.ref;
 }
@@ -357,7 +352,7 @@ void Session::releaseTable(const TableRef &ref)
     keepFewIdle();
 }
 
-Session::FileIdentity Session::identify(const QString &path)
+Session::FileIdentity Session::identify(const QString &path, const QByteArray &salt)
 {
     FileIdentity identity;
     struct stat info;
@@ -365,7 +360,7 @@ Session::FileIdentity Session::identify(const QString &path)
         identity.device = quint64(info.st_dev);
         identity.inode = quint64(info.st_ino);
     }
-    TableKeys::inspect(path, &identity.salt);
+    identity.salt = salt;
     return identity;
 }
 
@@ -374,7 +369,9 @@ bool Session::stillServes(const Attachment &attachment) const
     // the same file as when it was attached, and the session may still open it
     if (!attachment.password.isEmpty() && !m_passwords.contains(attachment.password))
         return false;
-    return identify(attachment.ref.path) == attachment.file;
+    QByteArray salt;
+    TableKeys::inspect(attachment.ref.path, &salt);
+    return identify(attachment.ref.path, salt) == attachment.file;
 }
 
 void Session::keepFewIdle()

@@ -63,7 +63,7 @@ public:
 
     // For a session whose transactions write several table files of a folder at once (an
     // invoice's head and rows): its commits go through a journal file in that folder, so a crash
-    // leaves every file of a transaction written or none. Call before anything is attached.
+    // leaves every file of a transaction written or none. Call once, before anything is attached.
     void commitThroughFolder(const QString &folder);
     // Removes the empty commit files that copies of the program on this computer left in a folder
     // when they were ended without closing (SQLite's journals never need them).
@@ -95,7 +95,7 @@ private:
         QByteArray salt;
         bool operator==(const FileIdentity &) const = default;
     };
-    static FileIdentity identify(const QString &path);
+    static FileIdentity identify(const QString &path, const QByteArray &salt); // salt as read from the file
     struct Attachment
     {
         TableRef ref;

@@ -30,7 +30,6 @@ QString columnDefinition(const FieldDef &field)
     return column;
 }
 
-
 QString indexStatement(const QString &prefix, const QString &table, const TableStructure &structure,
                        const IndexDef &index)
 {

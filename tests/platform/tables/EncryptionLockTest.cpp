@@ -98,27 +98,23 @@ TEST(Encryption, OnlyTheTablesOwnPasswordOpensIt)
 // the same file and the session still has the password that opened it.
 TEST(Encryption, AFileKeptAttachedServesOnlyTheSameFileAndPassword)
 {
-    TempFolder folder;
     const QString password = QStringLiteral("PLÅ47");
-    Session session;
-    TableMaintenance::createTable(session, folder.path(), QStringLiteral("Notes"), notes(), password);
-    session.addPassword(password);
-    {
+    // a Notes table of one note, in a folder, through a session that keeps the password
+    const auto noteTable = [&](Session &session, const QString &folder, const QString &text) {
+        TableMaintenance::createTable(session, folder, QStringLiteral("Notes"), notes(), password);
+        session.addPassword(password);
         Table t(session);
-        openNotes(t, folder.path());
-        addNote(t, QStringLiteral("first file"));
-    }
+        openNotes(t, folder);
+        addNote(t, text);
+    };
+    TempFolder folder;
+    Session session;
+    noteTable(session, folder.path(), QStringLiteral("first file"));
     // another program puts a new file in its place (a restored or rebuilt table)
     {
         TempFolder other;
         Session elsewhere;
-        TableMaintenance::createTable(elsewhere, other.path(), QStringLiteral("Notes"), notes(), password);
-        elsewhere.addPassword(password);
-        {
-            Table t(elsewhere);
-            openNotes(t, other.path());
-            addNote(t, QStringLiteral("second file"));
-        }
+        noteTable(elsewhere, other.path(), QStringLiteral("second file"));
         const QString target = Session::tableFilePath(folder.path(), QStringLiteral("Notes"));
         const QString moved = target + QStringLiteral(".new");
         ASSERT_TRUE(QFile::copy(Session::tableFilePath(other.path(), QStringLiteral("Notes")), moved));
