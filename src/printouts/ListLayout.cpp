@@ -41,8 +41,9 @@ ListLayout::ListLayout(shell::ProgramContext &context,
     const double width = reports::bandWidth(m_report);
     m_bandWidth = width;
 
+    // The title band heads every page, so each page of a long list shows whose list it is.
     reports::Band &titleBand
-        = m_report.addBand(reports::BandType::Title, QStringLiteral("TitleBand"), 31.75);
+        = m_report.addBand(reports::BandType::PageHeader, QStringLiteral("TitleBand"), 31.75);
     titleBand.frame.bottom = true;
     Logga = titleBand.add<reports::Picture>(QStringLiteral("Logga"), QRectF(2.6, 4.0, 50.0, 24.9));
     Logga->stretch = true;

@@ -18,10 +18,10 @@ namespace printouts {
 inline const QSizeF CustomerListPaper{210, 279.4};
 inline const QSizeF ProductListPaper{210, 297};
 
-// The page every customer and product list shares: a title band with the logotype, the list's
-// title, the company name and today's date above a line; one detail block per record of the
-// print table "Printfil"; the page number at the foot. Each list builds its detail band at its
-// own positions with label() and field().
+// The page every customer and product list shares: at the top of every page a title band with
+// the logotype, the list's title, the company name and today's date above a line; one detail
+// block per record of the print table "Printfil"; the page number at the foot. Each list builds
+// its detail band at its own positions with label() and field().
 //
 // Positions and sizes are millimetres from the band's top left corner.
 class ListLayout

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QPushButton>
 #include <QTest>
 
@@ -426,6 +427,25 @@ TEST_F(ListPrintoutsTest, EveryListPrintsToThePdfPrinterInTheGridsOrderWithTheCo
         EXPECT_TRUE(text.waitForFinished(20000));
         return QString::fromUtf8(text.readAllStandardOutput());
     };
+    // Every page of the last PDF carries the company's name and the logo: pdftotext ends each
+    // page with a form feed, pdfimages lists each picture with its page number.
+    const auto companyAndLogoOnEveryPage = [&](const QString &content) {
+        QStringList pages = content.split(QLatin1Char('\f'));
+        pages.removeLast(); // what follows the last page's form feed
+        EXPECT_GE(pages.size(), 2) << "a list of a dozen records fills more than a page";
+        for (const QString &page : pages)
+            EXPECT_TRUE(page.contains(QStringLiteral("Orvalen Trading Ltd"))) << page.toStdString();
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPrinter.lastFile()});
+        EXPECT_TRUE(images.waitForFinished(20000));
+        QSet<int> pagesWithPicture;
+        // two heading lines, then one line per picture beginning with its page number
+        const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const QString &line : lines.mid(2))
+            if (const int page = line.simplified().section(QLatin1Char(' '), 0, 0).toInt(); page > 0)
+                pagesWithPicture.insert(page);
+        EXPECT_EQ(pagesWithPicture.size(), pages.size());
+    };
     // the first text's place in the printout of each expected text, in order
     const auto inOrder = [](const QString &content, const QStringList &texts) {
         qsizetype at = 0;
@@ -452,7 +472,7 @@ TEST_F(ListPrintoutsTest, EveryListPrintsToThePdfPrinterInTheGridsOrderWithTheCo
             const QString content = pdfText(++printed);
             EXPECT_TRUE(inOrder(content, {QStringLiteral("2000"), QStringLiteral("2005"), QStringLiteral("2011")}))
                 << content.toStdString();
-            EXPECT_TRUE(content.contains(QStringLiteral("Orvalen Trading Ltd")));
+            companyAndLogoOnEveryPage(content);
         }
     }
     {
