@@ -10,12 +10,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -210,6 +213,21 @@ TEST_F(PreviewTest, AOnePageReportHasNoPagingButtons)
         EXPECT_TRUE(window.btnPrint->isEnabled());
         window.btnClose->click();
         EXPECT_FALSE(window.isVisible());
+    });
+}
+
+TEST_F(PreviewTest, AFiveDigitPageCountShowsWholeInTheStatusBar)
+{
+    pages.title = str("Customers - phone list");
+    for (int n = 0; n < 11112; ++n)
+        pages.pages.append(reports::Page{});
+    preview([](TfrmNetScapePreview &window) {
+        auto *panel = window.findChild<QLabel *>(str("StatusPanel1"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->text(), str("Page 1 of 11112"));
+        window.StatusBar->layout()->activate();
+        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
+        window.btnClose->click();
     });
 }
 
