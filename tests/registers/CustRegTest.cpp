@@ -2,12 +2,18 @@
 
 #include "Country.h"
 #include "CustReg.h"
+#include "CustomerNumbers.h"
 #include "DbGrid.h"
 #include "Invoice.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +110,55 @@ TEST_F(CustRegTest, ClosingNeverGivesBackANumberThatNewDidNotJustHandOut)
     window->btnNew->click();
     EXPECT_EQ(window->DBEdit1->text(), QStringLiteral("44"));
     window->btnDelete->click();
+}
+
+TEST_F(CustRegTest, TwoWorkstationsNumberingAtOnceNeverTakeTheSameNumber)
+{
+    autoNumbers(0);
+    constexpr int Each = 150;
+    // Each child takes numbers as fast as it can and writes them to a file of its own.
+    const auto numberer = [this](const QString &out) {
+        int counter = 0;
+        registers::CustomerNumbers numbers(iniPath(), counter);
+        QFile file(out);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        for (int i = 0; i < Each; ++i)
+            file.write(QByteArray::number(numbers.take()) + '\n');
+        return 0;
+    };
+    const QString outs[2] = {program.file(QStringLiteral("first.txt")), program.file(QStringLiteral("second.txt"))};
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            int status = 1;
+            try {
+                status = numberer(outs[i]);
+            } catch (...) {
+            }
+            ::_exit(status);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    QSet<int> taken;
+    for (const QString &out : outs) {
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        ASSERT_EQ(lines.size(), Each + 1); // the last line break ends an empty line
+        for (const QByteArray &line : lines.mid(0, Each))
+            EXPECT_FALSE(taken.contains(line.toInt())) << "handed out twice: " << line.toStdString();
+        for (const QByteArray &line : lines.mid(0, Each))
+            taken.insert(line.toInt());
+    }
+    EXPECT_EQ(taken.size(), 2 * Each);
+    EXPECT_EQ(setting(shell::settings::LastCustNoKey), QString::number(2 * Each));
 }
 
 TEST_F(CustRegTest, AWrongNumberIsRefusedWithItsMessageAndEmptied)
