@@ -1,5 +1,6 @@
 #include "DataTool.h"
 
+#include "DataFolderLock.h"
 #include "FreshInstallation.h"
 #include "Table.h"
 #include "TableMaintenance.h"
@@ -25,7 +26,7 @@ const QLatin1String HelpText(
     "  init FOLDER          create FOLDER with every table, empty; a folder that already\n"
     "                       holds a table is left alone\n"
     "  verify FOLDER        verify every table of FOLDER and repair what is damaged;\n"
-    "                       nobody may use the program on FOLDER meanwhile\n"
+    "                       refused while a copy of the program uses FOLDER\n"
     "  export FOLDER TABLE  write TABLE of FOLDER to standard output as CSV (RFC 4180):\n"
     "                       a header of field names, then the records in their order\n"
     "                       of entry; dates yyyy-MM-dd, amounts with '.', True/False\n"
@@ -160,6 +161,11 @@ int verify(const QString &folder,
     const QStringList files = tableFiles(folder);
     if (files.isEmpty())
         throw Misuse(QStringLiteral("The folder %1 holds no tables").arg(native(folder)));
+    // A repair rewrites table files: no running copy of the program may have them open.
+    sys::DataFolderLock lock;
+    QString reason;
+    if (!lock.lockExclusive(folder, &reason))
+        throw Misuse(reason);
 
     int result = DataToolExit::Done;
     db::Session session(QStringLiteral("dbsRepair"));

@@ -2,6 +2,7 @@
 
 #include "DataFixture.h"
 
+#include "DataFolderLock.h"
 #include "Sqlite.h"
 #include "TableMaintenance.h"
 
@@ -134,6 +135,15 @@ TEST(DataToolTest, VerifyReportsEveryTableAndRepairsADamagedOne)
     EXPECT_TRUE(run.err.isEmpty());
 
     damageIndex(folder.session, folder.path(), Tables::Taxes, str("Description"));
+    {
+        // a running copy of the program holds the folder: nothing is repaired under it
+        sys::DataFolderLock runningCopy;
+        ASSERT_TRUE(runningCopy.lockShared(folder.path()));
+        run = runTool({ str("verify"), folder.path() });
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(str("in use by another copy of the program"))) << run.err.toStdString();
+    }
     run = runTool({ str("verify"), folder.path() });
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     QStringList expected = AllTablesSound;
