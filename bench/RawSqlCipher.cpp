@@ -18,9 +18,10 @@ QByteArray rawKey(const QString &folder, const QString &table)
     return db::TableKeys::keyFor(tablePassword(table), salt);
 }
 
-RawDatabase::RawDatabase()
+RawDatabase::RawDatabase(const QString &mainFile)
 {
-    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    const QByteArray name = mainFile.isEmpty() ? QByteArray(":memory:") : mainFile.toUtf8();
+    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         fail("open");
 }
 

@@ -12,11 +12,12 @@ namespace bench {
 // file's salt once per process, as the engine derives it, so that both sides open with a raw key.
 QByteArray rawKey(const QString &folder, const QString &table);
 
-// A connection of its own: an in-memory main database with the table files attached to it.
+// A connection of its own: an in-memory main database (or, for commits over several attached
+// files that must be atomic, a main database file at `mainFile`) with the table files attached.
 class RawDatabase
 {
 public:
-    RawDatabase();
+    explicit RawDatabase(const QString &mainFile = QString());
     ~RawDatabase();
     RawDatabase(const RawDatabase &) = delete;
     RawDatabase &operator=(const RawDatabase &) = delete;

@@ -9,6 +9,9 @@
 #include "Query.h"
 #include "Table.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -402,11 +405,16 @@ void appendCustomerRaw(benchmark::State &state, const QString &folder)
 
 constexpr int InvoiceRows = 20;
 
-void storeInvoiceEngine(benchmark::State &state, const QString &folder)
+// throughFolder: the commit goes through a journal in the data folder, as the invoice store's
+// does, so that a crash keeps the head and its rows together (a main database file, and SQLite's
+// shared journal beside it, on both sides).
+void storeInvoiceEngine(benchmark::State &state, const QString &folder, bool throughFolder)
 {
     {
         // as the invoice editor holds them: heads in "Invoice no" order, rows a detail of the head
         db::Session session(QStringLiteral("benchStore"));
+        if (throughFolder)
+            session.commitThroughFolder(folder);
         addTablePasswords(session);
         auto heads = makeTable(session, folder, IHead, QStringLiteral("Invoice no"));
         auto rows = makeTable(session, folder, IRow, QStringLiteral("ID"));
@@ -449,10 +457,11 @@ void storeInvoiceEngine(benchmark::State &state, const QString &folder)
     removeBenchRecords(folder);
 }
 
-void storeInvoiceRaw(benchmark::State &state, const QString &folder)
+void storeInvoiceRaw(benchmark::State &state, const QString &folder, bool throughFolder)
 {
+    const QString mainFile = throughFolder ? QDir(folder).filePath(QStringLiteral("bench-raw.commit")) : QString();
     {
-        RawDatabase db;
+        RawDatabase db(mainFile);
         db.attach(folder, IHead, rawKey(folder, IHead));
         db.attach(folder, IRow, rawKey(folder, IRow));
         {
@@ -497,6 +506,8 @@ void storeInvoiceRaw(benchmark::State &state, const QString &folder)
         db.detach(IHead);
         db.detach(IRow);
     }
+    if (!mainFile.isEmpty())
+        QFile::remove(mainFile);
     removeBenchRecords(folder);
 }
 
@@ -811,8 +822,12 @@ void registerTableBenchmarks(const QString &folder)
     add("LocateCustNo/raw", guarded(findCustomerRaw, folder))->MinTime(minTime);
     add("AppendPostCustomer/engine", guarded(appendCustomerEngine, folder))->Iterations(50);
     add("AppendPostCustomer/raw", guarded(appendCustomerRaw, folder))->Iterations(50);
-    add("StoreInvoice20Rows/engine", guarded(storeInvoiceEngine, folder))->Iterations(30);
-    add("StoreInvoice20Rows/raw", guarded(storeInvoiceRaw, folder))->Iterations(30);
+    add("StoreInvoice20Rows/engine", guarded(std::bind(storeInvoiceEngine, _1, _2, false), folder))->Iterations(30);
+    add("StoreInvoice20Rows/raw", guarded(std::bind(storeInvoiceRaw, _1, _2, false), folder))->Iterations(30);
+    add("StoreInvoice20RowsThroughFolder/engine", guarded(std::bind(storeInvoiceEngine, _1, _2, true), folder))
+        ->Iterations(30);
+    add("StoreInvoice20RowsThroughFolder/raw", guarded(std::bind(storeInvoiceRaw, _1, _2, true), folder))
+        ->Iterations(30);
     add("ReminderList/engine", guarded(reminderListEngine, folder))->MinTime(minTime);
     add("ReminderList/raw", guarded(reminderListRaw, folder))->MinTime(minTime);
     add("QuickSums/engine", guarded(quickSumsEngine, folder))->MinTime(minTime);
