@@ -62,7 +62,7 @@ QLabel *statusPanel(const QString &name, int width)
     auto *panel = new QLabel;
     panel->setObjectName(name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    // at least the design's width; a longer text ("Page 1 of 11112") widens it instead of being cut
+    // at least the design's width; a longer text ("Page 1 of 12500") widens it instead of being cut
     panel->setMinimumWidth(width);
     return panel;
 }
