@@ -48,6 +48,9 @@ void RawDatabase::attach(const QString &folder, const QString &table, const QByt
     attach.bind(1, db::Session::tableFilePath(folder, table));
     attach.bind(2, QString::fromLatin1(key));
     attach.step();
+    // the page cache the engine gives every attached file, so neither side decrypts a page again
+    // because the other kept more of them
+    exec(("PRAGMA \"" + table.toUtf8() + "\".cache_size = -16384").constData());
 }
 
 void RawDatabase::attachWithPassphrase(const QString &folder, const QString &table, const QString &password)
