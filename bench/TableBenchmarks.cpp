@@ -7,15 +7,20 @@
 #include "TableDefs.h"
 
 #include "Query.h"
+#include "Session.h"
+#include "Sqlite.h"
 #include "Table.h"
+#include "TableMaintenance.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <climits>
 #include <functional>
+#include <stdexcept>
 
 using data::Tables::Customers;
 using data::Tables::IHead;
@@ -793,6 +798,38 @@ benchmark::internal::Benchmark *add(const char *name, BenchFunction function)
         ->UseRealTime();
 }
 
+// --- the indexes a data folder of an earlier release gets at its first start -------------------
+
+// On a copy of IHead without any of its indexes, the start-up step that gives it the indexes of
+// the current definition: the most an earlier release's folder can take, as it had some of them.
+void updateIHeadIndexes(benchmark::State &state, const QString &folder)
+{
+    const data::TableDefinition *definition = data::findTable(IHead);
+    QTemporaryDir copy;
+    const QString copied = db::Session::tableFilePath(copy.path(), IHead);
+    int made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copied);
+        if (!QFile::copy(db::Session::tableFilePath(folder, IHead), copied))
+            throw std::runtime_error("cannot copy IHead");
+        {
+            db::Session session(QStringLiteral("benchDropIndexes"));
+            addTablePasswords(session);
+            const db::TableRef ref = session.acquireTable(copy.path(), IHead);
+            for (const db::IndexDef &index : definition->structure.indexes)
+                session.connection().exec(
+                    QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(db::quoteIdentifier(ref.schema), db::quoteIdentifier(index.name)));
+            session.releaseTable(ref);
+        }
+        state.ResumeTiming();
+        db::Session session(QStringLiteral("benchIndexes"));
+        addTablePasswords(session);
+        made = db::TableMaintenance::updateIndexes(session, copy.path(), IHead, definition->structure);
+    }
+    state.counters["indexes"] = made;
+}
+
 } // namespace
 
 void registerTableBenchmarks(const QString &folder)
@@ -840,6 +877,7 @@ void registerTableBenchmarks(const QString &folder)
     add("FinanceList/raw", guarded(financeListRaw, folder))->MinTime(minTime);
     add("CustomerInvoiceList/engine", guarded(customerInvoicesEngine, folder))->MinTime(minTime);
     add("CustomerInvoiceList/raw", guarded(customerInvoicesRaw, folder))->MinTime(minTime);
+    add("UpdateIHeadIndexes/engine", guarded(updateIHeadIndexes, folder))->Iterations(2);
 }
 
 } // namespace bench
