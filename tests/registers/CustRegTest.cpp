@@ -1,5 +1,6 @@
 #include "RegisterFixture.h"
 
+#include "ChildProcesses.h"
 #include "Country.h"
 #include "CustReg.h"
 #include "CustomerNumbers.h"
@@ -11,9 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -116,36 +114,18 @@ TEST_F(CustRegTest, TwoWorkstationsNumberingAtOnceNeverTakeTheSameNumber)
 {
     autoNumbers(0);
     constexpr int Each = 150;
+    const QString outs[2] = {program.file(QStringLiteral("first.txt")), program.file(QStringLiteral("second.txt"))};
     // Each child takes numbers as fast as it can and writes them to a file of its own.
-    const auto numberer = [this](const QString &out) {
+    runInChildProcesses(2, [&](int i) {
         int counter = 0;
         registers::CustomerNumbers numbers(iniPath(), counter);
-        QFile file(out);
+        QFile file(outs[i]);
         if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        for (int i = 0; i < Each; ++i)
+            return false;
+        for (int n = 0; n < Each; ++n)
             file.write(QByteArray::number(numbers.take()) + '\n');
-        return 0;
-    };
-    const QString outs[2] = {program.file(QStringLiteral("first.txt")), program.file(QStringLiteral("second.txt"))};
-    pid_t children[2];
-    for (int i = 0; i < 2; ++i) {
-        children[i] = ::fork();
-        ASSERT_GE(children[i], 0);
-        if (children[i] == 0) {
-            int status = 1;
-            try {
-                status = numberer(outs[i]);
-            } catch (...) {
-            }
-            ::_exit(status);
-        }
-    }
-    for (const pid_t child : children) {
-        int status = -1;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return true;
+    });
     QSet<int> taken;
     for (const QString &out : outs) {
         QFile file(out);

@@ -3,15 +3,13 @@
 #include "SettingsKeys.h"
 #include "TextEscaping.h"
 
+#include "ChildProcesses.h"
 #include "TempFolder.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace shell;
 namespace keys = shell::settings;
@@ -432,28 +430,13 @@ TEST(SettingsFile, TwoProcessesWritingAtOnceBothKeepTheirKeys)
             file.save();
         }
     };
-    pid_t children[2];
     const std::pair<QString, QString> roles[2] = { { keys::LastNoKey, QStringLiteral("First") },
                                                    { keys::LastCustNoKey,
                                                      QStringLiteral("Second") } };
-    for (int i = 0; i < 2; ++i) {
-        children[i] = ::fork();
-        ASSERT_GE(children[i], 0);
-        if (children[i] == 0) {
-            int status = 0;
-            try {
-                writer(roles[i].first, roles[i].second);
-            } catch (...) {
-                status = 1;
-            }
-            ::_exit(status);
-        }
-    }
-    for (const pid_t child : children) {
-        int status = -1;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    runInChildProcesses(2, [&](int i) {
+        writer(roles[i].first, roles[i].second);
+        return true;
+    });
 
     const SettingsFile result(path);
     EXPECT_EQ(result.readInteger(keys::InvoiceSection, keys::TermsKey, 0), 30);
