@@ -5,6 +5,8 @@
 #include "RawSqlCipher.h"
 #include "Reminders.h"
 #include "TableDefs.h"
+#include "TablePasswords.h"
+#include "UpdateModule.h"
 
 #include "Query.h"
 #include "Session.h"
@@ -830,6 +832,13 @@ void updateIHeadIndexes(benchmark::State &state, const QString &folder)
     state.counters["indexes"] = made;
 }
 
+// Every start of the program: each table's indexes compared with its definition, none made.
+void updateIndexesAtStart(benchmark::State &state, const QString &folder)
+{
+    for (auto _ : state)
+        data::updateIndexes(folder, data::TablePasswords());
+}
+
 } // namespace
 
 void registerTableBenchmarks(const QString &folder)
@@ -878,6 +887,7 @@ void registerTableBenchmarks(const QString &folder)
     add("CustomerInvoiceList/engine", guarded(customerInvoicesEngine, folder))->MinTime(minTime);
     add("CustomerInvoiceList/raw", guarded(customerInvoicesRaw, folder))->MinTime(minTime);
     add("UpdateIHeadIndexes/engine", guarded(updateIHeadIndexes, folder))->Iterations(2);
+    add("UpdateIndexesAtStart/engine", guarded(updateIndexesAtStart, folder))->MinTime(minTime);
 }
 
 } // namespace bench
