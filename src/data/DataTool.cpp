@@ -37,7 +37,7 @@ const QLatin1String HelpText(
     "  --help               show this help\n"
     "\n"
     "Exit status: 0 done, 1 the tables reported an error, 2 wrong arguments, no such folder\n"
-    "or table, or nothing to do (nothing is changed then).\n");
+    "or table, the folder in use, or nothing to do (nothing is changed then).\n");
 
 // A fault in what the caller asked for: reported with exit code 2, before anything changes.
 class Misuse : public std::runtime_error

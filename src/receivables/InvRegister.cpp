@@ -257,7 +257,8 @@ void TfmInvRegister::rgFakturorClick(int item)
     if (rgFakturorItems->checkedId() != item)
         rgFakturorItems->button(item)->setChecked(true);
     // The tables stay open, so the pages they have read stay at hand; the order stays as it was
-    // and the view starts at its first head.
+    // and the view starts at its first head. Of the two changes, the one made while the filter is
+    // off costs nothing, so the view is read once.
     const QString filter = filterOf(item);
     if (filter.isEmpty()) {
         dbInvHead.setFiltered(false);

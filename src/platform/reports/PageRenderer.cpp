@@ -5,20 +5,20 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
-#include <QSet>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QTextLayout>
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <vector>
 
 namespace reports {
 
