@@ -2,15 +2,15 @@
 // into the print table, the list gathered and produced, its first page shown in the preview, and
 // the whole list written by the PDF printer. Each reports the time per page beside the total.
 #include "BenchData.h"
+#include "ModalRunner.h"
 #include "PageRenderer.h"
+#include "PageViewer.h"
 #include "PrintTable.h"
 #include "ProgramContext.h"
 #include "RawSqlCipher.h"
 #include "Session.h"
 #include "Table.h"
 #include "TableDefs.h"
-#include "ModalRunner.h"
-#include "PageViewer.h"
 #include "prev2_32.h"
 #include "qrCustOutPhone.h"
 

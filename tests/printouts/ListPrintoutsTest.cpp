@@ -18,8 +18,8 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QSet>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
