@@ -118,7 +118,9 @@ SettingsFile::Contents SettingsFile::Contents::parse(const QString &source)
     Section *current = nullptr;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+        // Every CR before the line's end belongs to the line end ("\r\r\n" of a file copied twice
+        // in text mode); a value that kept them lost one at every save of other keys.
+        while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty())

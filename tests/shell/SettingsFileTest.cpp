@@ -305,6 +305,29 @@ TEST(SettingsFile, WriteBackKeepsEverythingLoadedAndAppendsNewKeys)
               text("Åsa Bröd €"));
 }
 
+TEST(SettingsFile, CarriageReturnsBeforeALineEndAreNoPartOfTheValue)
+{
+    TempFolder folder;
+    const QString path = folder.file(keys::InvoiceFileName);
+    writeFile(path, "[Invoice]\r\r\nLastNo=7\r\r\r\nFree Text=a\rb\r\r\n");
+    SettingsFile file(path);
+    EXPECT_EQ(file.readString(keys::InvoiceSection, keys::LastNoKey, QString()), QStringLiteral("7"));
+    EXPECT_EQ(file.readInteger(keys::InvoiceSection, keys::LastNoKey, 0), 7);
+    EXPECT_EQ(file.readString(keys::InvoiceSection, keys::FreeTextKey, QString()),
+              QStringLiteral("a\rb"));
+
+    // Saving another key leaves these reading the same, however often it is done.
+    for (int i = 0; i < 2; ++i) {
+        file.writeInteger(keys::InvoiceSection, keys::TermsKey, 30 + i);
+        file.save();
+        const SettingsFile reread(path);
+        EXPECT_EQ(reread.readString(keys::InvoiceSection, keys::LastNoKey, QString()),
+                  QStringLiteral("7"));
+        EXPECT_EQ(reread.readString(keys::InvoiceSection, keys::FreeTextKey, QString()),
+                  QStringLiteral("a\rb"));
+    }
+}
+
 TEST(SettingsFile, ValueWithALineBreakCannotAddKeysOrSections)
 {
     TempFolder folder;
