@@ -215,7 +215,7 @@ QString tokenText(const Token &token)
 }
 
 // Whether two tokens written next to each other would read back as something else ("IS" "NULL"
-// as ISNULL, "<" ">" as "<>", "-" "-" as a comment, 'a' 'b' as a'b).
+// as ISNULL, "<" ">" as "<>", "-" "-" as a comment, 'a' 'b' as a'b, "." "5" as .5).
 bool needsSeparator(const Token &left, const Token &right)
 {
     const bool leftWord = left.kind == Token::Identifier || left.kind == Token::Number
@@ -226,7 +226,8 @@ bool needsSeparator(const Token &left, const Token &right)
     if (left.kind == right.kind
         && (left.kind == Token::String || left.kind == Token::QuotedIdentifier))
         return true;
-    if (left.kind == Token::Number && isOperator(right, QLatin1String(".")))
+    if ((left.kind == Token::Number && isOperator(right, QLatin1String(".")))
+        || (isOperator(left, QLatin1String(".")) && right.kind == Token::Number))
         return true;
     if (left.kind == Token::Operator && right.kind == Token::Operator) {
         const QString joint = left.text.right(1) + right.text.left(1);

@@ -180,6 +180,11 @@ TEST(SqlTokenizer, UntokenizeSeparatesTokensThatWouldReadAsOne)
         { { { Token::Operator, str("-") }, { Token::Operator, str("-") } }, "- -" },
         { { { Token::Operator, str("/") }, { Token::Operator, str("*") } }, "/ *" },
         { { { Token::Number, str("1") }, { Token::Operator, str(".") } }, "1 ." },
+        // A dot before digits would begin a number (".5").
+        { { { Token::Identifier, str("t") },
+            { Token::Operator, str(".") },
+            { Token::Number, str("5") } },
+          "t. 5" },
         // Nothing is added where the tokens read back as they are.
         { { { Token::Identifier, str("x") },
             { Token::Operator, str("=") },
