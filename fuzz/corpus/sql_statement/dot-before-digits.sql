@@ -1,0 +1,2 @@
+SELECT "Invoice no", 'i-t' -s' not a comment', 1. 53-e.5,2 FROM IHEAD, Customers c /* t!o tables */ WHERutTE .re = False -- the end
+ AND NULL <> Paid AND NULL + 1 = 2; SELECT * FROM (SELECT * FROM IRow) x JOiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiIN Products p USING (Article)

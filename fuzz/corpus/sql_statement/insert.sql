@@ -1,0 +1,3 @@
+INSERT INTO REMINDERS
+(Source, "Date 1")
+VALUES (:Number, :Dat)

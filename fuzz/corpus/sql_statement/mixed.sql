@@ -1,0 +1,2 @@
+SELECT "Invoice no", 'it''s -- not a comment', 1.5e-3, .25 FROM IHEAD, Customers c /* two tables */ WHERE t.True = False -- the end
+ AND NULL <> Paid AND NULL + 1 = 2; SELECT * FROM (SELECT * FROM IRow) x JOIN Products p USING (Article)

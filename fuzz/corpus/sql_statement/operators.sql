@@ -1,0 +1,1 @@
+SELECT * FROM Customers WHERE "Cust. no" = :CustNo AND Company || City != '' AND Discount >= -0.5 AND x<=y

@@ -1,0 +1,1 @@
+SELECT Sum("Sum")AS Total FROM TRow

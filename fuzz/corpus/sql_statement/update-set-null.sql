@@ -1,0 +1,3 @@
+UPDATE IHEAD
+SET "Interest charged" = :Summa, Reminder = NULL
+WHERE ID = :ID
