@@ -495,6 +495,27 @@ private:
 
     bool atEnd() const { return m_pos >= m_tokens.size(); }
 
+    // The parser reads nesting (parentheses, NOT, signs, UPPER and LOWER) by recursion: a limit
+    // far beyond any real filter keeps a hostile text from overflowing the stack.
+    static constexpr int MaxNesting = 256;
+    class Nesting
+    {
+    public:
+        explicit Nesting(FilterParser &parser)
+            : m_parser(parser)
+        {
+            if (m_parser.m_nesting >= MaxNesting)
+                m_parser.error(QStringLiteral("it nests too deeply"));
+            ++m_parser.m_nesting;
+        }
+        ~Nesting() { --m_parser.m_nesting; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+
+    private:
+        FilterParser &m_parser;
+    };
+
     bool acceptKeyword(QLatin1String word)
     {
         if (atEnd() || !isKeyword(m_tokens[m_pos], word))
@@ -538,6 +559,7 @@ private:
 
     Operand parseNot()
     {
+        const Nesting nesting(*this);
         if (acceptKeyword(QLatin1String("NOT")))
             return compound(Operand::Other, QLatin1String("NOT ") + parseNot().sql);
         return parsePredicate();
@@ -714,6 +736,7 @@ private:
 
     Operand parseSum()
     {
+        const Nesting nesting(*this);
         Operand left = parseProduct();
         while (!atEnd()
                && (isOperator(m_tokens[m_pos], QLatin1String("+"))
@@ -746,6 +769,7 @@ private:
 
     Operand parseUnary()
     {
+        const Nesting nesting(*this);
         if (acceptOperator(QLatin1String("+")))
             return parseUnary();
         if (!acceptOperator(QLatin1String("-")))
@@ -757,7 +781,9 @@ private:
                                                           : QVariant(-value.toDouble());
             return operand;
         }
-        return compound(Operand::Other, u'-' + operand.sql);
+        // "- -x" written as "--x" would begin a comment, hiding the rest of the statement.
+        const QLatin1String minus(operand.sql.startsWith(u'-') ? "- " : "-");
+        return compound(Operand::Other, minus + operand.sql);
     }
 
     Operand parsePrimary()
@@ -851,6 +877,7 @@ private:
     const QString m_prefix;
     QList<Token> m_tokens; // without the Space tokens
     qsizetype m_pos = 0;
+    int m_nesting = 0; // the recursive reads under way
     QList<QPair<QString, QVariant>> m_parameters;
 };
 

@@ -386,6 +386,7 @@ TEST(SqlFilter, TranslatesFilters)
           "ifnull(\"Customer\" COLLATE NOCASE = :flt1, '' = :flt1)",
           { "flt1=QString:acme" } },
         { "10 < ID", false, "\"ID\" > :flt1", { "flt1=qlonglong:10" } },
+        { "- -ID = 3", false, "- -\"ID\" = :flt1", { "flt1=qlonglong:3" } },
         { "(Total * 2 >= 100) OR NOT (Printed = True)",
           false,
           "(\"Total\" * :flt1 >= :flt2) OR NOT (\"Printed\" = 1)",
@@ -477,6 +478,30 @@ TEST(SqlFilter, RejectsFiltersThatDoNotParse)
             [&] { db::sql::translateFilter(str(c.filter), c.caseInsensitive, invoiceFields); });
         EXPECT_TRUE(message.contains(str(c.message)))
             << c.filter << " gave: " << message.toStdString();
+    }
+}
+
+TEST(SqlFilter, DeepNestingIsRefusedWithAMessage)
+{
+    // Each shape nested a few times translates; nested thousands of times it fails with the
+    // engine's error instead of overflowing the stack.
+    struct Shape
+    {
+        const char *open;
+        const char *close;
+    };
+    const Shape shapes[] = { { "(", ")" }, { "NOT ", "" }, { "- ", "" }, { "UPPER(", ")" } };
+    const auto nested = [](const Shape &shape, int depth) {
+        return str(shape.open).repeated(depth) + QStringLiteral("ID")
+            + str(shape.close).repeated(depth) + QStringLiteral(" = 1");
+    };
+    for (const Shape &shape : shapes) {
+        EXPECT_NO_THROW(db::sql::translateFilter(nested(shape, 20), false, invoiceFields))
+            << shape.open;
+        const QString message = sqlErrorOf(
+            [&] { db::sql::translateFilter(nested(shape, 20000), false, invoiceFields); });
+        EXPECT_TRUE(message.contains(QStringLiteral("nests too deeply")))
+            << shape.open << ": " << message.left(200).toStdString();
     }
 }
 
@@ -616,6 +641,7 @@ TEST_F(FilterMeaning, FiltersFindTheRowsTheySay)
         { "Customer < 'b'", true, { "3", "4", "5" } },
         { "'acme' = Customer", true, { "3", "5" } },
         { "5 < ID", false, { "6", "7", "8", "9" } },
+        { "- -ID = 3", false, { "3" } }, // no comment begins between the two minus signs
         { "Total > 60.5", false, { "1", "3", "6" } },
         { "Total * 2 >= 100", false, { "1", "2", "3", "6" } },
         { "NOT (Printed = True) OR ID = 1", false, { "1", "4", "5" } },
