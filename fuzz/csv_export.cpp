@@ -136,10 +136,13 @@ QList<QStringList> parseCsv(const QString &text)
     return records;
 }
 
-// What the table keeps of a text: at most the field's size, an empty text as none.
+// What the table keeps of a text: at most the field's size, never half of a character (a
+// character beyond U+FFFF takes two of the size's units); an empty text as none.
 QString stored(const QString &text, int size)
 {
-    return text.left(size);
+    if (text.size() <= size)
+        return text;
+    return text.left(text.at(size - 1).isHighSurrogate() ? size - 1 : size);
 }
 
 void compare(const QStringList &cells, const Record &r, const QString &csv)
