@@ -105,6 +105,27 @@ TEST_F(FilreparationTest, AFailureIsReportedAndTheOtherTablesAreStillRepaired)
     EXPECT_EQ(window.lbFilvisa->text(), QStringLiteral("DONE"));
 }
 
+TEST_F(FilreparationTest, APlainTableWithADestroyedHeaderIsReportedDamagedNotLocked)
+{
+    installTables();
+    {
+        QFile file(dataFile(QStringLiteral("Reminders.DAT")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(100, '\0'));
+    }
+    TfmFilreparation window(context);
+    window.btnStartClick();
+    for (const QString &line : window.results()) {
+        if (line.startsWith(QStringLiteral("Reminders.DAT: "))) {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("Reminders.DAT: Repair failed: Table 'Reminders' is damaged: ")))
+                << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("password"))) << line.toStdString();
+        } else {
+            EXPECT_TRUE(line.endsWith(QStringLiteral(": Database OK"))) << line.toStdString();
+        }
+    }
+}
+
 TEST_F(FilreparationTest, AFolderWithoutTablesIsDoneAtOnce)
 {
     TfmFilreparation window(context);

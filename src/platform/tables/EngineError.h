@@ -8,6 +8,7 @@ namespace db {
 
 // The error codes that windows turn into their own messages keep the original engine's numbers.
 namespace ErrorCode {
+inline constexpr int TableCorrupt = 8961;       // a table file whose header cannot be read
 inline constexpr int KeyViolation = 9729;       // duplicate value in a unique index
 inline constexpr int RequiredFieldEmpty = 9732; // a required field posted without a value
 inline constexpr int RecordLocked = 10258;      // a record lock not had after the retries

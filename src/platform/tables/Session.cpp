@@ -259,6 +259,7 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
         m_attachments.erase(it);
     }
 
+    detachGoneIdle();
     QByteArray salt;
     const TableKeys::FileKind kind = TableKeys::inspect(path, &salt);
     if (kind == TableKeys::FileKind::Missing || kind == TableKeys::FileKind::Empty)
@@ -295,6 +296,11 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
                     throw;
             }
         }
+        if (schema.isEmpty() && !TableKeys::looksEncrypted(path))
+            throw EngineError(ErrorCode::TableCorrupt,
+                              QStringLiteral("Table '%1' is damaged: %2 is not a table file, or its "
+                                             "header cannot be read")
+                                  .arg(tableName, QDir::toNativeSeparators(path)));
         if (schema.isEmpty())
             throw EngineError(ErrorCode::InvalidPassword,
                               QStringLiteral("Table '%1' is encrypted and no password of the "
@@ -390,6 +396,26 @@ void Session::keepFewIdle()
     for (qsizetype i = 0; i < idle.size() - kept; ++i)
         if (tryDetach(m_attachments.value(idle[i]).ref.schema))
             m_attachments.remove(idle[i]);
+}
+
+void Session::detachGoneIdle()
+{
+    // A kept file that was removed or replaced since (another folder now, a restore) must not
+    // stay attached: a write transaction takes every attached file, and one whose file moved
+    // refuses it, so no table of the session could be written any more.
+    const auto gone = [this](const Attachment &attachment) {
+        try {
+            return !stillServes(attachment);
+        } catch (const EngineError &) {
+            return true; // there, but no longer readable
+        }
+    };
+    for (auto it = m_attachments.begin(); it != m_attachments.end();) {
+        if (it->uses == 0 && gone(*it) && tryDetach(it->ref.schema))
+            it = m_attachments.erase(it);
+        else
+            ++it;
+    }
 }
 
 void Session::detachIdle()

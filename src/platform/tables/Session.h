@@ -105,6 +105,7 @@ private:
         quint64 lastUse = 0;
     };
     bool stillServes(const Attachment &attachment) const;
+    void detachGoneIdle();
     void keepFewIdle();
     QString attachFile(const QString &path, const QByteArray &key);
     bool tryDetach(const QString &schema);

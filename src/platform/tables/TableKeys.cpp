@@ -2,12 +2,16 @@
 
 #include "EngineError.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+
+#include <algorithm>
+#include <array>
 
 namespace db::TableKeys {
 
@@ -43,6 +47,25 @@ FileKind inspect(const QString &path, QByteArray *salt)
     if (salt)
         *salt = head;
     return FileKind::Encrypted;
+}
+
+bool looksEncrypted(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The smallest page of an encrypted file is 512 bytes; the first pages are enough to tell.
+    const QByteArray pages = file.read(64 * 1024);
+    if (pages.size() < 512)
+        return false;
+    std::array<qsizetype, 256> counts{};
+    for (const char c : QByteArrayView(pages).sliced(SaltBytes))
+        ++counts[static_cast<unsigned char>(c)];
+    const qsizetype size = pages.size() - SaltBytes;
+    const auto distinct = std::count_if(counts.begin(), counts.end(), [](qsizetype n) { return n > 0; });
+    // Ciphertext has a zero byte in 256 (0.4 %) and every byte value in a few hundred bytes;
+    // 3 % zeros or fewer than 200 values are far beyond what random pages show.
+    return counts[0] * 100 <= size * 3 && distinct >= 200;
 }
 
 QByteArray keyFor(const QString &password, const QByteArray &salt)

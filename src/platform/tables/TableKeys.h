@@ -14,6 +14,11 @@ enum class FileKind { Missing, Empty, Plain, Encrypted };
 
 FileKind inspect(const QString &path, QByteArray *salt = nullptr);
 
+// Whether a file that is not a plain table can be an encrypted one: its pages read as random
+// bytes. A plain table whose header was destroyed still shows the zero bytes every table page
+// has (free space, small numbers), so it is told from a table no password opens.
+bool looksEncrypted(const QString &path);
+
 // The KEY text for ATTACH: a raw key with the salt ("x'...'"), derived from the password.
 QByteArray keyFor(const QString &password, const QByteArray &salt);
 

@@ -130,6 +130,28 @@ TEST(Encryption, AFileKeptAttachedServesOnlyTheSameFileAndPassword)
     EXPECT_EQ(codeOf([&] { openNotes(t, folder.path()); }), ErrorCode::InvalidPassword);
 }
 
+// A kept file whose folder is gone (the data of another folder, the folder a restore moved away)
+// must not stop the session writing its other tables: a write takes every attached file.
+TEST(Encryption, AFileKeptAttachedWhoseFolderIsGoneDoesNotStopWrites)
+{
+    Session session;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TempFolder folder; // removed at the end of the round, its file still kept attached
+        TableMaintenance::createTable(session, folder.path(), QStringLiteral("Notes"), notes());
+        Table t(session);
+        openNotes(t, folder.path());
+        addNote(t, QStringLiteral("written"));
+        Query q(session);
+        q.setSql({QStringLiteral("INSERT INTO Notes (Text) VALUES (:Text)")});
+        q.setDatabaseName(folder.path());
+        q.paramByName(QStringLiteral("Text")).setAsString(QStringLiteral("inserted"));
+        EXPECT_EQ(codeOf([&] { q.execSql(); }), 0);
+        t.refresh();
+        EXPECT_EQ(t.recordCount(), 2);
+    }
+}
+
 TEST(Transactions, ARollbackLeavesNoTrace)
 {
     TempFolder folder;

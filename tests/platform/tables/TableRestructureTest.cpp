@@ -526,7 +526,16 @@ TEST_F(RepairTest, RefusesAFileItCannotOpen)
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(4096, 'x'));
          },
-         ErrorCode::InvalidPassword},
+         ErrorCode::TableCorrupt},
+        {"a plain table whose header is destroyed",
+         [this](const QString &file) {
+             TableMaintenance::createTable(session, QFileInfo(file).absolutePath(), str("Rows"),
+                                           DamageFixture::structure(false), QString());
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(100, '\x5a'));
+         },
+         ErrorCode::TableCorrupt},
         {"a database without a table",
          [this](const QString &file) {
              const TableRef ref = session.acquireNewFile(file, QString());
