@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "BackupFiles.h"
 #include "MaintenanceCommands.h"
 #include "FinanceCharging.h"
 #include "ReceivablesCommands.h"
@@ -20,11 +21,16 @@ Program::Program(shell::ProgramContext &context)
 
 Program::~Program() = default;
 
-void Program::start(const shell::StartupEnvironment &environment)
+bool Program::start(const shell::StartupEnvironment &environment)
 {
     m_main->FormCreate(environment);
+    if (!m_main->holdsDataFolder())
+        return false;
+    // no restore runs while this copy holds the folder: a half-built one is a stopped restore's
+    maintenance::removeUnfinishedRestore(m_context.DataFolder);
     connectCommands();
     m_service = std::make_unique<shell::TdmService>();
+    return true;
 }
 
 void Program::connectCommands()

@@ -21,8 +21,10 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    // Start-up (the main window's FormCreate), then the commands of the menu.
-    void start(const shell::StartupEnvironment &environment);
+    // Start-up (the main window's FormCreate), then the commands of the menu. False when this
+    // copy could not take the data folder (another copy backs it up, restores or repairs it):
+    // the main window must not open then.
+    bool start(const shell::StartupEnvironment &environment);
 
     shell::TfmStart &mainWindow() { return *m_main; }
 

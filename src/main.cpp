@@ -41,7 +41,8 @@ int main(int argc, char **argv)
     environment.arguments = app.arguments();
     environment.currentDirectory = QDir::currentPath();
     environment.screenWidth = [] { return QGuiApplication::primaryScreen()->geometry().width(); };
-    program.start(environment);
+    if (!program.start(environment))
+        return 1; // the data is being backed up, restored or repaired: the message said so
     program.mainWindow().show();
     ui::centreOnScreen(program.mainWindow());
     return app.exec();

@@ -172,15 +172,18 @@ void TfmBackup::btnBackupClick()
 void TfmBackup::btnStartBackupClick()
 {
     const QString medium = m_context.drives.a;
-    if (m_dataSize > freeSpace(medium)) { // no medium has no free space
-        information(QStringLiteral("Too little room on the diskette! Change to an empty diskette."));
-        return;
-    }
     if (!takeDataFolder())
         return;
     CopyFailures failures;
     {
         const ExclusiveDataUse alone(*m_context.dataLock);
+        // what a stopped backup or restore left takes no room from this one
+        removeUnfinishedBackup(medium);
+        removeUnfinishedRestore(m_context.DataFolder);
+        if (m_dataSize > freeSpace(medium)) { // no medium has no free space
+            information(QStringLiteral("Too little room on the diskette! Change to an empty diskette."));
+            return;
+        }
         lbBackupProgress->show();
         pnMain->setEnabled(false);
         keepPainted();
@@ -217,6 +220,7 @@ void TfmBackup::btnStartRestoreClick()
     CopyFailures failures;
     {
         const ExclusiveDataUse alone(*m_context.dataLock);
+        removeUnfinishedBackup(medium); // the restore's own half-built folder goes as it starts
         lbRestoreProgress->show();
         pnMain->setEnabled(false);
         keepPainted();

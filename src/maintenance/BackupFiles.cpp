@@ -254,6 +254,20 @@ QString safetyFolder(const QString &dataFolder)
     return QDir::cleanPath(dataFolder) + QLatin1String(".before-restore");
 }
 
+void removeUnfinishedBackup(const QString &medium)
+{
+    for (const QFileInfo &file : filesOf(medium)) {
+        const QString name = file.fileName();
+        if (name.endsWith(PartSuffix) && isBackupFile(name.chopped(PartSuffix.size())))
+            QFile::remove(file.filePath());
+    }
+}
+
+void removeUnfinishedRestore(const QString &dataFolder)
+{
+    removeFolder(stagingFolder(dataFolder));
+}
+
 CopyFailures restore(const QString &medium,
                      const QString &dataFolder,
                      const std::function<void(const QString &newFolder)> &beforeSwap,

@@ -58,4 +58,12 @@ CopyFailures restore(const QString &medium,
 QString stagingFolder(const QString &dataFolder);
 QString safetyFolder(const QString &dataFolder);
 
+// What a backup or restore stopped midway (the program killed, the power gone) left behind, by
+// the names only they give: a backup's copies on their way onto the medium ("Customers.DAT.part")
+// and a restore's half-built data folder beside the data folder. Nothing else is touched. The
+// caller holds the data folder (shared is enough for the restore's folder: a restore running
+// holds it exclusively).
+void removeUnfinishedBackup(const QString &medium);
+void removeUnfinishedRestore(const QString &dataFolder);
+
 } // namespace maintenance

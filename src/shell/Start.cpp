@@ -226,6 +226,12 @@ void TfmStart::testVersions()
     data::updateIndexes(m_context.DataFolder, m_context.passwords);
 }
 
+bool TfmStart::holdsDataFolder() const
+{
+    return m_context.dataLock && m_context.dataLock->isHeld()
+           && m_context.dataLock->folder() == QDir::cleanPath(m_context.DataFolder);
+}
+
 void TfmStart::FormCreate(const StartupEnvironment &environment)
 {
     ui::runGuarded(
@@ -248,11 +254,13 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
             m_context.drives = sys::resolveDrives(
                 sys::readDriveSettings(QDir(m_context.ProgramFolder).filePath(sys::DriveSettingsFileName)),
                 sys::systemDriveDefaults());
-            installWhenEmpty();
-            // this copy uses the data: nobody may back it up, restore or repair it meanwhile
+            // this copy uses the data: nobody may back it up, restore or repair it meanwhile,
+            // and a fresh installation is made only under the lock
+            QDir().mkpath(m_context.DataFolder);
             QString lockProblem;
             if (!m_context.dataLock->lockShared(m_context.DataFolder, &lockProblem))
                 throw std::runtime_error(lockProblem.toStdString());
+            installWhenEmpty();
             db::Session::removeLeftCommitFiles(m_context.DataFolder);
 
             // 3. printing settings

@@ -43,8 +43,11 @@ public:
 
     // Start-up: country, folders, settings, screen check, help, table versions, the preview. An
     // error in a step is shown in the standard error box and skips the rest up to the preview,
-    // which is registered all the same; the window opens all the same.
+    // which is registered all the same; the window opens all the same, but only when this copy
+    // holds the data folder's shared lock (holdsDataFolder): while another copy backs the data
+    // up, restores or repairs it, the program ends after the message.
     void FormCreate(const StartupEnvironment &environment);
+    bool holdsDataFolder() const;
     // The program's own preview, which start-up registers with the report engine (step 9).
     // The window keeps it, and removes it from the engine when it goes.
     void setPreviewInterface(std::unique_ptr<reports::PreviewInterface> preview);

@@ -177,6 +177,28 @@ TEST_F(BackupTest, AFailedBackupSaysSoAndLeavesTheEarlierBackup)
     EXPECT_TRUE(QDir(context.drives.a).entryList({ QStringLiteral("*.DAT.part") }, QDir::Files).isEmpty());
 }
 
+TEST_F(BackupTest, WhatAStoppedBackupOrRestoreLeftIsRemovedAndNothingElse)
+{
+    installTables();
+    // a backup killed before its files were put in place, and a restore killed before its swap
+    writeFile(mediumFile(QStringLiteral("Customers.DAT.part")), QByteArray(100000, 'c'));
+    writeFile(mediumFile(QStringLiteral("orvalenc.INI.part")), "half a settings file");
+    writeFile(mediumFile(QStringLiteral("Notes.txt.part")), "someone else's file");
+    writeFile(stagingFolder(context.DataFolder) + QStringLiteral("/Customers.DAT"), "half a restore");
+    writeFile(context.DataFolder + QStringLiteral(".old/Customers.DAT"), "someone else's copy");
+
+    TfmBackup window(context);
+    window.btnBackupClick();
+    window.btnStartBackupClick();
+    EXPECT_EQ(runner.messageTexts(), QStringList{ Finished });
+    EXPECT_FALSE(QFileInfo::exists(mediumFile(QStringLiteral("Customers.DAT.part"))));
+    EXPECT_FALSE(QFileInfo::exists(mediumFile(QStringLiteral("orvalenc.INI.part"))));
+    EXPECT_FALSE(QFileInfo::exists(stagingFolder(context.DataFolder)));
+    EXPECT_EQ(readFile(mediumFile(QStringLiteral("Notes.txt.part"))), QByteArray("someone else's file"));
+    EXPECT_EQ(readFile(context.DataFolder + QStringLiteral(".old/Customers.DAT")), QByteArray("someone else's copy"));
+    EXPECT_TRUE(QFileInfo(mediumFile(QStringLiteral("Customers.DAT"))).size() > 0);
+}
+
 TEST_F(BackupTest, ATableInUseIsNotCopiedHalfWritten)
 {
     installTables();

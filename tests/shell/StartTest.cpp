@@ -1,3 +1,4 @@
+#include "DataFolderLock.h"
 #include "DisplayFormats.h"
 #include "Field.h"
 #include "HelpSystem.h"
@@ -19,6 +20,9 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace shell;
 
@@ -153,6 +157,55 @@ TEST_F(StartTest, AnErrorInAStepIsShownAndSkipsTheRest)
     EXPECT_TRUE(help.applicationHelpFile().isEmpty()); // nor step 7
     start.show(); // the main window opens all the same
     EXPECT_TRUE(start.isVisible());
+}
+
+TEST_F(StartTest, ACopyStartedWhileAnotherRestoresTheDataEndsAfterTheMessage)
+{
+    QDir().mkpath(dataFolder());
+    // another copy, a process of its own, holds the folder for a restore until told to stop
+    int ready[2];
+    int stop[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(stop), 0);
+    const pid_t restoring = ::fork();
+    ASSERT_GE(restoring, 0);
+    if (restoring == 0) {
+        ::close(stop[1]); // so the parent's close ends the wait
+        sys::DataFolderLock lock;
+        const char held = lock.lockExclusive(dataFolder()) ? '1' : '0';
+        char done = 0;
+        const bool told = ::write(ready[1], &held, 1) == 1 && ::read(stop[0], &done, 1) >= 0;
+        ::_exit(told && held == '1' ? 0 : 1);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, '1');
+
+    {
+        TfmStart start(context);
+        start.FormCreate(environment());
+        EXPECT_FALSE(start.holdsDataFolder());
+        EXPECT_EQ(runner.messageTexts(),
+                  QStringList{QStringLiteral("Another copy of the program is backing up, restoring or repairing the "
+                                             "data right now. Start the program again when it is done.")});
+        // nothing was made in the folder being restored
+        EXPECT_FALSE(QFileInfo::exists(dataFolder() + QStringLiteral("/Customers.DAT")));
+    }
+
+    ::close(stop[1]);
+    int status = -1;
+    ASSERT_EQ(::waitpid(restoring, &status, 0), restoring);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::close(stop[0]);
+
+    // once the restore is done the program starts as always
+    runner.messages.clear();
+    TfmStart start(context);
+    start.FormCreate(environment());
+    EXPECT_TRUE(start.holdsDataFolder());
+    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(StartTest, VersionOneTablesAreUpgradedOnceInOrder)
