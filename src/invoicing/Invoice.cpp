@@ -3,6 +3,7 @@
 #include "Country.h"
 #include "DateText.h"
 #include "DbGrid.h"
+#include "FormParts.h"
 #include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "SettingsFile.h"
@@ -66,21 +67,6 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent, QPoint 
     l->move(at);
     l->adjustSize();
     return l;
-}
-
-// A label left of its field, ending just before it, so a wider font never runs into the field.
-void placeBefore(QLabel *l, QWidget *field, int minimumLeft)
-{
-    l->adjustSize();
-    const int room = field->x() - minimumLeft - 3;
-    QFont font = l->font();
-    while (l->width() > room && font.pointSizeF() > 6) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-        l->setFont(font);
-        l->adjustSize();
-    }
-    l->move(std::max(minimumLeft, field->x() - l->width() - 3), field->y() + 3);
-    l->setBuddy(field);
 }
 
 QLineEdit *lineEdit(const QString &name, QWidget *parent, const QRect &geometry, int maxLength,
@@ -189,7 +175,7 @@ void TfmInvoice::createControls()
     edCustNo = lineEdit(QStringLiteral("edCustNo"), pnlHead, QRect(520, 65, 130, EditHeight), 25, 20);
     edCustNo->setToolTip(QStringLiteral("Get customer with F10, SPACE or right mouse button"));
     lbCustNo = label(QStringLiteral("lbCustNo"), QStringLiteral("Customer no:"), pnlHead, {450, 73});
-    placeBefore(lbCustNo, edCustNo, 400);
+    ui::placeLabelBefore(lbCustNo, edCustNo, 400);
 
     edCust = lineEdit(QStringLiteral("edCust"), pnlHead, QRect(400, 100, 250, EditHeight), 50, 21);
     edCust->setAccessibleName(QStringLiteral("Customer"));
@@ -214,21 +200,21 @@ void TfmInvoice::createControls()
     };
     edInvDate = dateEdit(QStringLiteral("edInvDate"), 92, 18);
     lbInvDate = label(QStringLiteral("lbInvDate"), QStringLiteral("Invoice date:"), pnlHead, {5, 96});
-    placeBefore(lbInvDate, edInvDate, 2);
+    ui::placeLabelBefore(lbInvDate, edInvDate, 2);
     edDueDate = dateEdit(QStringLiteral("edDueDate"), 113, 19);
     lbDueDate = label(QStringLiteral("lbDueDate"), QStringLiteral("Due date:"), pnlHead, {5, 117});
-    placeBefore(lbDueDate, edDueDate, 2);
+    ui::placeLabelBefore(lbDueDate, edDueDate, 2);
 
     edYourReference = lineEdit(QStringLiteral("edYourReference"), pnlHead,
                                QRect(85, 138, 150, EditHeight), 25, 23);
     lbYourReference = label(QStringLiteral("lbYourReference"), QStringLiteral("Your reference:"),
                             pnlHead, {5, 142});
-    placeBefore(lbYourReference, edYourReference, 2);
+    ui::placeLabelBefore(lbYourReference, edYourReference, 2);
     edOurReference = lineEdit(QStringLiteral("edOurReference"), pnlHead,
                               QRect(85, 159, 150, EditHeight), 25, 24);
     lbOurReference = label(QStringLiteral("lbOurReference"), QStringLiteral("Our reference:"),
                            pnlHead, {5, 163});
-    placeBefore(lbOurReference, edOurReference, 2);
+    ui::placeLabelBefore(lbOurReference, edOurReference, 2);
 
     // ---- The rows ----
     pnlDetail = whitePanel(QStringLiteral("pnlDetail"), body,
@@ -250,7 +236,7 @@ void TfmInvoice::createControls()
     edTotal->setFont(bold);
     ui::setHelpContext(edTotal, 207);
     lbTotal = label(QStringLiteral("lbTotal"), QStringLiteral("Total:"), pnlSum, {480, 9});
-    placeBefore(lbTotal, edTotal, 400);
+    ui::placeLabelBefore(lbTotal, edTotal, 400);
     mTotal = new QPlainTextEdit(pnlSum);
     mTotal->setObjectName(QStringLiteral("mTotal"));
     mTotal->setGeometry(2, SumHeight - 47, PanelWidth - 4, 45);
@@ -274,10 +260,9 @@ void TfmInvoice::createControls()
         b->setAutoDefault(false);
         // the captions fit the narrow column
         QFont font = b->font();
-        while (font.pointSizeF() > 6
-               && QFontMetrics(font).horizontalAdvance(b->text().remove(QLatin1Char('&')))
-                      > ButtonWidth - 6)
-            font.setPointSizeF(font.pointSizeF() - 0.5);
+        while (QFontMetrics(font).horizontalAdvance(b->text().remove(QLatin1Char('&'))) > ButtonWidth - 6
+               && ui::smallerFont(font)) {
+        }
         b->setFont(font);
         return b;
     };
@@ -623,7 +608,7 @@ void TfmInvoice::cbDocumentChange()
         w->setVisible(!receipt);
     lbInvDate->setText(receipt ? QStringLiteral("Date:") : QStringLiteral("Invoice date:"));
     lbInvDate->setFont(font());
-    placeBefore(lbInvDate, edInvDate, 2);
+    ui::placeLabelBefore(lbInvDate, edInvDate, 2);
     // the sign of the total follows the kind at once, so what is printed or stored next agrees
     Totalsums();
 }

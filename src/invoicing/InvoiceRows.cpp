@@ -2,6 +2,7 @@
 #include "Invoice.h"
 
 #include "DbGrid.h"
+#include "FormParts.h"
 #include "MoneyText.h"
 #include "ProgramContext.h"
 
@@ -67,8 +68,9 @@ void TfmInvoice::createGrid()
     if (auto *corner = gdInvoiceRows->findChild<QAbstractButton *>())
         corner->setAccessibleName(QStringLiteral("Select all rows"));
     ui::setHelpContext(gdInvoiceRows, 25);
-    QFont font(QStringLiteral("Liberation Sans Narrow"));
-    font.setPointSize(gdInvoiceRows->font().pointSize() + 1);
+    // a narrow face one step larger than the program's font, so the rows read well and fit
+    QFont font = ui::largerFont(gdInvoiceRows->font());
+    font.setFamily(QStringLiteral("Liberation Sans Narrow"));
     gdInvoiceRows->setFont(font);
     gdInvoiceRows->setRowIndicator(true);
     gdInvoiceRows->setFitColumns(false);

@@ -106,6 +106,10 @@ TfmUpdate::TfmUpdate(shell::ProgramContext &context, QWidget *parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setGeometry(16, 64, 150, 265);
+    // the instructions wrap to the box and scroll down; a sideways bar would only take a line
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QPalette windowColour = Memo1->palette();
     windowColour.setColor(QPalette::Base, windowColour.color(QPalette::Window));
     Memo1->setPalette(windowColour);

@@ -155,7 +155,8 @@ void TfrmSelectPrinter::FormShow()
         }
     }
 
-    AllPagesRb->setText(QStringLiteral("All %1 pages").arg(m_pageCount));
+    AllPagesRb->setText(m_pageCount == 1 ? QStringLiteral("All (1 page)")
+                                         : QStringLiteral("All %1 pages").arg(m_pageCount));
     FromEdt->setText(QStringLiteral("1"));
     ToEdt->setText(QString::number(m_pageCount));
 

@@ -151,17 +151,13 @@ void TfmFinance::createControls()
     gdInv = new ui::DbGrid(dsInv, runner(), client);
     gdInv->setObjectName(QStringLiteral("gdInv"));
     gdInv->setReadOnly(true);
-    const auto money = [](const QVariant &value) {
-        return sys::fixedText(db::Currency::fromDouble(value.toDouble()));
-    };
     const auto date = [](const QVariant &value) { return sys::formatShortDate(value.toDate()); };
     gdInv->setColumns({
         { .fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no") },
         { .fieldName = QStringLiteral("Invoice date"), .title = QStringLiteral("Invoice date"),
           .width = 80, .displayText = date },
         { .fieldName = QStringLiteral("Customer"), .title = QStringLiteral("Customer"), .width = 250 },
-        { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 90,
-          .displayText = money },
+        { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 90 },
         { .fieldName = QStringLiteral("Due"), .title = QStringLiteral("Due"), .width = 80,
           .displayText = date },
         { .fieldName = QStringLiteral("Paid"), .title = QStringLiteral("Paid"), .width = 80,

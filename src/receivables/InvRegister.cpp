@@ -102,6 +102,7 @@ void TfmInvRegister::createControls()
     gdInvHead = new ui::DbGrid(dsInvHead, runner(), pnlMain);
     gdInvHead->setObjectName(QStringLiteral("gdInvHead"));
     gdInvHead->setReadOnly(true);
+    gdInvHead->setFindByTyping(true);
     gdInvHead->setRowSelect(true);
     gdInvHead->setMultiSelect(true);
     gdInvHead->setFitColumns(true);

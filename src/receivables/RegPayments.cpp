@@ -7,6 +7,7 @@
 #include "MoneyText.h"
 #include "ProgramContext.h"
 #include "TableDefs.h"
+#include "UserFormats.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -102,12 +103,14 @@ void TfmRegpayments::createControls()
                       PanelSize.height());
 
     const int top = 30;
-    const auto edit = [this](const QString &name, int left, bool enabled) {
+    // The rest and the delay are shown, never typed: out of reach like a disabled box, but in
+    // normal text, since the rest is the figure the user reads most.
+    const auto edit = [this](const QString &name, int left, bool typed) {
         auto *e = new QLineEdit(pnl2);
         e->setObjectName(name);
         e->setGeometry(left, top, EditWidth, EditHeight);
-        e->setEnabled(enabled);
-        if (!enabled)
+        e->setReadOnly(!typed);
+        if (!typed)
             e->setFocusPolicy(Qt::NoFocus);
         return e;
     };
@@ -204,7 +207,7 @@ db::Currency TfmRegpayments::baseAmount()
 std::optional<db::Currency> TfmRegpayments::readAmount() const
 {
     db::Currency amount;
-    if (!db::Currency::fromText(edAmount->text().trimmed(), amount, m_locale.decimalPoint().at(0)))
+    if (!db::parseCurrencyText(edAmount->text(), amount, sys::userTextFormat(m_locale)))
         return std::nullopt;
     return amount;
 }

@@ -3,8 +3,8 @@
 #include "DateText.h"
 #include "DbEdit.h"
 #include "DbGrid.h"
+#include "FormParts.h"
 #include "HelpSystem.h"
-#include "MoneyText.h"
 #include "ProgramContext.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
@@ -182,9 +182,7 @@ void TfmReminders::createListFace()
     gdIHead = new ui::DbGrid(dsReminders, runner(), client);
     gdIHead->setObjectName(QStringLiteral("gdIHead"));
     gdIHead->setReadOnly(true);
-    const auto money = [](const QVariant &value) {
-        return sys::fixedText(db::Currency::fromDouble(value.toDouble()));
-    };
+    gdIHead->setFitColumns(true); // every date column in sight at the window's width
     const auto date = [](const QVariant &value) { return sys::formatShortDate(value.toDate()); };
     gdIHead->setColumns({
         { .fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no") },
@@ -193,10 +191,8 @@ void TfmReminders::createListFace()
         { .fieldName = QStringLiteral("Due"), .title = QStringLiteral("Due"), .width = 80,
           .displayText = date },
         { .fieldName = QStringLiteral("Customer"), .title = QStringLiteral("Customer"), .width = 200 },
-        { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 80,
-          .displayText = money },
-        { .fieldName = QStringLiteral("Rest"), .title = QStringLiteral("Rest"), .width = 80,
-          .displayText = money },
+        { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 80 },
+        { .fieldName = QStringLiteral("Rest"), .title = QStringLiteral("Rest"), .width = 80 },
         { .fieldName = QStringLiteral("Delayed"), .title = QStringLiteral("Delayed"), .width = 50 },
         { .fieldName = QStringLiteral("Date 1"), .title = QStringLiteral("Date 1"), .width = 80,
           .displayText = date },
@@ -292,6 +288,9 @@ void TfmReminders::createPrintFace()
     lbProposed = label(QStringLiteral("lbProposed"), QStringLiteral("Dates for proposed reminders:"),
                        pnlPrint, { 5, 108 });
     edProp1 = box(QStringLiteral("edProp1"), pnlPrint, { 150, 100, 60, EditHeight });
+    // ends before its first box, in a smaller font where the caption is wider than the room
+    ui::placeLabelBefore(lbProposed, edProp1, 5);
+    lbProposed->move(lbProposed->x(), 108);
     edProp2 = box(QStringLiteral("edProp2"), pnlPrint, { 215, 100, 60, EditHeight });
     edProp3 = box(QStringLiteral("edProp3"), pnlPrint, { 280, 100, 60, EditHeight });
     lbHint = label(QStringLiteral("lbHint"), QStringLiteral("HINT: Not time for reminder yet!"),

@@ -70,6 +70,7 @@ void TfmArtReg::createControls()
     gdArtReg->setAccessibleName(QStringLiteral("Products"));
     gdArtReg->setToolTip(QStringLiteral("Click on the title to sort"));
     gdArtReg->setReadOnly(true);
+    gdArtReg->setFindByTyping(true);
     gdArtReg->setFocusPolicy(Qt::ClickFocus);
     gdArtReg->setColumns({
         {.fieldName = Code, .width = 150},

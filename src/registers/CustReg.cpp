@@ -103,6 +103,7 @@ void TfmCustreg::createControls()
     gdCustreg->setAccessibleName(QStringLiteral("Customers"));
     gdCustreg->setToolTip(QStringLiteral("Click on the title to sort"));
     gdCustreg->setReadOnly(true);
+    gdCustreg->setFindByTyping(true);
     gdCustreg->setFocusPolicy(Qt::ClickFocus);
     gdCustreg->setColumns({
         {.fieldName = CustNo},

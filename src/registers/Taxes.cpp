@@ -69,6 +69,7 @@ void TfmTaxes::createControls()
     gdTaxes->setAccessibleName(QStringLiteral("Tax rates"));
     gdTaxes->setColumns({{.fieldName = Description, .width = 500}, {.fieldName = QStringLiteral("Percent")}});
     gdTaxes->setReadOnly(true); // rates are changed in the edit fields
+    gdTaxes->setFindByTyping(true);
     gdTaxes->setRowIndicator(true);
     gdTaxes->setFocusPolicy(Qt::ClickFocus);
 

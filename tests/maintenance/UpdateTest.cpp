@@ -1,9 +1,11 @@
 #include "Update.h"
 
 #include "MaintenanceFixture.h"
+#include "WindowPicture.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -86,6 +88,11 @@ TEST_F(UpdateTest, OpensIdleWithTheInstructionsNamingTheSite)
     EXPECT_TRUE(window.ProgressBar1->isHidden());
     EXPECT_FALSE(window.Timer1->isActive());
     EXPECT_EQ(window.Timer1->interval(), 1000);
+    // the instructions are longer than the box: it scrolls
+    window.show();
+    EXPECT_TRUE(window.Memo1->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(window.Memo1->horizontalScrollBar()->isVisible());
+    saveWindowPicture(window, QStringLiteral("TfmUpdate"));
 }
 
 TEST_F(UpdateTest, TheBarStepsOnceASecondAndStartsAgainPastTheEnd)

@@ -296,7 +296,7 @@ TEST_F(SelectPrinterTest, WithoutPrintersTheListIsEmpty)
     run(window, [](TfrmSelectPrinter &w) {
         EXPECT_EQ(w.cbPrinters->count(), 0);
         EXPECT_EQ(w.StatusLbl->text(), str("Printer can only handle single printouts"));
-        EXPECT_EQ(w.AllPagesRb->text(), str("All 1 pages"));
+        EXPECT_EQ(w.AllPagesRb->text(), str("All (1 page)"));
         w.BitBtn1->click();
     });
     EXPECT_EQ(window.chosenPrinter(), -1);

@@ -5,6 +5,7 @@
 #include "ScriptedRunner.h"
 #include "Table.h"
 #include "TempFolder.h"
+#include "WindowPicture.h"
 
 #include <QDate>
 #include <QDir>
@@ -129,13 +130,7 @@ protected:
         return n;
     }
 
-    // With ORVALEN_GRAB set to a folder, the window is saved there as a picture to look at.
-    static void grab(QWidget &window, const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("ORVALEN_GRAB");
-        if (!folder.isEmpty())
-            window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
+    static void grab(QWidget &window, const QString &name) { saveWindowPicture(window, name); }
 
     TempFolder program;
     ScriptedRunner runner;

@@ -67,8 +67,12 @@ TEST_F(RegPaymentsTest, WindowAndItsPanel)
     // the panel right under the grid, centred on it
     EXPECT_GE(w.pnl2->y(), w.gdInvH->y() + w.gdInvH->height());
     EXPECT_EQ(w.pnl2->x() * 2 + w.pnl2->width(), w.gdInvH->width());
-    EXPECT_FALSE(w.edRest->isEnabled());
-    EXPECT_FALSE(w.edDelayed->isEnabled());
+    // shown, never typed into nor reached by Tab, and drawn in normal text
+    for (QLineEdit *shown : {w.edRest, w.edDelayed}) {
+        EXPECT_TRUE(shown->isReadOnly());
+        EXPECT_TRUE(shown->isEnabled());
+        EXPECT_EQ(shown->focusPolicy(), Qt::NoFocus);
+    }
     EXPECT_EQ(w.dbedInvoiceNo->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(w.dbedInvoiceNo->isReadOnly());
     // nothing listed: Register does nothing

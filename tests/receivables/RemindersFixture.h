@@ -91,7 +91,9 @@ protected:
             QFont font(QStringLiteral("Liberation Sans"));
             font.setPixelSize(11);
             QApplication::setFont(font);
-            db::setTextFormat(db::TextFormat{ sys::shortDateFormat(), QLatin1Char('.') });
+            db::TextFormat format;
+            format.dateFormat = sys::shortDateFormat();
+            db::setTextFormat(format);
         }
     }
     ~ReceivablesTest() override { reports::registerPreviewInterface(nullptr); }

@@ -319,6 +319,41 @@ TEST_F(CustRegTest, ATitleClickSortsByItsIndexAndDeleteRemovesOnlyTheCurrentCust
     EXPECT_EQ(records(Customers, NumberAndCompany), (QStringList{QStringLiteral("3|Beta"), QStringLiteral("1|Gamma")}));
 }
 
+TEST_F(CustRegTest, TypingInTheGridFindsByItsCurrentOrder)
+{
+    add(Customers, {{"Cust. no", "3"}, {"Company", "Beta"}, {"Reference", "Zoe"}});
+    add(Customers, {{"Cust. no", "12"}, {"Company", "Gamma"}, {"Reference", "Al"}});
+    add(Customers, {{"Cust. no", "2"}, {"Company", "Alpha"}, {"Reference", "Max"}});
+    add(Customers, {{"Cust. no", "4"}, {"Company", "Gallium"}, {"Reference", "Bo"}});
+    registers::TfmCustreg &w = open();
+    ASSERT_TRUE(w.gdCustreg->findByTyping());
+    const auto typeInGrid = [&](const char *letters) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search, not more of the last
+        QTest::keyClicks(w.gdCustreg, str(letters));
+    };
+    struct Case
+    {
+        int titleColumn; // -1: the order the register opens in, by company
+        const char *typed;
+        const char *found;
+    };
+    const Case cases[] = {
+        {-1, "ga", "Gallium"}, // letters typed at once narrow down, in any letter case
+        {-1, "gam", "Gamma"},
+        {-1, "Be", "Beta"},
+        {-1, "Zz", "Gamma"}, // nothing begins so: the last
+        {2, "m", "Alpha"},  // by reference
+        {0, "4", "Gallium"}, // by number, as the register orders its numbers
+    };
+    for (const Case &c : cases) {
+        if (c.titleColumn >= 0)
+            emit w.gdCustreg->titleClicked(c.titleColumn);
+        typeInGrid(c.typed);
+        EXPECT_EQ(current("Company"), str(c.found)) << c.typed;
+    }
+    EXPECT_TRUE(runner.messages.isEmpty());
+}
+
 TEST_F(CustRegTest, DeleteOnAnEmptyRegisterDoesNothing)
 {
     open();

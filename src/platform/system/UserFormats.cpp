@@ -29,7 +29,14 @@ db::DisplayFormats userDisplayFormats(const QLocale &locale)
 
 db::TextFormat userTextFormat(const QLocale &locale)
 {
-    return db::TextFormat{ shortDateFormat(locale), locale.decimalPoint().at(0) };
+    db::TextFormat format;
+    format.dateFormat = shortDateFormat(locale);
+    format.decimalPoint = locale.decimalPoint().at(0);
+    if (!locale.groupSeparator().isEmpty())
+        format.groupSeparator = locale.groupSeparator().at(0);
+    if (hasOwnCurrency(locale))
+        format.currencySymbol = locale.currencySymbol();
+    return format;
 }
 
 void applyUserFormats(const QLocale &locale)

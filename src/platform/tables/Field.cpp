@@ -42,7 +42,74 @@ qint64 roundHalfEven(double value)
     return qint64(std::nearbyint(value));
 }
 
+bool isMinus(QChar c)
+{
+    return c == QLatin1Char('-') || c == QChar(0x2212); // some locales write the minus sign
+}
+
+bool isSpaceLike(QChar c)
+{
+    return c.isSpace() || c == QChar(0x00a0) || c == QChar(0x202f);
+}
+
+// True when every group separator of the whole part stands between groups of three digits.
+bool groupsByThousands(const QString &whole, QChar separator)
+{
+    const QStringList groups = whole.split(separator);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QString &g = groups[i];
+        const bool sizeOk = (i == 0) ? (g.size() >= 1 && g.size() <= 3) : g.size() == 3;
+        if (!sizeOk)
+            return false;
+        for (QChar c : g)
+            if (!c.isDigit())
+                return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool parseCurrencyText(const QString &text, Currency &out, const TextFormat &format)
+{
+    QString t = text;
+    if (!format.currencySymbol.isEmpty())
+        t.remove(format.currencySymbol);
+    t = t.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    } else if (!t.isEmpty() && isMinus(t.back())) {
+        negative = true;
+        t.chop(1);
+        t = t.trimmed();
+    } else if (!t.isEmpty() && (isMinus(t.front()) || t.front() == QLatin1Char('+'))) {
+        negative = isMinus(t.front());
+        t = t.mid(1).trimmed();
+    }
+    if (t.isEmpty() || !t.front().isDigit())
+        return false;
+
+    QChar group = format.groupSeparator;
+    if (!group.isNull() && isSpaceLike(group)) {
+        group = QLatin1Char(' ');
+        for (QChar &c : t)
+            if (isSpaceLike(c))
+                c = group;
+    }
+    if (!group.isNull() && group != format.decimalPoint && t.contains(group)) {
+        const qsizetype point = t.lastIndexOf(format.decimalPoint);
+        const QString whole = point < 0 ? t : t.left(point);
+        if (groupsByThousands(whole, group))
+            t = whole.split(group).join(QString()) + (point < 0 ? QString() : t.mid(point));
+    }
+    Currency value;
+    if (!Currency::fromText(t, value, format.decimalPoint))
+        return false;
+    out = negative ? -value : value;
+    return true;
+}
 
 const TextFormat &textFormat()
 {
@@ -189,7 +256,7 @@ Currency Field::asCurrency() const
         return Currency();
     if (type() == FieldType::Text) {
         Currency c;
-        if (!Currency::fromText(v.toString(), c, formatStorage().decimalPoint))
+        if (!parseCurrencyText(v.toString(), c, formatStorage()))
             throw invalidValue(v.toString(), QStringLiteral("currency value"));
         return c;
     }
@@ -277,7 +344,7 @@ void Field::setAsString(const QString &text)
     }
     case FieldType::Currency: {
         Currency c;
-        if (!Currency::fromText(text, c, formatStorage().decimalPoint))
+        if (!parseCurrencyText(text, c, formatStorage()))
             throw invalidValue(text, QStringLiteral("currency value"));
         setAsCurrency(c);
         return;

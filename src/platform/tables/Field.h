@@ -12,14 +12,23 @@ namespace db {
 class Dataset;
 
 // How fields read and write dates and decimals as text. The program sets the user's short date
-// format (four-digit year) and decimal separator at start-up.
+// format (four-digit year), decimal separator, digit grouping and currency sign at start-up.
 struct TextFormat
 {
     QString dateFormat = QStringLiteral("yyyy-MM-dd");
     QChar decimalPoint = QLatin1Char('.');
+    QChar groupSeparator;   // none: typed amounts take no grouping
+    QString currencySymbol; // none: typed amounts carry no currency sign
 };
 const TextFormat &textFormat();
 void setTextFormat(const TextFormat &format);
+
+// Reads an amount as the user types it or sees it in an edit box: the plain form ("1234.5",
+// "-0,13") and the shown form with currency sign, digit grouping and a negative in parentheses or
+// with a trailing minus ("$1,234.50", "(£2.00)", "1.234,50 €"). Grouping counts only where it
+// groups by thousands, so "1234.50" still reads with a point as decimal separator under a locale
+// whose grouping is a point. Rounds like Currency::fromText; false for anything else.
+bool parseCurrencyText(const QString &text, Currency &out, const TextFormat &format);
 
 // The date an empty date field reads as.
 inline QDate zeroDate()

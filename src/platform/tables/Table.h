@@ -78,6 +78,8 @@ public:
     // when nothing matches; findNearest goes to the end when every key is smaller.
     bool findKey(const QVariantList &values);
     void findNearest(const QVariantList &values);
+    // The fields of the current order, the first deciding (the index's, or the primary key's).
+    QStringList orderFields() const;
     // The first record of the view whose field has the value; false (and no move) when none.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options = {});
 
@@ -134,7 +136,6 @@ private:
     void datasetEvent(Dataset &dataset, DatasetEvent event, int fieldIndex) override;
     void checkInactive() const;
     void readStructure();
-    QStringList orderFields() const;
     bool orderCaseInsensitive() const;
     void rebuildView();
     void viewChanged(); // the view's definition changed: re-read, keep the record where possible

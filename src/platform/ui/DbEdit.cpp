@@ -2,12 +2,29 @@
 
 #include "Messages.h"
 
+#include "DisplayFormats.h"
+
 #include <QFocusEvent>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
 
 namespace ui {
+
+namespace {
+
+// An amount as the user edits it: the decimal separator of typing, no grouping, two decimals or
+// as many as it has, so nothing of it is lost ("1234.50", "880.125").
+QString editableAmount(db::Currency amount)
+{
+    QString text = amount.toText(4, db::textFormat().decimalPoint);
+    for (int decimals = 4; decimals > 2 && text.endsWith(QLatin1Char('0')); --decimals)
+        text.chop(1);
+    return text;
+}
+
+} // namespace
 
 DbEdit::DbEdit(DataSource &source, const QString &fieldName, ModalRunner &runner, QWidget *parent)
     : QLineEdit(parent)
@@ -15,11 +32,28 @@ DbEdit::DbEdit(DataSource &source, const QString &fieldName, ModalRunner &runner
     , m_runner(runner)
     , m_fieldName(fieldName)
 {
-    setAccessibleName(fieldName);
     connect(&source, qOverload<db::DatasetEvent, int>(&DataSource::datasetEvent), this,
             &DbEdit::datasetEvent);
     connect(this, &QLineEdit::textEdited, this, &DbEdit::textTyped);
     showField();
+}
+
+bool DbEdit::event(QEvent *event)
+{
+    // A screen reader reads the label the user sees beside the box (its buddy); a box without
+    // one is named by its field. The window has placed its labels by the time it is polished.
+    if (event->type() == QEvent::Polish && accessibleName().isEmpty() && !hasLabel())
+        setAccessibleName(m_fieldName);
+    return QLineEdit::event(event);
+}
+
+bool DbEdit::hasLabel() const
+{
+    const QWidget *top = window();
+    for (const QLabel *label : top->findChildren<QLabel *>())
+        if (label->buddy() == this)
+            return true;
+    return false;
 }
 
 db::Dataset *DbEdit::activeDataset() const
@@ -36,7 +70,13 @@ void DbEdit::showField()
     int maxLength = 32767; // QLineEdit's own limit
     if (field >= 0) {
         const db::Field f = dataset->field(field);
-        text = f.asString();
+        // An amount shows in the program's money format, as grids and printouts show it; while
+        // the user works in the box it shows the field's own text, which is what typing edits.
+        const bool editing = hasFocus() && !isReadOnly();
+        if (f.type() == db::FieldType::Currency && !f.isNull())
+            text = editing ? editableAmount(f.asCurrency()) : db::displayFormats().currency(f.asCurrency());
+        else
+            text = f.asString();
         if (f.type() == db::FieldType::Text && f.size() > 0)
             maxLength = f.size();
     }
@@ -132,6 +172,13 @@ void DbEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+void DbEdit::focusInEvent(QFocusEvent *event)
+{
+    if (!m_typed)
+        showField(); // the editable form of an amount, before the line edit selects its text
+    QLineEdit::focusInEvent(event);
+}
+
 void DbEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
@@ -141,6 +188,8 @@ void DbEdit::focusOutEvent(QFocusEvent *event)
         return;
     if (!updateRecord())
         QTimer::singleShot(0, this, qOverload<>(&QWidget::setFocus));
+    else if (!m_typed)
+        showField(); // back to the shown form
 }
 
 } // namespace ui

@@ -8,8 +8,8 @@
 
 namespace ui {
 
-// An edit on one field of a data source's current record. It shows the field's text and follows
-// the cursor; typing starts an edit of the record; leaving the control (or Enter) writes the
+// An edit on one field of a data source's current record. It shows the field's text (an amount in
+// the program's money format while the box is not being worked in) and follows the cursor; typing starts an edit of the record; leaving the control (or Enter) writes the
 // text to the field. A text the field does not take gives the standard error box and keeps both
 // the text and the focus. Esc puts the field's text back.
 class DbEdit : public QLineEdit
@@ -27,10 +27,13 @@ public:
     bool updateRecord();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    bool hasLabel() const;
     db::Dataset *activeDataset() const;
     void datasetEvent(db::DatasetEvent event, int fieldIndex);
     void textTyped();

@@ -2,6 +2,7 @@
 
 #include "DbGridDelegate.h"
 #include "Messages.h"
+#include "Table.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -126,9 +127,52 @@ void DbGrid::setRowTextColor(std::function<QColor(int row, const QList<QVariant>
     viewport()->update();
 }
 
-void DbGrid::keyboardSearch(const QString &)
+void DbGrid::keyboardSearch(const QString &search)
 {
-    // Typing never searches: it would read every row, and in an editing grid it types.
+    // An editing grid types into its cells; a showing grid finds through the table's order, a
+    // seek rather than a read of every row.
+    auto *table = dynamic_cast<db::Table *>(activeDataset());
+    if (!m_findByTyping || search.isEmpty() || !table || table->state() != db::DatasetState::Browse
+        || table->orderFields().isEmpty())
+        return;
+    if (!m_typedKeyAge.isValid() || m_typedKeyAge.elapsed() > QApplication::keyboardInputInterval())
+        m_typedKey.clear();
+    m_typedKeyAge.start();
+    const QString key = m_typedKey + search;
+    const int field = table->fieldIndex(table->orderFields().first());
+    QVariant value;
+    bool isKey = true;
+    switch (table->fieldDefs()[field].type) {
+    case db::FieldType::Text:
+        value = key;
+        break;
+    case db::FieldType::Integer:
+    case db::FieldType::AutoInc:
+        value = key.toLongLong(&isKey);
+        break;
+    case db::FieldType::Float:
+    case db::FieldType::Currency: {
+        db::Currency amount;
+        isKey = db::parseCurrencyText(key, amount, db::textFormat());
+        value = amount.toDouble();
+        break;
+    }
+    case db::FieldType::Date:
+        value = QDate::fromString(key, db::textFormat().dateFormat);
+        if (!value.toDate().isValid()) {
+            m_typedKey = key; // a date being typed finds once it is whole
+            return;
+        }
+        break;
+    case db::FieldType::Boolean:
+        return;
+    }
+    if (!isKey) {
+        m_runner.beep(); // letters in a number order: the key typed so far stays
+        return;
+    }
+    m_typedKey = key;
+    runGuarded(m_runner, [&] { table->findNearest({value}); }, this);
 }
 
 // --- following the dataset ---

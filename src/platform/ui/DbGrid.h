@@ -3,6 +3,7 @@
 #include "DbGridModel.h"
 #include "ModalRunner.h"
 
+#include <QElapsedTimer>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
@@ -80,6 +81,12 @@ public:
     std::function<bool()> confirmDelete = [] { return true; };
     void setRowTextColor(std::function<QColor(int row, const QList<QVariant> &values)> colour);
 
+    // Find by typing, for a grid that only shows (a register's): the letters typed in quick
+    // succession go to the first record of the table's current order whose key begins with them
+    // (or the nearest after), as a picker's search box does. Off: typing never searches.
+    void setFindByTyping(bool on) { m_findByTyping = on; }
+    bool findByTyping() const { return m_findByTyping; }
+
     using QTableView::edit;
     void keyboardSearch(const QString &search) override;
 
@@ -146,6 +153,9 @@ private:
     bool m_rowSelect = false;
     bool m_multiSelect = false;
     bool m_fitColumns = false;
+    bool m_findByTyping = false;
+    QString m_typedKey;          // what was typed for find by typing so far
+    QElapsedTimer m_typedKeyAge; // since the last letter of it
     int m_column = -1;
     QPointer<QLineEdit> m_editor; // the latest cell editor; open while the view is editing
     QPersistentModelIndex m_editorIndex;

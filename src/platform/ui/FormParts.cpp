@@ -65,14 +65,38 @@ QLabel *placeLabel(QWidget *parent, const QString &name, const QString &caption,
     return label;
 }
 
+bool smallerFont(QFont &font)
+{
+    // the program's font is sized in pixels, a font the user chose may be in points
+    if (font.pixelSize() > 0) {
+        if (font.pixelSize() <= 8)
+            return false;
+        font.setPixelSize(font.pixelSize() - 1);
+        return true;
+    }
+    if (font.pointSizeF() <= 6)
+        return false;
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    return true;
+}
+
+QFont largerFont(const QFont &font)
+{
+    QFont larger = font;
+    if (font.pixelSize() > 0)
+        larger.setPixelSize(font.pixelSize() + 1);
+    else
+        larger.setPointSizeF(font.pointSizeF() + 1);
+    return larger;
+}
+
 void placeLabelBefore(QLabel *label, QWidget *field, int minimumLeft)
 {
     constexpr int Gap = 3;
     label->adjustSize();
     const int room = field->x() - minimumLeft - Gap;
     QFont font = label->font();
-    while (label->width() > room && font.pointSizeF() > 6) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
+    while (label->width() > room && smallerFont(font)) {
         label->setFont(font);
         label->adjustSize();
     }

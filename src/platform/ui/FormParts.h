@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -51,6 +52,12 @@ QLabel *placeLabel(QWidget *parent, const QString &name, const QString &caption,
 // line of an edit); a caption too wide for the room down to minimumLeft gets a smaller font,
 // so a wider system font never runs into the field.
 void placeLabelBefore(QLabel *label, QWidget *field, int minimumLeft);
+
+// The font one step smaller (a pixel, or half a point); false, unchanged, at the smallest
+// readable size. For captions that must fit their room.
+bool smallerFont(QFont &font);
+// The font one step larger (a pixel, or a point).
+QFont largerFont(const QFont &font);
 
 // A one-line edit; maxLength 0 leaves the length free.
 QLineEdit *placeEdit(QWidget *parent, const QString &name, const QRect &place, int maxLength = 0);

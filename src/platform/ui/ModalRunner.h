@@ -32,6 +32,11 @@ public:
     virtual void beep() = 0;
 };
 
+// The text with one '\n' for each line break of the program's texts: a line feed and carriage
+// return pair in either order is one break, as is a lone carriage return or line feed ("\r\r"
+// stays two, an empty line between).
+QString displayLineBreaks(const QString &text);
+
 // The runner of the running program: real modal dialogs and message boxes.
 class ProgramRunner : public ModalRunner
 {

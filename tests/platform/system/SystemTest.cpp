@@ -246,6 +246,59 @@ TEST(MoneyText, CurrencyAndFixedTexts)
     }
 }
 
+TEST(MoneyText, AmountsReadAsTypedAndAsShown)
+{
+    struct Case
+    {
+        const char *locale;
+        const char *text;
+        std::optional<qint64> scaled; // none: not an amount
+    };
+    const Case cases[] = {
+        { "en_US", "1,234.5", 12345000 },
+        { "en_US", "1234.5", 12345000 },
+        { "en_US", "$1,234.50", 12345000 },
+        { "en_US", "($1,234.50)", -12345000 },
+        { "en_US", "-$0.13", -1300 },
+        { "en_US", "1,234,567", 12345670000 },
+        { "en_US", "0.00005", 0 }, // half a ten-thousandth goes to the even one
+        { "en_US", "1234,50", std::nullopt }, // a comma that does not group thousands
+        { "en_US", "12,34.5", std::nullopt },
+        { "en_US", "$", std::nullopt },
+        { "en_US", "--5", std::nullopt },
+        { "en_US", "abc", std::nullopt },
+        { "en_GB", "(\u00a32.00)", -20000 },
+        { "de_DE", "1234,50", 12345000 },
+        { "de_DE", "1.234,50", 12345000 },
+        { "de_DE", "1.234,50\u00a0\u20ac", 12345000 },
+        { "de_DE", "1234.50", 12345000 }, // a point that does not group is still a decimal point
+        { "de_DE", "-0,12\u00a0\u20ac", -1200 },
+        { "sv_SE", "\u22121\u00a0234,50\u00a0kr", -12345000 },
+        { "sv_SE", "1 234,5", 12345000 },
+        { "sv_SE", "12 34,5", std::nullopt },
+        { "C", "1234.50", 12345000 },
+    };
+    for (const Case &c : cases) {
+        db::Currency amount;
+        const bool read = db::parseCurrencyText(QString::fromUtf8(c.text), amount, userTextFormat(locale(c.locale)));
+        EXPECT_EQ(read, c.scaled.has_value()) << c.locale << " " << c.text;
+        if (read && c.scaled) {
+            EXPECT_EQ(amount.scaled(), *c.scaled) << c.locale << " " << c.text;
+        }
+    }
+    // what the program shows reads back as the amount shown
+    for (const char *name : { "en_US", "en_GB", "en_ZA", "en_AU", "en_NZ", "de_DE", "sv_SE", "fr_FR" }) {
+        for (const qint64 scaled : { 12345000LL, -12345000LL, 1234567891200LL, 0LL }) {
+            const db::Currency shown = db::Currency::fromScaled(scaled);
+            for (const QString &text : { currencyText(shown, locale(name)), fixedText(shown, locale(name)) }) {
+                db::Currency amount;
+                EXPECT_TRUE(db::parseCurrencyText(text, amount, userTextFormat(locale(name))) && amount == shown)
+                    << name << " " << text.toStdString();
+            }
+        }
+    }
+}
+
 // ---- Folders ----
 
 TEST(Folders, DataAndHelpStandBesideTheProgram)

@@ -8,9 +8,11 @@
 #include "Table.h"
 #include "TableMaintenance.h"
 #include "TempFolder.h"
+#include "UserFormats.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -593,6 +595,79 @@ TEST_F(DbControlsTest, DbEditWritesTheFieldWhenLeftAndRejectsABadDate)
     type(QStringLiteral("2020-02-29"));
     key(Qt::Key_Return);
     EXPECT_EQ(rows.fieldByName(QStringLiteral("Delivered")).asDate(), QDate(2020, 2, 29));
+}
+
+TEST_F(DbControlsTest, DbEditShowsAnAmountInTheMoneyFormatAndTakesItAsTyped)
+{
+    struct Case
+    {
+        const char *locale;
+        const char *typed;
+        const char *shown; // the typed amount as the box shows it once left
+        const char *halfCent; // 880.125 as shown
+        const char *halfCentEdited; // and as it is edited, all of it
+    };
+    const Case cases[] = {
+        {"en_US", "1,234.5", "$1,234.50", "$880.12", "880.125"},
+        {"de_DE", "1234,50", "1.234,50\u00a0\u20ac", "880,12\u00a0\u20ac", "880,125"},
+    };
+    addRows({QStringLiteral("Bolts")});
+    rows.edit();
+    rows.fieldByName(QStringLiteral("Price")).setAsCurrency(db::Currency::fromScaled(8801250));
+    rows.post();
+    auto *price = addControl(new DbEdit(source, QStringLiteral("Price"), runner));
+    auto *label = addControl(new QLabel(QStringLiteral("Price:")));
+    label->setBuddy(price);
+    showWindow(other);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale);
+        sys::applyUserFormats(QLocale(QString::fromLatin1(c.locale)));
+        rows.edit(); // shows the record again, in the formats now set
+        rows.cancel();
+        EXPECT_EQ(price->text(), QString::fromUtf8(c.halfCent));
+
+        price->setFocus();
+        EXPECT_EQ(price->text(), QString::fromUtf8(c.halfCentEdited));
+        price->selectAll();
+        type(QString::fromUtf8(c.typed));
+        other->setFocus();
+        EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(rows.fieldByName(QStringLiteral("Price")).asCurrency(), db::Currency::fromScaled(12345000));
+        EXPECT_EQ(price->text(), QString::fromUtf8(c.shown));
+        rows.cancel();
+    }
+    db::setTextFormat({});
+    db::setDisplayFormats({});
+    // a screen reader reads the label the user sees, not the field's name
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(price);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Price:"));
+}
+
+TEST_F(DbControlsTest, FindByTypingSeeksInTheOrderOfItsFirstField)
+{
+    addRows({QStringLiteral("Bolts"), QStringLiteral("Nuts"), QStringLiteral("Screws")});
+    DbGrid &grid = addGrid();
+    grid.setReadOnly(true);
+    showWindow(&grid);
+    const auto typeInGrid = [&](const char *letters) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search, not more of the last
+        QTest::keyClicks(&grid, QString::fromLatin1(letters));
+    };
+    rows.setIndexFieldNames(QStringLiteral("Description"));
+    typeInGrid("Nu");
+    EXPECT_EQ(rows.recNo(), 1); // off unless asked for: typing never searches
+    grid.setFindByTyping(true);
+    typeInGrid("Nu"); // this order tells letter cases apart
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("Nuts"));
+
+    rows.setIndexFieldNames(QStringLiteral("Key"));
+    typeInGrid("3");
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("Screws"));
+    typeInGrid("x"); // no number: a beep, and the grid stays
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("Screws"));
+    EXPECT_EQ(runner.beeps, 1);
+    EXPECT_TRUE(runner.messages.isEmpty());
 }
 
 TEST_F(DbControlsTest, NavigatorDisablesTheButtonsThatCannotMove)
