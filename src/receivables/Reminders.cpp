@@ -193,7 +193,7 @@ void TfmReminders::createListFace()
         { .fieldName = QStringLiteral("Customer"), .title = QStringLiteral("Customer"), .width = 200 },
         { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 80 },
         { .fieldName = QStringLiteral("Rest"), .title = QStringLiteral("Rest"), .width = 80 },
-        { .fieldName = QStringLiteral("Delayed"), .title = QStringLiteral("Delayed"), .width = 50 },
+        { .fieldName = QStringLiteral("Delayed"), .title = QStringLiteral("Delayed"), .width = 60 },
         { .fieldName = QStringLiteral("Date 1"), .title = QStringLiteral("Date 1"), .width = 80,
           .displayText = date },
         { .fieldName = QStringLiteral("Date 2"), .title = QStringLiteral("Date 2"), .width = 80,

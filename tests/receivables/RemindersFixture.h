@@ -12,6 +12,8 @@
 #include "Table.h"
 #include "TableDefs.h"
 #include "TempFolder.h"
+#include "UserFormats.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,14 +88,12 @@ protected:
         context.Company.Zip = QStringLiteral("LS1 4AB");
         data::installFresh(context.DataFolder, context.passwords);
         reports::registerPreviewInterface(&preview);
-        if (qEnvironmentVariableIsSet("ORVALEN_GRAB_DIR")) {
-            // looked at as the program shows it: its font and its date format
+        if (qEnvironmentVariableIsSet("ORVALEN_GRAB")) {
+            // looked at as the program shows it: its font, its dates and amounts
             QFont font(QStringLiteral("Liberation Sans"));
             font.setPixelSize(11);
             QApplication::setFont(font);
-            db::TextFormat format;
-            format.dateFormat = sys::shortDateFormat();
-            db::setTextFormat(format);
+            sys::applyUserFormats(QLocale(QLocale::English, QLocale::UnitedKingdom));
         }
     }
     ~ReceivablesTest() override { reports::registerPreviewInterface(nullptr); }
@@ -169,13 +169,7 @@ protected:
         return out;
     }
 
-    // With ORVALEN_GRAB_DIR=FOLDER the window is written there as a PNG, to be looked at.
-    static void grab(QWidget &window, const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("ORVALEN_GRAB_DIR");
-        if (!folder.isEmpty())
-            window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
+    static void grab(QWidget &window, const QString &name) { saveWindowPicture(window, name); }
 
     // With ORVALEN_GOLDEN_PDF=FOLDER the pages are written there as a PDF, to be looked at.
     static void lookAt(const reports::Pages &pages, const QString &name)

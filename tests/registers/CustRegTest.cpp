@@ -5,7 +5,9 @@
 #include "CustReg.h"
 #include "CustomerNumbers.h"
 #include "DbGrid.h"
+#include "DisplayFormats.h"
 #include "Invoice.h"
+#include "WindowPicture.h"
 
 #include <QAction>
 #include <QFile>
@@ -239,6 +241,11 @@ TEST_F(CustRegTest, ResetStatisticsMovesThePeriodIntoTheTotal)
     ASSERT_EQ(after.size(), cases.size());
     for (int i = 0; i < cases.size(); ++i)
         EXPECT_EQ(after[i], QString::fromLatin1(cases[i].totalAfter) + QStringLiteral("|0.00")) << cases[i].number;
+    // the boxes show the amounts as the grid does, in the money format
+    w.dbCustReg.first();
+    EXPECT_EQ(editFor("Total sales")->text(), db::displayFormats().currency(db::Currency::fromScaled(1500000)));
+    EXPECT_EQ(editFor("Periods sales")->text(), db::displayFormats().currency(db::Currency()));
+    saveWindowPicture(w, QStringLiteral("TfmCustreg"));
     EXPECT_TRUE(close());
 }
 
