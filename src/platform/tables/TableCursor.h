@@ -1,0 +1,35 @@
+#pragma once
+
+// What the parts of the table cursor share (Table.cpp, TableRows.cpp, TableSearch.cpp,
+// TableWriting.cpp): how many records a read takes and how a record comes off a statement.
+
+#include "Field.h"
+#include "FieldDefs.h"
+#include "Sqlite.h"
+
+#include <QList>
+#include <QVariant>
+
+namespace db::tablecursor {
+
+constexpr int RecordBlock = 16; // records read by one statement
+// Row ids read first from an anchor: a screenful of rows and some, three blocks of records.
+// Through a filter every row passed on the way costs a read of its record, so it stays small.
+constexpr int FirstChunk = 3 * RecordBlock;
+constexpr int LargestChunk = 16384;
+constexpr int RecordCacheLimit = 512;
+constexpr int FarBlock = 64; // records read around a row far from the window
+constexpr int NearRows = 1024; // a row this close to the window is reached by growing the window
+constexpr size_t StatementCacheLimit = 64;
+
+// The fields of a record, read from the statement's columns from firstColumn on.
+inline QList<QVariant> recordValues(const Statement &statement, const QList<FieldDef> &fields, int firstColumn)
+{
+    QList<QVariant> values;
+    values.reserve(fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+        values << Field::normalize(fields[i], statement.value(firstColumn + i));
+    return values;
+}
+
+} // namespace db::tablecursor

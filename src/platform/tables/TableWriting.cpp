@@ -1,0 +1,173 @@
+// Writing records: record locks, insert, update and delete of single rows, emptying the table.
+
+#include "Table.h"
+
+#include "RecordLock.h"
+#include "SqlDialect.h"
+#include "Sqlite.h"
+#include "TableCursor.h"
+
+#include <QThread>
+
+namespace db {
+
+using namespace tablecursor;
+
+void Table::emptyTable()
+{
+    checkBrowseMode();
+    if (m_readOnly)
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only table"));
+    m_ref.connection->exec(QStringLiteral("DELETE FROM %1").arg(sourceName()));
+    refresh();
+}
+
+void Table::lockRow(Bookmark bookmark)
+{
+    if (!m_locks)
+        return;
+    for (int attempt = 0; attempt <= m_session->lockRetryCount(); ++attempt) {
+        if (m_locks->tryLock(bookmark, true)) {
+            m_records.remove(bookmark); // read afresh now that nobody else changes it
+            return;
+        }
+        if (attempt < m_session->lockRetryCount())
+            QThread::msleep(m_session->lockWaitTime());
+    }
+    throw EngineError(ErrorCode::RecordLocked,
+                      QStringLiteral("Record locked by another user (table '%1')").arg(m_tableName));
+}
+
+void Table::holdRecordLock()
+{
+    checkActive();
+    if (!m_locks || isEmpty())
+        return;
+    const Bookmark held = bookmark();
+    lockRow(held);
+    m_session->holdUntilTransactionEnds([locks = std::weak_ptr<LockFile>(m_locks), held] {
+        if (const std::shared_ptr<LockFile> lockFile = locks.lock())
+            lockFile->unlock(held);
+    });
+}
+
+void Table::unlockRow(Bookmark bookmark)
+{
+    if (!m_locks)
+        return;
+    if (m_session->inTransaction()) {
+        // Kept until the transaction ends: nobody may read the record while its change can still
+        // be rolled back, nor write it back from a read taken before the commit.
+        m_session->holdUntilTransactionEnds(
+            [locks = std::weak_ptr<LockFile>(m_locks), bookmark] {
+                if (const std::shared_ptr<LockFile> held = locks.lock())
+                    held->unlock(bookmark);
+            });
+        return;
+    }
+    m_locks->unlock(bookmark);
+}
+
+Bookmark Table::writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed)
+{
+    if (m_readOnly)
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only table"));
+    forgetRecords();
+    m_windowStale = true;
+    const bool inserting = bookmark == NoBookmark;
+    const Bookmark written = inserting ? insertRecord(values) : updateRecord(bookmark, values, changed);
+    // Where the record stands now; the anchor that follows it to its place takes it from here.
+    m_written = lookUp(written);
+    if (m_countCache >= 0) {
+        if (inserting && m_written.inView)
+            ++m_countCache;
+        else if (!inserting && !m_written.inView)
+            m_countCache = -1; // edited out of the view: counted again when asked
+    }
+    return written;
+}
+
+Bookmark Table::insertRecord(const QList<QVariant> &values)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList bound;
+    for (int i = 0; i < m_structure.fields.size(); ++i) {
+        if (values[i].isNull())
+            continue;
+        columns << quoteIdentifier(m_structure.fields[i].name);
+        bound << storedValue(m_structure.fields[i], values[i]);
+        marks << QStringLiteral("?%1").arg(bound.size());
+    }
+    const auto insert = statement(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sourceName())
+                                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                          .arg(sourceName(), columns.join(QLatin1String(", ")),
+                                                               marks.join(QLatin1String(", "))));
+    StatementReset reset(*insert);
+    for (int i = 0; i < bound.size(); ++i)
+        insert->bind(i + 1, bound[i]);
+    insert->step();
+    return m_ref.connection->lastInsertRowId();
+}
+
+Bookmark Table::updateRecord(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed)
+{
+    QStringList columns;
+    QVariantList bound;
+    for (int i = 0; i < m_structure.fields.size(); ++i) {
+        if (!changed[i])
+            continue;
+        columns << QStringLiteral("%1 = ?%2").arg(quoteIdentifier(m_structure.fields[i].name)).arg(bound.size() + 1);
+        bound << storedValue(m_structure.fields[i], values[i]);
+    }
+    if (columns.isEmpty())
+        return bookmark;
+    const auto update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                      .arg(sourceName(), columns.join(QLatin1String(", ")))
+                                      .arg(bound.size() + 1));
+    StatementReset reset(*update);
+    for (int i = 0; i < bound.size(); ++i)
+        update->bind(i + 1, bound[i]);
+    update->bind(int(bound.size()) + 1, QVariant(bookmark));
+    update->step();
+    if (m_ref.connection->changes() == 0)
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Record has been deleted by another user"));
+    // an auto-increment field is the row id: a changed one moves the record
+    if (!m_autoIncField.isEmpty()) {
+        const int ai = m_structure.fieldIndex(m_autoIncField);
+        if (changed[ai] && !values[ai].isNull())
+            return values[ai].toLongLong();
+    }
+    return bookmark;
+}
+
+void Table::removeRow(Bookmark bookmark)
+{
+    if (m_readOnly)
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only table"));
+    forgetRecords();
+    m_windowStale = true;
+    const auto remove = statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(sourceName()));
+    StatementReset reset(*remove);
+    remove->bind(1, QVariant(bookmark));
+    remove->step();
+    if (m_ref.connection->changes() > 0 && m_countCache >= 0)
+        --m_countCache; // it was the current record of the view
+}
+
+void Table::initNewRecord(QList<QVariant> &values)
+{
+    if (!m_master || m_masterFields.isEmpty())
+        return;
+    const QVariantList master = masterValues();
+    const QStringList rangeFields = m_orderFields.size() >= m_masterFields.size()
+                                        ? m_orderFields.mid(0, m_masterFields.size())
+                                        : m_masterFields;
+    for (int i = 0; i < rangeFields.size() && i < master.size(); ++i) {
+        const int fi = m_structure.fieldIndex(rangeFields[i]);
+        if (fi >= 0)
+            values[fi] = Field::normalize(m_structure.fields[fi], master[i]);
+    }
+}
+
+} // namespace db
