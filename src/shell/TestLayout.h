@@ -4,17 +4,45 @@
 #include "Report.h"
 
 #include <QList>
+#include <QPointF>
+#include <QStringList>
 #include <QString>
 
 namespace shell {
 
 struct ProgramContext;
 
-// What the two test pages of the program setup share: one page without data rows that shows
-// where an invoice sits on the company's letter paper with the current margins and envelope
-// side. The M layout (A4) and the US layout (Letter) each build their own bands at their
-// design positions; this part holds the report, the printables both have, the placing by
-// envelope side and the texts set each time the page is produced.
+// Where the test page's printables stand in one form of the layout, in design pixels: the M
+// form on A4 and the US form on Letter are the same page with other places.
+struct TestPagePlaces
+{
+    QString reportName;
+    QPageSize::PageSizeId paper;
+    double width;       // of the bands
+    double titleHeight; // of the title band
+    QPointF shortName;
+    QPointF customer;
+    QStringList addressRows; // their names, a row apart under the customer
+    QPointF date1;
+    QPointF date2;
+    QPointF dueDate1;
+    QPointF dueDate2;
+    double yourReferenceTop;
+    double ourReferenceTop;
+    double foldTop;
+    double columnTitlesTop;
+    QString termsDays; // after the number of days
+    double total1Left;
+    double total2Left;
+    double memoTop;
+    CompanyFooterPlaces footer;
+};
+
+// The test page of the program setup: one page without data rows that shows where an invoice
+// sits on the company's letter paper with the current margins and envelope side. The M layout
+// (A4) and the US layout (Letter) are this page at the places of their form (TestPagePlaces);
+// this part builds the bands, places them by envelope side and sets the texts each time the page
+// is produced.
 //
 // Positions are design pixels of the layouts (px() turns them into millimetres); the company
 // footer is the invoices' own.
@@ -59,7 +87,12 @@ public:
     void showLogo(const QImage &picture);
 
 protected:
-    TestLayout(const QString &reportName, QPageSize::PageSizeId paper);
+    // Builds the page at the places of one form and places it for the envelope side and
+    // margins of the program context.
+    TestLayout(const ProgramContext &context, const TestPagePlaces &places);
+
+    // The address rows, in the order the places name them.
+    QList<reports::Label *> m_addressRows;
 
     // Places the labels for the envelope side, then takes the margins of the program context.
     // With "Right side" the customer's address block stands at addressLeft (the layouts differ
@@ -104,6 +137,7 @@ protected:
     reports::Report m_report;
 
 private:
+    void buildPage(const TestPagePlaces &places);
     void qrBeforePrint();
 };
 

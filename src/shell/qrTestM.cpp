@@ -1,75 +1,40 @@
 #include "qrTestM.h"
 
-#include "PageRenderer.h"
-
 namespace shell {
 
-using reports::px;
+namespace {
+
+const TestPagePlaces PlacesM{
+    .reportName = QStringLiteral("qrtestM"),
+    .paper = QPageSize::A4,
+    .width = 793,
+    .titleHeight = 372,
+    .shortName = { 52, 20 },
+    .customer = { 385, 115 },
+    .addressRows = { QStringLiteral("qrlbAddressRow1"), QStringLiteral("qrlbAddressRow2"),
+                     QStringLiteral("qrlbAddressRow3") },
+    .date1 = { 1, 152 },
+    .date2 = { 81, 152 },
+    .dueDate1 = { 1, 172 },
+    .dueDate2 = { 81, 172 },
+    .yourReferenceTop = 259,
+    .ourReferenceTop = 284,
+    .foldTop = 300,
+    .columnTitlesTop = 316,
+    .termsDays = QStringLiteral("days net."),
+    .total1Left = 544,
+    .total2Left = 595,
+    .memoTop = 35,
+    .footer = FooterPlacesM,
+};
+
+} // namespace
 
 TfmqrTestM::TfmqrTestM(const ProgramContext &context)
-    : TestLayout(QStringLiteral("qrtestM"), QPageSize::A4)
+    : TestLayout(context, PlacesM)
     , qrtestM(m_report)
-{
-    const double width = 793;
-
-    reports::Band &title
-        = m_report.addBand(reports::BandType::Title, QStringLiteral("TitleBand"), px(372));
-    Logga = title.add<reports::Picture>(QStringLiteral("Logga"),
-                                        QRectF(px(6), px(5), px(228), px(114)));
-    Logga->stretch = true;
-    qrlbShortName
-        = addLabel(title, QStringLiteral("qrlbShortName"), 52, 20, QString(), arial(19, true));
-    qrlbInvoice = addCentredLabel(title, QStringLiteral("qrlbInvoice"), 520, 10, 200,
-                                  QStringLiteral("INVOICE"), arial(19, true));
-    qrlbInvoiceNo = addCentredLabel(title, QStringLiteral("qrlbInvoiceNo"), 530, 38, 180, QString(),
-                                    reportFont());
-    qrlbCustNo1
-        = addLabel(title, QStringLiteral("qrlbCustNo1"), 478, 65, QStringLiteral("Customer no:"));
-    qrlbCustNo2 = addLabel(title, QStringLiteral("qrlbCustNo2"), 583, 65, QString());
-    qrlbCust = addLabel(title, QStringLiteral("qrlbCust"), 385, 115, QString(), arial(16, true));
-    qrlbAddressRow1
-        = addLabel(title, QStringLiteral("qrlbAddressRow1"), 385, 144, QString(), arial(16));
-    qrlbAddressRow2
-        = addLabel(title, QStringLiteral("qrlbAddressRow2"), 385, 173, QString(), arial(16));
-    qrlbAddressRow3
-        = addLabel(title, QStringLiteral("qrlbAddressRow3"), 385, 202, QString(), arial(16));
-    qrlbDate1 = addLabel(title, QStringLiteral("qrlbDate1"), 1, 152, QStringLiteral("Date:"));
-    qrlbDate2 = addLabel(title, QStringLiteral("qrlbDate2"), 81, 152, QString());
-    qrlbDueDate1
-        = addLabel(title, QStringLiteral("qrlbDueDate1"), 1, 172, QStringLiteral("Due date:"));
-    qrlbDueDate2 = addLabel(title, QStringLiteral("qrlbDueDate2"), 81, 172, QString());
-    qrlbYourReference1 = addLabel(title, QStringLiteral("qrlbYourReference1"), 0, 259,
-                                  QStringLiteral("Your reference:"));
-    qrlbYourReference2 = addLabel(title, QStringLiteral("qrlbYourReference2"), 120, 259, QString());
-    qrlbOurReference1 = addLabel(title, QStringLiteral("qrlbOurReference1"), 0, 284,
-                                 QStringLiteral("Our reference:"));
-    qrlbOurReference2 = addLabel(title, QStringLiteral("qrlbOurReference2"), 120, 284, QString());
-    qrlbFold
-        = addRightEdgeLabel(title, QStringLiteral("qrlbFold"), width, 300, QStringLiteral("<"));
-    addColumnTitles(title, 316, width);
-
-    reports::Band &summary
-        = m_report.addBand(reports::BandType::Summary, QStringLiteral("SummaryBand"), px(96));
-    summary.frame.top = summary.frame.bottom = summary.frame.left = summary.frame.right = true;
-    summary.alignToBottom = true; // where the invoice prints its total
-    qrlbTerms1 = addLabel(summary, QStringLiteral("qrlbTerms1"), 5, 8, QStringLiteral("Terms:"));
-    qrlbTerms2 = addLabel(summary, QStringLiteral("qrlbTerms2"), 59, 8, QString());
-    qrlbTerms3
-        = addLabel(summary, QStringLiteral("qrlbTerms3"), 94, 8, QStringLiteral("days net."));
-    qrlbTotal1 = addLabel(summary, QStringLiteral("qrlbTotal1"), 544, 9, QStringLiteral("Total:"),
-                          arial(16));
-    reports::FontSpec totalFont = arial(16, true);
-    totalFont.underline = true;
-    qrlbTotal2 = addLabel(summary, QStringLiteral("qrlbTotal2"), 595, 9, QString(), totalFont);
-    QRMemo1 = summary.add<reports::Memo>(QStringLiteral("QRMemo1"),
-                                         QRectF(px(10), px(35), px(width - 20), px(50)));
-    QRMemo1->font = reportFont();
-    QRMemo1->alignment = Qt::AlignHCenter | Qt::AlignTop;
-    QRMemo1->wordWrap = true;
-
-    addCompanyFooter(m_report, QStringLiteral("PageFooterBand"), FooterPlacesM);
-
-    FormCreate(context, 385, { qrlbCust, qrlbAddressRow1, qrlbAddressRow2, qrlbAddressRow3 });
-}
+    , qrlbAddressRow2(m_addressRows.value(1))
+    , qrlbAddressRow3(m_addressRows.value(2))
+{}
 
 } // namespace shell

@@ -12,8 +12,8 @@ public:
     explicit TfmqrTestM(const ProgramContext &context);
 
     reports::Report &qrtestM;
-    reports::Label *qrlbAddressRow2 = nullptr;
-    reports::Label *qrlbAddressRow3 = nullptr;
+    reports::Label *qrlbAddressRow2;
+    reports::Label *qrlbAddressRow3;
 };
 
 } // namespace shell

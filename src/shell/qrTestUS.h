@@ -12,7 +12,7 @@ public:
     explicit TfmqrTestUS(const ProgramContext &context);
 
     reports::Report &qrTestUS;
-    reports::Label *qrlbAddressrow2 = nullptr;
+    reports::Label *qrlbAddressrow2;
 };
 
 } // namespace shell
