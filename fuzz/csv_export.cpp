@@ -76,8 +76,8 @@ Record takeRecord(FuzzedDataProvider &input)
     r.number = input.ConsumeIntegral<qint64>();
     r.discount = input.ConsumeFloatingPoint<double>();
     // Amounts a business may hold: the store keeps them as 8-byte floats.
-    r.amount = Currency::fromScaled(input.ConsumeIntegralInRange<qint64>(-999'999'999'999'999,
-                                                                         999'999'999'999'999));
+    r.amount = Currency::fromScaled(
+        input.ConsumeIntegralInRange<qint64>(-999'999'999'999'999, 999'999'999'999'999));
     r.printed = input.ConsumeBool();
     r.date = QDate(1, 1, 1).addDays(input.ConsumeIntegralInRange<qint64>(0, 3'652'058));
     return r;
@@ -148,7 +148,8 @@ QString stored(const QString &text, int size)
 void compare(const QStringList &cells, const Record &r, const QString &csv)
 {
     FUZZ_CHECK(cells.size() == 7, csv);
-    FUZZ_CHECK(cells[0] == stored(r.name, ShortTextSize), cells[0] + QStringLiteral(" | ") + r.name);
+    FUZZ_CHECK(cells[0] == stored(r.name, ShortTextSize),
+               cells[0] + QStringLiteral(" | ") + r.name);
     FUZZ_CHECK(cells[1] == stored(r.memo, 255), cells[1] + QStringLiteral(" | ") + r.memo);
     FUZZ_CHECK(cells[2] == QString::number(r.number), csv);
     if (std::isfinite(r.discount)) {

@@ -28,8 +28,8 @@ const QList<QLocale> &locales()
 {
     static const QList<QLocale> all = [] {
         QList<QLocale> list;
-        for (const char *name : { "en_US", "en_ZA", "en_GB", "en_AU", "en_NZ", "de_DE", "sv_SE",
-                                  "fr_FR", "C" })
+        for (const char *name :
+             { "en_US", "en_ZA", "en_GB", "en_AU", "en_NZ", "de_DE", "sv_SE", "fr_FR", "C" })
             list << QLocale(QString::fromLatin1(name));
         return list;
     }();
@@ -75,7 +75,8 @@ void checkShownAmount(Currency amount, const QLocale &locale, const TextFormat &
 {
     if (amount.scaled() > 999'999'999'999'999 || amount.scaled() < -999'999'999'999'999)
         return;
-    for (const QString &shown : { sys::currencyText(amount, locale), sys::fixedText(amount, locale) }) {
+    for (const QString &shown :
+         { sys::currencyText(amount, locale), sys::fixedText(amount, locale) }) {
         Currency back;
         FUZZ_CHECK(parseCurrencyText(shown, back, format) && back == amount.rounded(2),
                    amount.toText(4) + QStringLiteral(" shown as ") + shown + QStringLiteral(" in ")
@@ -92,7 +93,8 @@ void checkAmount(const QString &text, const QLocale &locale)
         const QString written = amount.toText(4, decimalPoint);
         Currency again;
         FUZZ_CHECK(Currency::fromText(written, again, decimalPoint) && again == amount,
-                   text + QStringLiteral(" -> ") + written + QStringLiteral(" in ") + locale.name());
+                   text + QStringLiteral(" -> ") + written + QStringLiteral(" in ")
+                       + locale.name());
         checkShownAmount(amount, locale, format);
     }
     Currency typed;
@@ -139,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 1)
         return 0;
     const QLocale &locale = locales()[data[0] % locales().size()];
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const QString text
+        = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
     checkDate(text, locale);
     checkAmount(text, locale);

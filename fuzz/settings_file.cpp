@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString path = temporaryFolder() + QStringLiteral("/Fuzz.ini");
     {
         QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || out.write(bytes) != bytes.size())
             fuzzFailure("the temporary settings file cannot be written", path);
     }
 
@@ -113,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const shell::SettingsFile reread(path);
     for (const shell::SettingsFile *f : { &std::as_const(file), &reread }) {
         QString expected = written;
-        expected.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        expected.replace(QLatin1Char('\n'), QLatin1Char(' '))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '));
         FUZZ_CHECK(f->readString(WrittenSection, WrittenKey, Missing) == expected,
                    f->readString(WrittenSection, WrittenKey, Missing));
         for (qsizetype i = 0; i < keys.size(); ++i) {

@@ -56,7 +56,8 @@ QList<Token> tokenized(const QString &sql, const QString &what)
     try {
         return db::sql::tokenize(sql);
     } catch (const db::EngineError &e) {
-        fuzzFailure("SQL written by the dialect does not tokenize", what + QStringLiteral("\n") + sql);
+        fuzzFailure("SQL written by the dialect does not tokenize",
+                    what + QStringLiteral("\n") + sql);
     }
 }
 
@@ -76,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // Untokenizing keeps the tokens, with and without the spaces between them.
-    FUZZ_CHECK(same(significant(tokenized(db::sql::untokenize(tokens), input)), significant(tokens)),
-               db::sql::untokenize(tokens));
+    FUZZ_CHECK(
+        same(significant(tokenized(db::sql::untokenize(tokens), input)), significant(tokens)),
+        db::sql::untokenize(tokens));
     const QList<Token> bare = significant(tokens);
     FUZZ_CHECK(same(significant(tokenized(db::sql::untokenize(bare), input)), bare),
                db::sql::untokenize(bare) + u'\n' + listed(bare) + QStringLiteral("--\n")

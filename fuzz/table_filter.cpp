@@ -25,16 +25,11 @@ TableStructure structure()
         return FieldDef { QString::fromLatin1(name), type, size, false, 0 };
     };
     TableStructure s;
-    s.fields = { field("ID", FieldType::AutoInc),
-                 field("Cust. no", FieldType::Text, 20),
-                 field("Customer", FieldType::Text, 50),
-                 field("Company", FieldType::Text, 50),
-                 field("Invoice date", FieldType::Date),
-                 field("Archived", FieldType::Date),
-                 field("Printed", FieldType::Boolean),
-                 field("Amount", FieldType::Currency),
-                 field("Discount", FieldType::Float),
-                 field("Number", FieldType::Integer),
+    s.fields = { field("ID", FieldType::AutoInc),        field("Cust. no", FieldType::Text, 20),
+                 field("Customer", FieldType::Text, 50), field("Company", FieldType::Text, 50),
+                 field("Invoice date", FieldType::Date), field("Archived", FieldType::Date),
+                 field("Printed", FieldType::Boolean),   field("Amount", FieldType::Currency),
+                 field("Discount", FieldType::Float),    field("Number", FieldType::Integer),
                  field("City", FieldType::Text, 30) };
     return s;
 }
@@ -82,7 +77,8 @@ QStringList fieldNames()
 // engine's error, which is what a user sees.
 bool isSqliteLimit(const QString &message)
 {
-    return message.contains(QLatin1String("too large")) || message.contains(QLatin1String("too many"))
+    return message.contains(QLatin1String("too large"))
+        || message.contains(QLatin1String("too many"))
         || message.contains(QLatin1String("stack overflow"))
         || message.contains(QLatin1String("too big"));
 }
@@ -130,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(count <= 3, translated.where);
     } catch (const EngineError &e) {
         FUZZ_CHECK(isSqliteLimit(e.message()),
-                   e.message() + QStringLiteral("\nfilter: ") + filter
-                       + QStringLiteral("\nSQL: ") + translated.where);
+                   e.message() + QStringLiteral("\nfilter: ") + filter + QStringLiteral("\nSQL: ")
+                       + translated.where);
     }
     t.setFiltered(false);
     return 0;

@@ -311,7 +311,8 @@ TEST(SettingsFile, CarriageReturnsBeforeALineEndAreNoPartOfTheValue)
     const QString path = folder.file(keys::InvoiceFileName);
     writeFile(path, "[Invoice]\r\r\nLastNo=7\r\r\r\nFree Text=a\rb\r\r\n");
     SettingsFile file(path);
-    EXPECT_EQ(file.readString(keys::InvoiceSection, keys::LastNoKey, QString()), QStringLiteral("7"));
+    EXPECT_EQ(file.readString(keys::InvoiceSection, keys::LastNoKey, QString()),
+              QStringLiteral("7"));
     EXPECT_EQ(file.readInteger(keys::InvoiceSection, keys::LastNoKey, 0), 7);
     EXPECT_EQ(file.readString(keys::InvoiceSection, keys::FreeTextKey, QString()),
               QStringLiteral("a\rb"));
