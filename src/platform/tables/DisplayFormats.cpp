@@ -1,5 +1,7 @@
 #include "DisplayFormats.h"
 
+#include "Field.h"
+
 namespace db {
 
 namespace {
@@ -20,6 +22,13 @@ void setDisplayFormats(const DisplayFormats &newFormats)
 const DisplayFormats &displayFormats()
 {
     return formats();
+}
+
+QString displayText(const Field &field)
+{
+    if (field.type() == FieldType::Currency && !field.isNull())
+        return formats().currency(field.asCurrency());
+    return field.asString();
 }
 
 } // namespace db

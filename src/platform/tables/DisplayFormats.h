@@ -21,4 +21,9 @@ struct DisplayFormats
 void setDisplayFormats(const DisplayFormats &formats);
 const DisplayFormats &displayFormats();
 
+class Field;
+// A field's value as a data-bound box or label shows it: an amount in the money format, anything
+// else as the field's own text (dates in the user's short date format).
+QString displayText(const Field &field);
+
 } // namespace db

@@ -73,10 +73,10 @@ void DbEdit::showField()
         // An amount shows in the program's money format, as grids and printouts show it; while
         // the user works in the box it shows the field's own text, which is what typing edits.
         const bool editing = hasFocus() && !isReadOnly();
-        if (f.type() == db::FieldType::Currency && !f.isNull())
-            text = editing ? editableAmount(f.asCurrency()) : db::displayFormats().currency(f.asCurrency());
+        if (editing && f.type() == db::FieldType::Currency && !f.isNull())
+            text = editableAmount(f.asCurrency());
         else
-            text = f.asString();
+            text = db::displayText(f);
         if (f.type() == db::FieldType::Text && f.size() > 0)
             maxLength = f.size();
     }

@@ -1,5 +1,7 @@
 #include "DbText.h"
 
+#include "DisplayFormats.h"
+
 namespace ui {
 
 DbText::DbText(DataSource &source, const QString &fieldName, QWidget *parent)
@@ -22,7 +24,7 @@ void DbText::showField()
 {
     db::Dataset *dataset = (m_source ? m_source->dataset() : nullptr);
     const int field = dataset && dataset->isActive() ? dataset->fieldIndex(m_fieldName) : -1;
-    setText(field >= 0 ? dataset->field(field).asString() : QString());
+    setText(field >= 0 ? db::displayText(dataset->field(field)) : QString());
     // A screen reader says what the value is, not only the value.
     if (accessibleName() == m_spokenName) {
         m_spokenName = QStringLiteral("%1: %2").arg(m_fieldName, text());

@@ -618,6 +618,7 @@ TEST_F(DbControlsTest, DbEditShowsAnAmountInTheMoneyFormatAndTakesItAsTyped)
     auto *price = addControl(new DbEdit(source, QStringLiteral("Price"), runner));
     auto *label = addControl(new QLabel(QStringLiteral("Price:")));
     label->setBuddy(price);
+    auto *shown = addControl(new DbText(source, QStringLiteral("Price")));
     showWindow(other);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.locale);
@@ -625,6 +626,7 @@ TEST_F(DbControlsTest, DbEditShowsAnAmountInTheMoneyFormatAndTakesItAsTyped)
         rows.edit(); // shows the record again, in the formats now set
         rows.cancel();
         EXPECT_EQ(price->text(), QString::fromUtf8(c.halfCent));
+        EXPECT_EQ(shown->text(), QString::fromUtf8(c.halfCent)); // a data-bound label alike
 
         price->setFocus();
         EXPECT_EQ(price->text(), QString::fromUtf8(c.halfCentEdited));
