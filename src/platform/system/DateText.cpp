@@ -123,7 +123,8 @@ QDate parseShortDate(const QString &text, const QLocale &locale)
         = [](const QString &run) { return run.size() == 2 ? run.left(1) : run; };
     QString format = rewriteRuns(shortDateFormat(locale), QLatin1Char('d'), oneOrTwoDigits);
     format = rewriteRuns(format, QLatin1Char('M'), oneOrTwoDigits);
-    return locale.toDate(text.trimmed(), format);
+    const QDate date = locale.toDate(text.trimmed(), format);
+    return date.isValid() && date.year() >= 1 ? date : QDate(); // a four-digit year is never negative
 }
 
 } // namespace sys

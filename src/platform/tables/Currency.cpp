@@ -111,6 +111,8 @@ bool Currency::fromText(const QString &text, Currency &out, QChar decimalPoint)
     const int fifth = int(fraction % 10);
     if (fifth > 5 || (fifth == 5 && (sticky || tenThousandths % 2 != 0)))
         ++tenThousandths;
+    if (whole > (INT64_MAX - tenThousandths) / Scale)
+        return false; // beyond the largest amount there is; never a wrapped one of the other sign
     std::int64_t value = whole * Scale + tenThousandths;
     out = fromScaled(negative ? -value : value);
     return true;

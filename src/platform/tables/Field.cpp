@@ -34,7 +34,10 @@ double parseFloat(const QString &text, bool *ok)
     QString t = text.trimmed();
     if (formatStorage().decimalPoint != QLatin1Char('.'))
         t.replace(formatStorage().decimalPoint, QLatin1Char('.'));
-    return t.toDouble(ok);
+    const double value = t.toDouble(ok);
+    if (*ok && !std::isfinite(value))
+        *ok = false; // "nan" and "inf" are no numbers a user means
+    return value;
 }
 
 qint64 roundHalfEven(double value)
@@ -151,8 +154,12 @@ QVariant Field::normalize(const FieldDef &def, const QVariant &raw)
                                                         : raw.toString();
         if (text.isEmpty())
             return QVariant();
-        if (def.size > 0 && text.size() > def.size)
-            text.truncate(def.size);
+        if (def.size > 0 && text.size() > def.size) {
+            qsizetype cut = def.size;
+            if (text.at(cut - 1).isHighSurrogate())
+                --cut; // never half of a character
+            text.truncate(cut);
+        }
         return text;
     }
     case FieldType::Integer:

@@ -177,6 +177,7 @@ TEST(DateText, ParsingAcceptsOnlyRealDates)
         { "en_US", "1.2.2026", QDate() },
         { "en_US", "", QDate() },
         { "en_US", "abc", QDate() },
+        { "sv_SE", "-2026-9-1", QDate() }, // no year before Christ
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseShortDate(text(c.text), locale(c.locale)), c.date)

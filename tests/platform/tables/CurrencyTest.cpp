@@ -47,6 +47,9 @@ TEST(Currency, TextBothWays)
     EXPECT_EQ(c.scaled(), -12);
     ASSERT_TRUE(Currency::fromText(QStringLiteral("0.00015"), c));
     EXPECT_EQ(c.scaled(), 2);
-    for (const char *bad : {"", "abc", "1.2.3", "12a", "-", "."})
+    ASSERT_TRUE(Currency::fromText(QStringLiteral("-922337203685477.5807"), c));
+    EXPECT_EQ(c.scaled(), -INT64_MAX); // the largest amount there is
+    for (const char *bad : {"", "abc", "1.2.3", "12a", "-", ".", "922337203685477.5808",
+                            "922337203685477.9999", "-922337203685477.99995"})
         EXPECT_FALSE(Currency::fromText(QString::fromLatin1(bad), c)) << bad;
 }

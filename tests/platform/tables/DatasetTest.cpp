@@ -178,7 +178,9 @@ TEST_F(DatasetTest, FieldsConvertAndKeepTextsAsTexts)
     t.fieldByName(QStringLiteral("Registered")).clear();
     EXPECT_EQ(t.fieldByName(QStringLiteral("Registered")).asDate(), zeroDate());
     EXPECT_EQ(t.fieldByName(QStringLiteral("Periods sales")).isNull(), false);
-    for (const char *bad : {"12a", "1.2.3"}) {
+    t.fieldByName(QStringLiteral("City")).setAsString(QString(29, QLatin1Char('x')) + QString::fromUtf8("\U0001D11E"));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("City")).asString(), QString(29, QLatin1Char('x'))); // not half of it
+    for (const char *bad : {"12a", "1.2.3", "nan", "inf", "-infinity"}) {
         try {
             t.fieldByName(QStringLiteral("Discount")).setAsString(QString::fromLatin1(bad));
             FAIL() << bad;
