@@ -117,8 +117,18 @@ void checkField(Field field, const QString &text)
     const QVariant value = field.value();
     const QString written = field.asString();
     field.setAsString(written);
-    FUZZ_CHECK(field.value() == value,
-               field.name() + QStringLiteral(": ") + text + QStringLiteral(" -> ") + written);
+    // A decimal field's text carries 15 significant digits (the store keeps decimals in 8-byte
+    // floats): a float's further digits, and those of an amount from 100,000,000,000 on, may not
+    // survive it.
+    if (field.type() == FieldType::Float
+        || (field.type() == FieldType::Currency && std::abs(value.toDouble()) >= 1e11)) {
+        FUZZ_CHECK(std::abs(field.asFloat() - value.toDouble())
+                       <= std::abs(value.toDouble()) * 1e-14,
+                   field.name() + QStringLiteral(": ") + text + QStringLiteral(" -> ") + written);
+    } else {
+        FUZZ_CHECK(field.value() == value,
+                   field.name() + QStringLiteral(": ") + text + QStringLiteral(" -> ") + written);
+    }
     switch (field.type()) {
     case FieldType::Currency:
         field.asCurrency();
