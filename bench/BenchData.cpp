@@ -38,109 +38,118 @@ QStringList words(std::initializer_list<const char *> list)
 // benchmarks' two-letter prefixes, so a prefix finds thousands of companies.
 const QStringList &companyFirstWords()
 {
-    static const QStringList list = words(
-        {"Modern",    "Monarch",  "Mosaic",   "Morgan",    "Moss",     "Mountain", "Mobile",  "Momentum",
-         "Karlsson",  "Kappa",    "Karat",    "Kastell",   "Stark",    "Stellar",  "Stone",   "Strand",
-         "Storm",     "Sterling", "Berg",     "Beacon",    "Benson",   "Bell",     "Green",   "Granit",
-         "Grand",     "Grove",    "Nord",     "North",     "Nova",     "Noble",    "Lind",    "Lighthouse",
-         "Linden",    "Liberty",  "Arctic",   "Arrow",     "Artisan",  "Arbor",    "Alpha",   "Atlas",
-         "Blue",      "Bright",   "Cedar",    "Coastal",   "Crown",    "Delta",    "Eagle",   "Eastern",
-         "Falcon",    "Forest",   "Golden",   "Harbor",    "Hansen",   "Iron",     "Johansson", "Lake",
-         "Maple",     "Nilsson",  "Oak",      "Ocean",     "Pacific",  "Pine",     "Pioneer", "Quest",
-         "River",     "Royal",    "Silver",   "Summit",    "Sun",      "Tiger",    "Valley",  "West",
-         "Willow",    "Zenith",   "Öster",    "Åkerman",   "Ängby",    "Ekdahl",   "Wiklund", "Young"});
+    static const QStringList list
+        = words({ "Modern",   "Monarch",  "Mosaic", "Morgan",     "Moss",    "Mountain",  "Mobile",
+                  "Momentum", "Karlsson", "Kappa",  "Karat",      "Kastell", "Stark",     "Stellar",
+                  "Stone",    "Strand",   "Storm",  "Sterling",   "Berg",    "Beacon",    "Benson",
+                  "Bell",     "Green",    "Granit", "Grand",      "Grove",   "Nord",      "North",
+                  "Nova",     "Noble",    "Lind",   "Lighthouse", "Linden",  "Liberty",   "Arctic",
+                  "Arrow",    "Artisan",  "Arbor",  "Alpha",      "Atlas",   "Blue",      "Bright",
+                  "Cedar",    "Coastal",  "Crown",  "Delta",      "Eagle",   "Eastern",   "Falcon",
+                  "Forest",   "Golden",   "Harbor", "Hansen",     "Iron",    "Johansson", "Lake",
+                  "Maple",    "Nilsson",  "Oak",    "Ocean",      "Pacific", "Pine",      "Pioneer",
+                  "Quest",    "River",    "Royal",  "Silver",     "Summit",  "Sun",       "Tiger",
+                  "Valley",   "West",     "Willow", "Zenith",     "Öster",   "Åkerman",   "Ängby",
+                  "Ekdahl",   "Wiklund",  "Young" });
     return list;
 }
 
 const QStringList &trades()
 {
-    static const QStringList list = words(
-        {"Bakery",    "Builders",  "Consulting", "Design",    "Electric",  "Engineering", "Foods",
-         "Freight",   "Garden",    "Graphics",   "Health",    "Hardware",  "Interiors",   "Logistics",
-         "Machines",  "Media",     "Motors",     "Paint",     "Plumbing",  "Print",       "Property",
-         "Security",  "Software",  "Supply",     "Systems",   "Textiles",  "Timber",      "Tools",
-         "Trading",   "Transport", "Travel",     "Ventures",  "Wholesale", "Works",       "Dental",
-         "Catering",  "Cleaning",  "Flowers",    "Optics",    "Marine"});
+    static const QStringList list
+        = words({ "Bakery",    "Builders",  "Consulting", "Design",   "Electric", "Engineering",
+                  "Foods",     "Freight",   "Garden",     "Graphics", "Health",   "Hardware",
+                  "Interiors", "Logistics", "Machines",   "Media",    "Motors",   "Paint",
+                  "Plumbing",  "Print",     "Property",   "Security", "Software", "Supply",
+                  "Systems",   "Textiles",  "Timber",     "Tools",    "Trading",  "Transport",
+                  "Travel",    "Ventures",  "Wholesale",  "Works",    "Dental",   "Catering",
+                  "Cleaning",  "Flowers",   "Optics",     "Marine" });
     return list;
 }
 
 const QStringList &companyForms()
 {
-    static const QStringList list = words({"AB", "Ltd", "Inc", "LLC", "& Co", "Group", "HB", ""});
+    static const QStringList list = words({ "AB", "Ltd", "Inc", "LLC", "& Co", "Group", "HB", "" });
     return list;
 }
 
 const QStringList &firstNames()
 {
-    static const QStringList list = words(
-        {"Anna", "Erik", "Maria", "Lars", "Karin", "Johan", "Sara", "Peter", "Emma", "Anders", "Linda",
-         "Mikael", "Eva", "Thomas", "Sofia", "David", "Laura", "James", "Olivia", "Björn", "Åsa", "Göran"});
+    static const QStringList list
+        = words({ "Anna",  "Erik",   "Maria",  "Lars",   "Karin", "Johan",  "Sara",  "Peter",
+                  "Emma",  "Anders", "Linda",  "Mikael", "Eva",   "Thomas", "Sofia", "David",
+                  "Laura", "James",  "Olivia", "Björn",  "Åsa",   "Göran" });
     return list;
 }
 
 const QStringList &lastNames()
 {
-    static const QStringList list = words(
-        {"Andersson", "Berg", "Carlsson", "Dahl", "Ek", "Fransson", "Gustafsson", "Holm", "Isaksson",
-         "Jansson", "Lund", "Magnusson", "Nyström", "Olsson", "Persson", "Smith", "Brown", "Taylor",
-         "Walker", "Wilson", "Öberg", "Åström"});
+    static const QStringList list
+        = words({ "Andersson",  "Berg",   "Carlsson", "Dahl",    "Ek",    "Fransson",
+                  "Gustafsson", "Holm",   "Isaksson", "Jansson", "Lund",  "Magnusson",
+                  "Nyström",    "Olsson", "Persson",  "Smith",   "Brown", "Taylor",
+                  "Walker",     "Wilson", "Öberg",    "Åström" });
     return list;
 }
 
 const QStringList &cities()
 {
-    static const QStringList list = words(
-        {"Stockholm", "Göteborg", "Malmö", "Uppsala", "Västerås", "Örebro", "Linköping", "Helsingborg",
-         "Norrköping", "Jönköping", "Umeå", "Lund", "Boston", "Denver", "Austin", "Leeds", "York",
-         "Bristol", "Cork", "Perth", "Auckland", "Durban"});
+    static const QStringList list
+        = words({ "Stockholm", "Göteborg",    "Malmö",      "Uppsala",   "Västerås", "Örebro",
+                  "Linköping", "Helsingborg", "Norrköping", "Jönköping", "Umeå",     "Lund",
+                  "Boston",    "Denver",      "Austin",     "Leeds",     "York",     "Bristol",
+                  "Cork",      "Perth",       "Auckland",   "Durban" });
     return list;
 }
 
 const QStringList &streets()
 {
-    static const QStringList list = words({"Storgatan", "Kungsgatan", "Drottninggatan", "Main Street",
-                                           "Church Road", "Station Road", "Park Avenue", "Mill Lane",
-                                           "High Street", "Oak Street", "Industrivägen", "Hamngatan"});
+    static const QStringList list = words(
+        { "Storgatan", "Kungsgatan", "Drottninggatan", "Main Street", "Church Road", "Station Road",
+          "Park Avenue", "Mill Lane", "High Street", "Oak Street", "Industrivägen", "Hamngatan" });
     return list;
 }
 
 const QStringList &states()
 {
-    static const QStringList list = words({"Stockholms län", "Skåne", "Västra Götaland", "Uppland", "MA",
-                                           "CO", "TX", "Yorkshire", "Munster", "WA", ""});
+    static const QStringList list = words({ "Stockholms län", "Skåne", "Västra Götaland", "Uppland",
+                                            "MA", "CO", "TX", "Yorkshire", "Munster", "WA", "" });
     return list;
 }
 
 const QStringList &productMaterials()
 {
-    static const QStringList list = words({"Steel", "Brass", "Oak", "Plastic", "Copper", "Heavy", "Light",
-                                           "Premium", "Basic", "Galvanized", "Aluminium", "Rubber"});
+    static const QStringList list
+        = words({ "Steel", "Brass", "Oak", "Plastic", "Copper", "Heavy", "Light", "Premium",
+                  "Basic", "Galvanized", "Aluminium", "Rubber" });
     return list;
 }
 
 const QStringList &productItems()
 {
-    static const QStringList list = words({"bolt", "screw", "hinge", "panel", "cable", "lamp", "valve",
-                                           "pipe", "bracket", "filter", "pump", "switch", "sensor", "board",
-                                           "paint", "glue", "tape", "brush", "drill", "saw"});
+    static const QStringList list
+        = words({ "bolt",  "screw",   "hinge",  "panel", "cable",  "lamp",   "valve",
+                  "pipe",  "bracket", "filter", "pump",  "switch", "sensor", "board",
+                  "paint", "glue",    "tape",   "brush", "drill",  "saw" });
     return list;
 }
 
 const QStringList &productSizes()
 {
-    static const QStringList list = words({"M6", "M8", "M10", "10 mm", "25 mm", "2 m", "5 l", "XL", ""});
+    static const QStringList list
+        = words({ "M6", "M8", "M10", "10 mm", "25 mm", "2 m", "5 l", "XL", "" });
     return list;
 }
 
 const QStringList &units()
 {
-    static const QStringList list = words({"pcs", "pcs", "pcs", "kg", "m", "l", "box"});
+    static const QStringList list = words({ "pcs", "pcs", "pcs", "kg", "m", "l", "box" });
     return list;
 }
 
 const QStringList &staff()
 {
-    static const QStringList list = words({"AB", "KL", "MN", "Sara", "Johan"});
+    static const QStringList list = words({ "AB", "KL", "MN", "Sara", "Johan" });
     return list;
 }
 
@@ -162,8 +171,9 @@ QDate archiveBefore()
 
 QString markerText(const Scale &scale)
 {
-    return QStringLiteral("Orvalen benchmark data, generator version %1, customers %2, products %3, "
-                          "heads %4, rows %5\n")
+    return QStringLiteral(
+               "Orvalen benchmark data, generator version %1, customers %2, products %3, "
+               "heads %4, rows %5\n")
         .arg(GeneratorVersion)
         .arg(scale.customers)
         .arg(scale.products)
@@ -174,8 +184,8 @@ QString markerText(const Scale &scale)
 void removeTableFiles(const QString &folder)
 {
     QDir dir(folder);
-    const QStringList patterns{QStringLiteral("*.DAT"), QStringLiteral("*.DAT-journal"),
-                               QStringLiteral("*.LCK"), QStringLiteral("*.BAK"), MarkerFile};
+    const QStringList patterns { QStringLiteral("*.DAT"), QStringLiteral("*.DAT-journal"),
+                                 QStringLiteral("*.LCK"), QStringLiteral("*.BAK"), MarkerFile };
     for (const QString &name : dir.entryList(patterns, QDir::Files))
         if (!dir.remove(name))
             throw std::runtime_error("cannot remove " + dir.filePath(name).toStdString());
@@ -241,12 +251,12 @@ public:
         timed("Products", [this] { fillProducts(); });
         timed("Taxes", [this] { fillTaxes(); });
         timed("IHead, IRow and Reminders", [this] { fillInvoices(); });
-        std::fprintf(stderr, "Generated the benchmark data in %.1f s\n", double(total.elapsed()) / 1000.0);
+        std::fprintf(stderr, "Generated the benchmark data in %.1f s\n",
+                     double(total.elapsed()) / 1000.0);
     }
 
 private:
-    template<typename Step>
-    void timed(const char *what, Step step)
+    template<typename Step> void timed(const char *what, Step step)
     {
         QElapsedTimer timer;
         timer.start();
@@ -257,10 +267,11 @@ private:
     void createTables()
     {
         for (const data::TableDefinition &table : data::allTables()) {
-            const db::TableMaintenance::Version version = table.versionTested ? data::CurrentVersion
-                                                                              : db::TableMaintenance::Version{};
-            db::TableMaintenance::createTable(m_session, m_folder, table.name, table.structure,
-                                              table.encrypted ? tablePassword(table.name) : QString(), version);
+            const db::TableMaintenance::Version version
+                = table.versionTested ? data::CurrentVersion : db::TableMaintenance::Version {};
+            db::TableMaintenance::createTable(
+                m_session, m_folder, table.name, table.structure,
+                table.encrypted ? tablePassword(table.name) : QString(), version);
         }
     }
 
@@ -271,22 +282,30 @@ private:
         return from.addDays(m_random.below(int(from.daysTo(to)) + 1));
     }
 
-    QString phone() { return QStringLiteral("0%1-%2").arg(10 + m_random.below(90)).arg(100000 + m_random.below(900000)); }
+    QString phone()
+    {
+        return QStringLiteral("0%1-%2")
+            .arg(10 + m_random.below(90))
+            .arg(100000 + m_random.below(900000));
+    }
 
     void fillCustomers()
     {
         Filling filling(m_session, m_folder, data::Tables::Customers);
         BulkInsert insert(m_session, filling.ref(),
-                          {"Cust. no", "Company", "Reference", "Address line 1", "Address line 2", "City",
-                           "State", "Zip", "Country", "Phone", "Fax", "Mobile", "E-mail", "Total sales",
-                           "Periods sales", "Registered", "Last invoice", "Warning", "Discount", "Note"});
+                          { "Cust. no",       "Company",     "Reference",     "Address line 1",
+                            "Address line 2", "City",        "State",         "Zip",
+                            "Country",        "Phone",       "Fax",           "Mobile",
+                            "E-mail",         "Total sales", "Periods sales", "Registered",
+                            "Last invoice",   "Warning",     "Discount",      "Note" });
         m_customers.reserve(m_scale.customers);
         m_session.startTransaction();
         for (int i = 0; i < m_scale.customers; ++i) {
             CustomerInfo c;
             const QString trade = pick(trades());
             if (i % 200 == 7) { // a model customer for standard invoices
-                c.company = QStringLiteral("STANDARD ") + trade.toLower() + QStringLiteral(" contract");
+                c.company
+                    = QStringLiteral("STANDARD ") + trade.toLower() + QStringLiteral(" contract");
             } else {
                 c.company = pick(companyFirstWords()) + u' ' + trade;
                 if (const QString &form = pick(companyForms()); !form.isEmpty())
@@ -303,7 +322,9 @@ private:
                 .text(c.company)
                 .text(c.reference)
                 .text(c.address)
-                .text(m_random.chance(0.2) ? QStringLiteral("Box %1").arg(m_random.below(9000) + 100) : QString())
+                .text(m_random.chance(0.2)
+                          ? QStringLiteral("Box %1").arg(m_random.below(9000) + 100)
+                          : QString())
                 .text(city)
                 .text(pick(states()))
                 .text(zip)
@@ -311,7 +332,8 @@ private:
                 .text(phone())
                 .text(m_random.chance(0.1) ? phone() : QString())
                 .text(m_random.chance(0.6) ? phone() : QString())
-                .text(m_random.chance(0.7) ? QStringLiteral("info@%1.example").arg(mailName) : QString())
+                .text(m_random.chance(0.7) ? QStringLiteral("info@%1.example").arg(mailName)
+                                           : QString())
                 .real(money(m_random.below(5000000) / 10.0))
                 .real(money(m_random.below(500000) / 10.0))
                 .date(registered)
@@ -329,8 +351,8 @@ private:
     {
         Filling filling(m_session, m_folder, data::Tables::Products);
         BulkInsert insert(m_session, filling.ref(),
-                          {"Code", "Description", "Unit", "Price", "Account", "Qty", "Total sales",
-                           "Periods sales", "Registered", "Last invoice"});
+                          { "Code", "Description", "Unit", "Price", "Account", "Qty", "Total sales",
+                            "Periods sales", "Registered", "Last invoice" });
         m_products.reserve(m_scale.products);
         m_session.startTransaction();
         for (int i = 0; i < m_scale.products; ++i) {
@@ -347,7 +369,8 @@ private:
                 .text(p.unit)
                 .real(p.price)
                 .text(QStringLiteral("30%1").arg(10 + m_random.below(20)))
-                .real(m_random.chance(0.3) ? std::optional<double>(m_random.below(1000)) : std::nullopt)
+                .real(m_random.chance(0.3) ? std::optional<double>(m_random.below(1000))
+                                           : std::nullopt)
                 .real(money(m_random.below(10000000) / 10.0))
                 .real(money(m_random.below(1000000) / 10.0))
                 .date(registered)
@@ -361,13 +384,13 @@ private:
     void fillTaxes()
     {
         Filling filling(m_session, m_folder, data::Tables::Taxes);
-        BulkInsert insert(m_session, filling.ref(), {"Description", "Percent"});
+        BulkInsert insert(m_session, filling.ref(), { "Description", "Percent" });
         m_session.startTransaction();
-        const QList<QPair<QString, double>> taxes{{QStringLiteral("VAT 25%"), 25.0},
-                                                  {QStringLiteral("VAT 12%"), 12.0},
-                                                  {QStringLiteral("VAT 6%"), 6.0},
-                                                  {QStringLiteral("No VAT"), 0.0},
-                                                  {QStringLiteral("Export, no VAT"), 0.0}};
+        const QList<QPair<QString, double>> taxes { { QStringLiteral("VAT 25%"), 25.0 },
+                                                    { QStringLiteral("VAT 12%"), 12.0 },
+                                                    { QStringLiteral("VAT 6%"), 6.0 },
+                                                    { QStringLiteral("No VAT"), 0.0 },
+                                                    { QStringLiteral("Export, no VAT"), 0.0 } };
         for (const auto &[description, percent] : taxes)
             insert.text(description).real(percent).insert();
         m_session.commit();
@@ -412,18 +435,38 @@ private:
         Filling rows(m_session, m_folder, data::Tables::IRow);
         Filling reminders(m_session, m_folder, data::Tables::Reminders);
         BulkInsert headInsert(m_session, heads.ref(),
-                              {"ID", "Document", "Invoice no", "Invoice date", "Due", "Customer no",
-                               "Customer", "Address line 1", "Address line 2", "Address line 3",
-                               "Your reference", "Our reference", "Total", "Printed", "Paid", "Archived",
-                               "Reminder", "Comment", "Interest charged", "Rest", "Discarded", "Delay"});
-        BulkInsert rowInsert(m_session, rows.ref(),
-                             {"ID", "Item", "Code", "Description", "Qty", "Unit", "Price", "Discount", "Sum"});
-        BulkInsert reminderInsert(m_session, reminders.ref(), {"Source", "Date 1", "Date 2", "Date 3"});
+                              { "ID",
+                                "Document",
+                                "Invoice no",
+                                "Invoice date",
+                                "Due",
+                                "Customer no",
+                                "Customer",
+                                "Address line 1",
+                                "Address line 2",
+                                "Address line 3",
+                                "Your reference",
+                                "Our reference",
+                                "Total",
+                                "Printed",
+                                "Paid",
+                                "Archived",
+                                "Reminder",
+                                "Comment",
+                                "Interest charged",
+                                "Rest",
+                                "Discarded",
+                                "Delay" });
+        BulkInsert rowInsert(
+            m_session, rows.ref(),
+            { "ID", "Item", "Code", "Description", "Qty", "Unit", "Price", "Discount", "Sum" });
+        BulkInsert reminderInsert(m_session, reminders.ref(),
+                                  { "Source", "Date 1", "Date 2", "Date 3" });
 
         const std::vector<int> counts = rowCounts();
         const int days = int(firstInvoiceDate().daysTo(lastInvoiceDate())) + 1;
         const QDate end = lastInvoiceDate();
-        const int terms[] = {10, 14, 30, 30, 30};
+        const int terms[] = { 10, 14, 30, 30, 30 };
         int nextInvoiceNo = 10001;
 
         // heads, rows and reminder dates belong together: one transaction for the three tables
@@ -432,9 +475,9 @@ private:
             const qint64 id = h + 1;
             const QDate date = firstInvoiceDate().addDays(qint64(h) * days / m_scale.heads);
             const int kind = m_random.below(100);
-            const QString document = kind < 90   ? QStringLiteral("Invoice")
-                                     : kind < 95 ? QStringLiteral("Credit invoice")
-                                                 : QStringLiteral("Receipt");
+            const QString document = kind < 90 ? QStringLiteral("Invoice")
+                : kind < 95                    ? QStringLiteral("Credit invoice")
+                                               : QStringLiteral("Receipt");
             const bool standard = m_random.chance(0.01);
             const bool printed = !standard && !m_random.chance(0.01);
             int customer = customerForHead();
@@ -510,7 +553,8 @@ private:
                 const int overdue = int(due.daysTo(end));
                 const double payRate = overdue > 60 ? 0.995 : overdue > 0 ? 0.5 : 0.15;
                 // most pay within ten days of the due date, some weeks late
-                const int days = m_random.chance(0.85) ? m_random.below(21) - 10 : 11 + m_random.below(50);
+                const int days
+                    = m_random.chance(0.85) ? m_random.below(21) - 10 : 11 + m_random.below(50);
                 if (m_random.chance(payRate) && due.addDays(days) <= end) {
                     paid = due.addDays(days);
                     delay = days;
@@ -524,7 +568,8 @@ private:
                         reminderDates << due.addDays(20);
                     }
                 } else if (overdue > 30) {
-                    // half never reminded, most of the rest once to three times, a few taken off the list
+                    // half never reminded, most of the rest once to three times, a few taken off
+                    // the list
                     const int level = m_random.below(20);
                     if (level >= 10)
                         reminder = level < 19 ? 1 + level % 3 : 4;
@@ -533,10 +578,12 @@ private:
                 }
             }
             const bool settled = paid.isValid() && rest.value_or(0.0) <= 0.0;
-            const bool oldEnough = (document == QLatin1String("Invoice") ? paid : date) < archiveBefore();
+            const bool oldEnough
+                = (document == QLatin1String("Invoice") ? paid : date) < archiveBefore();
             if ((settled || document != QLatin1String("Invoice")) && printed && oldEnough
                 && m_random.chance(0.9))
-                archived = qMin(end, (paid.isValid() ? paid : date).addDays(30 + m_random.below(150)));
+                archived
+                    = qMin(end, (paid.isValid() ? paid : date).addDays(30 + m_random.below(150)));
 
             const QString invoiceNo = printed ? QString::number(nextInvoiceNo++) : QString();
             headInsert.integer(id)
@@ -566,7 +613,8 @@ private:
             if (!reminderDates.isEmpty() && !invoiceNo.isEmpty()) {
                 reminderInsert.text(invoiceNo);
                 for (int n = 0; n < 3; ++n)
-                    reminderInsert.date(n < reminderDates.size() ? qMin(end, reminderDates[n]) : QDate());
+                    reminderInsert.date(n < reminderDates.size() ? qMin(end, reminderDates[n])
+                                                                 : QDate());
                 reminderInsert.insert();
             }
         }
@@ -576,7 +624,7 @@ private:
     QString m_folder;
     Scale m_scale;
     Random m_random;
-    db::Session m_session{QStringLiteral("benchGenerate")};
+    db::Session m_session { QStringLiteral("benchGenerate") };
     std::vector<CustomerInfo> m_customers;
     std::vector<ProductInfo> m_products;
 };
@@ -594,10 +642,12 @@ QString defaultDataFolder()
 bool ensureData(const QString &folder, const Scale &scale)
 {
     QFile marker(QDir(folder).filePath(MarkerFile));
-    if (marker.open(QIODevice::ReadOnly) && QString::fromUtf8(marker.readAll()) == markerText(scale))
+    if (marker.open(QIODevice::ReadOnly)
+        && QString::fromUtf8(marker.readAll()) == markerText(scale))
         return false;
     marker.close();
-    std::fprintf(stderr, "Generating the benchmark data in %s\n", qPrintable(QDir::toNativeSeparators(folder)));
+    std::fprintf(stderr, "Generating the benchmark data in %s\n",
+                 qPrintable(QDir::toNativeSeparators(folder)));
     generate(folder, scale);
     return true;
 }
@@ -610,7 +660,8 @@ void generate(const QString &folder, const Scale &scale)
     Generator(folder, scale).run();
     // the marker last: a generation cut short is made again next time
     QFile marker(QDir(folder).filePath(MarkerFile));
-    if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate) || marker.write(markerText(scale).toUtf8()) < 0)
+    if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || marker.write(markerText(scale).toUtf8()) < 0)
         throw std::runtime_error("cannot write " + marker.fileName().toStdString());
 }
 
@@ -635,8 +686,10 @@ QString customerNumber(int index)
 
 QStringList companyPrefixes()
 {
-    return {QStringLiteral("Mo"), QStringLiteral("Ka"), QStringLiteral("St"), QStringLiteral("Be"),
-            QStringLiteral("Gr"), QStringLiteral("No"), QStringLiteral("Li"), QStringLiteral("Ar")};
+    return {
+        QStringLiteral("Mo"), QStringLiteral("Ka"), QStringLiteral("St"), QStringLiteral("Be"),
+        QStringLiteral("Gr"), QStringLiteral("No"), QStringLiteral("Li"), QStringLiteral("Ar")
+    };
 }
 
 QDate lastInvoiceDate()
@@ -667,14 +720,18 @@ void removeBenchRecords(const QString &folder, const Scale &scale)
     session.startTransaction();
     try {
         // a range on the unique index rather than LIKE, which would read the whole table
-        db::Statement removeCustomers(session.connection(),
-                                      QStringLiteral("DELETE FROM %1 WHERE \"Cust. no\" >= ?1 AND \"Cust. no\" < ?2")
-                                          .arg(table(customers)));
+        db::Statement removeCustomers(
+            session.connection(),
+            QStringLiteral("DELETE FROM %1 WHERE \"Cust. no\" >= ?1 AND \"Cust. no\" < ?2")
+                .arg(table(customers)));
         removeCustomers.bind(1, QVariant(benchCustomerPrefix()));
-        removeCustomers.bind(2, QVariant(benchCustomerPrefix().chopped(1) + QChar(benchCustomerPrefix().back().unicode() + 1)));
+        removeCustomers.bind(2,
+                             QVariant(benchCustomerPrefix().chopped(1)
+                                      + QChar(benchCustomerPrefix().back().unicode() + 1)));
         removeCustomers.step();
-        for (const db::TableRef &ref : {heads, rows}) {
-            db::Statement remove(session.connection(), QStringLiteral("DELETE FROM %1 WHERE ID > ?1").arg(table(ref)));
+        for (const db::TableRef &ref : { heads, rows }) {
+            db::Statement remove(session.connection(),
+                                 QStringLiteral("DELETE FROM %1 WHERE ID > ?1").arg(table(ref)));
             remove.bind(1, QVariant(scale.heads));
             remove.step();
         }
@@ -683,7 +740,7 @@ void removeBenchRecords(const QString &folder, const Scale &scale)
         session.rollback();
         throw;
     }
-    for (const db::TableRef &ref : {customers, heads, rows})
+    for (const db::TableRef &ref : { customers, heads, rows })
         session.releaseTable(ref);
 }
 

@@ -41,9 +41,9 @@ void addTablePasswords(db::Session &session);
 
 // Facts of the generated data that the benchmarks search for.
 QString customerNumber(int index); // index 0 .. customers-1
-QStringList companyPrefixes();     // two-letter prefixes that begin many company names
-QDate lastInvoiceDate();           // the last day that has invoices
-QDate reminderLimit();             // the reminder list's limit date: overdue before it
+QStringList companyPrefixes(); // two-letter prefixes that begin many company names
+QDate lastInvoiceDate(); // the last day that has invoices
+QDate reminderLimit(); // the reminder list's limit date: overdue before it
 
 // Records the benchmarks add: customer numbers with this prefix, and heads (with their rows)
 // whose ID lies above the generated ones. Removed again after each benchmark.

@@ -11,7 +11,8 @@ class Random
 public:
     explicit Random(quint64 seed)
         : m_state(seed)
-    {}
+    {
+    }
 
     quint64 next()
     {

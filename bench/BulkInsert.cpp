@@ -8,7 +8,9 @@
 
 namespace bench {
 
-BulkInsert::BulkInsert(db::Session &session, const db::TableRef &table, std::initializer_list<const char *> columns)
+BulkInsert::BulkInsert(db::Session &session,
+                       const db::TableRef &table,
+                       std::initializer_list<const char *> columns)
     : m_session(session)
     , m_columns(int(columns.size()))
 {
@@ -18,12 +20,14 @@ BulkInsert::BulkInsert(db::Session &session, const db::TableRef &table, std::ini
         names << db::quoteIdentifier(QString::fromUtf8(column));
         marks << QStringLiteral("?%1").arg(marks.size() + 1);
     }
-    const QByteArray sql = QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)")
-                               .arg(db::quoteIdentifier(table.schema), db::quoteIdentifier(table.table),
-                                    names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
-                               .toUtf8();
+    const QByteArray sql
+        = QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)")
+              .arg(db::quoteIdentifier(table.schema), db::quoteIdentifier(table.table),
+                   names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
+              .toUtf8();
     // an unknown column name fails here, so a changed table definition is noticed at once
-    check(sqlite3_prepare_v2(session.connection().handle(), sql.constData(), int(sql.size()), &m_statement, nullptr));
+    check(sqlite3_prepare_v2(session.connection().handle(), sql.constData(), int(sql.size()),
+                             &m_statement, nullptr));
 }
 
 BulkInsert::~BulkInsert()
@@ -49,7 +53,8 @@ BulkInsert &BulkInsert::text(const QString &value)
     if (value.isEmpty())
         return null();
     const QByteArray utf8 = value.toUtf8();
-    check(sqlite3_bind_text(m_statement, nextColumn(), utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    check(sqlite3_bind_text(m_statement, nextColumn(), utf8.constData(), int(utf8.size()),
+                            SQLITE_TRANSIENT));
     return *this;
 }
 

@@ -15,7 +15,9 @@ namespace bench {
 class BulkInsert
 {
 public:
-    BulkInsert(db::Session &session, const db::TableRef &table, std::initializer_list<const char *> columns);
+    BulkInsert(db::Session &session,
+               const db::TableRef &table,
+               std::initializer_list<const char *> columns);
     ~BulkInsert();
     BulkInsert(const BulkInsert &) = delete;
     BulkInsert &operator=(const BulkInsert &) = delete;

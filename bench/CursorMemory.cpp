@@ -54,9 +54,9 @@ void measure(const QString &folder, const QString &tableName, const QString &ind
     const qint64 sqlite = sqlite3_memory_used() - sqliteBefore;
     const qint64 cursor = heap - sqlite;
     std::printf("%-10s %-14s %9d %12.1f %12.2f %12.2f %12.2f %10.1f  %s\n", qPrintable(tableName),
-                qPrintable(QLatin1Char('"') + index + QLatin1Char('"')), rows, double(heap) / 1024.0,
-                double(heap) / rows, double(sqlite) / rows, double(cursor) / rows, milliseconds,
-                double(cursor) / rows < 16.0 ? "yes" : "NO");
+                qPrintable(QLatin1Char('"') + index + QLatin1Char('"')), rows,
+                double(heap) / 1024.0, double(heap) / rows, double(sqlite) / rows,
+                double(cursor) / rows, milliseconds, double(cursor) / rows < 16.0 ? "yes" : "NO");
     table.close();
 }
 
@@ -67,8 +67,9 @@ int main()
     try {
         const QString folder = bench::defaultDataFolder();
         bench::ensureData(folder);
-        std::printf("%-10s %-14s %9s %12s %12s %12s %12s %10s  %s\n", "table", "order", "rows", "heap KiB",
-                    "heap B/row", "SQLite B/row", "cursor B/row", "walk ms", "cursor < 16 B/row");
+        std::printf("%-10s %-14s %9s %12s %12s %12s %12s %10s  %s\n", "table", "order", "rows",
+                    "heap KiB", "heap B/row", "SQLite B/row", "cursor B/row", "walk ms",
+                    "cursor < 16 B/row");
         measure(folder, data::Tables::Customers, QStringLiteral("Company"));
         measure(folder, data::Tables::IRow, QStringLiteral("ID"));
     } catch (const std::exception &error) {

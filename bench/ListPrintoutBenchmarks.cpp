@@ -31,8 +31,8 @@ QString dataFolder;
 // The register open in company order with every record picked, as the grid hands them over.
 struct Register
 {
-    db::Session session{QStringLiteral("sCustOut")};
-    db::Table customers{session};
+    db::Session session { QStringLiteral("sCustOut") };
+    db::Table customers { session };
     QSet<db::Bookmark> picked;
 
     Register()
@@ -79,8 +79,8 @@ shell::ProgramContext context()
 // Shown as a time per page.
 benchmark::Counter perPage(int pages)
 {
-    return benchmark::Counter(double(pages),
-                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return benchmark::Counter(
+        double(pages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The preview is shown, not run: nothing is asked of a runner.
@@ -88,7 +88,10 @@ class NoRunner : public ui::ModalRunner
 {
 public:
     int runDialog(QDialog &) override { return QDialog::Rejected; }
-    ui::MessageAnswer showMessage(QWidget *, const ui::Message &) override { return ui::MessageAnswer::Ok; }
+    ui::MessageAnswer showMessage(QWidget *, const ui::Message &) override
+    {
+        return ui::MessageAnswer::Ok;
+    }
     void beep() override {}
 };
 

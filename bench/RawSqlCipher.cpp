@@ -21,7 +21,9 @@ QByteArray rawKey(const QString &folder, const QString &table)
 RawDatabase::RawDatabase(const QString &mainFile)
 {
     const QByteArray name = mainFile.isEmpty() ? QByteArray(":memory:") : mainFile.toUtf8();
-    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr)
+        != SQLITE_OK)
         fail("open");
 }
 
@@ -53,7 +55,9 @@ void RawDatabase::attach(const QString &folder, const QString &table, const QByt
     exec(("PRAGMA \"" + table.toUtf8() + "\".cache_size = -16384").constData());
 }
 
-void RawDatabase::attachWithPassphrase(const QString &folder, const QString &table, const QString &password)
+void RawDatabase::attachWithPassphrase(const QString &folder,
+                                       const QString &table,
+                                       const QString &password)
 {
     const QByteArray sql = "ATTACH DATABASE ?1 AS \"" + table.toUtf8() + "\" KEY ?2";
     RawStatement attach(*this, sql.constData());
@@ -82,7 +86,8 @@ RawStatement::~RawStatement()
 RawStatement &RawStatement::bind(int index, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT)
+        != SQLITE_OK)
         m_db.fail("bind");
     return *this;
 }

@@ -58,7 +58,8 @@ public:
     double real(int column) const { return sqlite3_column_double(m_stmt, column); }
     QString text(int column) const
     {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)));
+        return QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)));
     }
 
 private:

@@ -8,9 +8,9 @@
 #include "Expected.h"
 #include "InvRegister.h"
 #include "ModalRunner.h"
+#include "PageRenderer.h"
 #include "ProgramContext.h"
 #include "RegPayments.h"
-#include "PageRenderer.h"
 #include "Report.h"
 
 #include <QKeyEvent>
@@ -67,7 +67,7 @@ void paymentWindowSort(benchmark::State &state, const QString &folder)
     receivables::TfmRegpayments window(context);
     window.show();
     shown(window);
-    const int columns[] = {6, 1, 5, 0, 2}; // Customer, Invoice no, Due, Document, Invoice date
+    const int columns[] = { 6, 1, 5, 0, 2 }; // Customer, Invoice no, Due, Document, Invoice date
     int next = 0;
     for (auto _ : state) {
         window.gdInvHTitleClick(columns[next++ % 5]);
@@ -76,7 +76,8 @@ void paymentWindowSort(benchmark::State &state, const QString &folder)
 }
 
 const char *const RawPaymentList
-    = "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NULL AND ifnull(Customer, '') NOT LIKE 'standard%' "
+    = "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NULL AND ifnull(Customer, '') NOT LIKE "
+      "'standard%' "
       "AND ifnull(\"Invoice no\", '') <> '' ORDER BY \"Invoice date\", rowid LIMIT 40";
 
 // Raw: what the window shows, the first 40 listed heads, read on a file attached afresh.
@@ -95,7 +96,8 @@ void paymentListRaw(benchmark::State &state, const QString &folder)
     }
 }
 
-// --- the invoice register: open, switch views, sort -----------------------------------------------
+// --- the invoice register: open, switch views, sort
+// -----------------------------------------------
 
 void registerOpen(benchmark::State &state, const QString &folder)
 {
@@ -126,7 +128,7 @@ void registerSort(benchmark::State &state, const QString &folder)
     receivables::TfmInvRegister window(context);
     window.show();
     shown(window);
-    const int columns[] = {4, 1, 2}; // Customer, Invoice no, Invoice date
+    const int columns[] = { 4, 1, 2 }; // Customer, Invoice no, Invoice date
     int next = 0;
     for (auto _ : state) {
         window.gdInvHeadTitleClick(columns[next++ % 3]);
@@ -142,9 +144,12 @@ void registerViewsRaw(benchmark::State &state, const QString &folder)
     db.attach(folder, IRow, rawKey(folder, IRow));
     const char *const views[] = {
         "SELECT * FROM \"IHead\".\"IHead\" ORDER BY \"Invoice date\", rowid LIMIT 40",
-        "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NULL ORDER BY \"Invoice date\", rowid LIMIT 40",
-        "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NOT NULL ORDER BY \"Invoice date\", rowid LIMIT 40",
-        "SELECT * FROM \"IHead\".\"IHead\" WHERE Printed = 0 ORDER BY \"Invoice date\", rowid LIMIT 40",
+        "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NULL ORDER BY \"Invoice date\", rowid "
+        "LIMIT 40",
+        "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NOT NULL ORDER BY \"Invoice date\", "
+        "rowid LIMIT 40",
+        "SELECT * FROM \"IHead\".\"IHead\" WHERE Printed = 0 ORDER BY \"Invoice date\", rowid "
+        "LIMIT 40",
     };
     RawStatement rows(db, "SELECT * FROM \"IRow\".\"IRow\" WHERE ID = ?1 ORDER BY ID, rowid");
     int next = 0;
@@ -163,7 +168,8 @@ void registerViewsRaw(benchmark::State &state, const QString &folder)
     }
 }
 
-// --- the quick sum --------------------------------------------------------------------------------
+// --- the quick sum
+// --------------------------------------------------------------------------------
 
 void quickSumWindow(benchmark::State &state, const QString &folder)
 {
@@ -179,10 +185,13 @@ void quickSumRaw(benchmark::State &state, const QString &folder)
 {
     RawDatabase db;
     db.attach(folder, IHead, rawKey(folder, IHead));
-    RawStatement invoiced(db, "SELECT SUM(Total) FROM \"IHead\".\"IHead\" WHERE ((Archived = ?1) OR "
-                              "(Archived IS NULL)) AND (Printed = 1) AND (Rest IS NULL) AND (Document = 'Invoice')");
-    RawStatement rest(db, "SELECT SUM(Rest) FROM \"IHead\".\"IHead\" WHERE ((Archived = ?1) OR "
-                          "(Archived IS NULL)) AND (Printed = 1) AND (Document = 'Invoice')");
+    RawStatement invoiced(
+        db,
+        "SELECT SUM(Total) FROM \"IHead\".\"IHead\" WHERE ((Archived = ?1) OR "
+        "(Archived IS NULL)) AND (Printed = 1) AND (Rest IS NULL) AND (Document = 'Invoice')");
+    RawStatement rest(db,
+                      "SELECT SUM(Rest) FROM \"IHead\".\"IHead\" WHERE ((Archived = ?1) OR "
+                      "(Archived IS NULL)) AND (Printed = 1) AND (Document = 'Invoice')");
     const QString zero = QStringLiteral("1899-12-30");
     for (auto _ : state) {
         invoiced.bind(1, zero);
@@ -245,10 +254,14 @@ void invoiceListRaw(benchmark::State &state, const QString &folder)
     RawDatabase db;
     db.attach(folder, IHead, rawKey(folder, IHead));
     db.attach(folder, IRow, rawKey(folder, IRow));
-    RawStatement heads(db, "SELECT ID, Document, \"Invoice no\", \"Invoice date\", Customer, Total FROM "
-                           "\"IHead\".\"IHead\" ORDER BY \"Invoice date\", rowid LIMIT 1000");
-    RawStatement rows(db, "SELECT ID, Item, Code, Description, Qty, Unit, Price, Sum FROM \"IRow\".\"IRow\" "
-                          "WHERE ID = ?1 ORDER BY ID, rowid");
+    RawStatement heads(
+        db,
+        "SELECT ID, Document, \"Invoice no\", \"Invoice date\", Customer, Total FROM "
+        "\"IHead\".\"IHead\" ORDER BY \"Invoice date\", rowid LIMIT 1000");
+    RawStatement rows(
+        db,
+        "SELECT ID, Item, Code, Description, Qty, Unit, Price, Sum FROM \"IRow\".\"IRow\" "
+        "WHERE ID = ?1 ORDER BY ID, rowid");
     for (auto _ : state) {
         while (heads.step()) {
             benchmark::DoNotOptimize(heads.readColumns());
@@ -263,7 +276,8 @@ void invoiceListRaw(benchmark::State &state, const QString &folder)
 
 using BenchFunction = std::function<void(benchmark::State &)>;
 
-BenchFunction guarded(std::function<void(benchmark::State &, const QString &)> function, const QString &folder)
+BenchFunction guarded(std::function<void(benchmark::State &, const QString &)> function,
+                      const QString &folder)
 {
     return [function, folder](benchmark::State &state) {
         try {
@@ -276,7 +290,8 @@ BenchFunction guarded(std::function<void(benchmark::State &, const QString &)> f
 
 benchmark::internal::Benchmark *add(const char *name, BenchFunction function)
 {
-    return benchmark::RegisterBenchmark(name, [function](benchmark::State &state) { function(state); })
+    return benchmark::RegisterBenchmark(name,
+                                        [function](benchmark::State &state) { function(state); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
@@ -297,7 +312,7 @@ int main(int argc, char **argv)
         using namespace bench;
         const QString folder = defaultDataFolder();
         ensureData(folder);
-        for (const QString &table : {IHead, IRow})
+        for (const QString &table : { IHead, IRow })
             rawKey(folder, table); // derived once, outside the timings
         add("PaymentWindowOpen/engine", guarded(paymentWindowOpen, folder))->MinTime(0.5);
         add("PaymentWindowSort/engine", guarded(paymentWindowSort, folder))->MinTime(0.5);

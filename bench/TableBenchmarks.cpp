@@ -57,7 +57,8 @@ int readRecords(db::Dataset &dataset, int count)
     return read;
 }
 
-std::unique_ptr<db::Table> makeTable(db::Session &session, const QString &folder, const QString &table, const QString &index)
+std::unique_ptr<db::Table>
+makeTable(db::Session &session, const QString &folder, const QString &table, const QString &index)
 {
     auto t = std::make_unique<db::Table>(session);
     t->setDatabaseName(folder);
@@ -68,47 +69,58 @@ std::unique_ptr<db::Table> makeTable(db::Session &session, const QString &folder
 
 // The statements raw SQLCipher runs: the same work as the engine's, written as one would by hand.
 // The schemas are named like the tables (RawDatabase::attach).
-const char *const RawCustomersByCompany
-    = "SELECT * FROM \"Customers\".\"Customers\" ORDER BY \"Company\" COLLATE NOCASE, rowid LIMIT 40";
+const char *const RawCustomersByCompany = "SELECT * FROM \"Customers\".\"Customers\" ORDER BY "
+                                          "\"Company\" COLLATE NOCASE, rowid LIMIT 40";
 const char *const RawNearestCompany
     = "SELECT * FROM \"Customers\".\"Customers\" WHERE \"Company\" >= ?1 COLLATE NOCASE "
       "ORDER BY \"Company\" COLLATE NOCASE, rowid LIMIT 1";
-const char *const RawEmptyCustomers
-    = "SELECT rowid FROM \"Customers\".\"Customers\" WHERE \"Company\" IS NULL AND \"Reference\" IS NULL "
-      "ORDER BY \"Company\" COLLATE NOCASE, rowid LIMIT 1";
-const char *const RawCustomerByNumber = "SELECT * FROM \"Customers\".\"Customers\" WHERE \"Cust. no\" = ?1";
+const char *const RawEmptyCustomers = "SELECT rowid FROM \"Customers\".\"Customers\" WHERE "
+                                      "\"Company\" IS NULL AND \"Reference\" IS NULL "
+                                      "ORDER BY \"Company\" COLLATE NOCASE, rowid LIMIT 1";
+const char *const RawCustomerByNumber
+    = "SELECT * FROM \"Customers\".\"Customers\" WHERE \"Cust. no\" = ?1";
 const char *const RawInsertCustomer
-    = "INSERT INTO \"Customers\".\"Customers\" (\"Cust. no\", \"Company\", \"Address line 1\", \"City\", \"Zip\", "
+    = "INSERT INTO \"Customers\".\"Customers\" (\"Cust. no\", \"Company\", \"Address line 1\", "
+      "\"City\", \"Zip\", "
       "\"Phone\", \"Registered\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 const char *const RawInsertHead
-    = "INSERT INTO \"IHead\".\"IHead\" (\"Document\", \"Invoice no\", \"Invoice date\", \"Due\", \"Customer no\", "
-      "\"Customer\", \"Address line 1\", \"Address line 2\", \"Your reference\", \"Our reference\", \"Total\", "
+    = "INSERT INTO \"IHead\".\"IHead\" (\"Document\", \"Invoice no\", \"Invoice date\", \"Due\", "
+      "\"Customer no\", "
+      "\"Customer\", \"Address line 1\", \"Address line 2\", \"Your reference\", \"Our "
+      "reference\", \"Total\", "
       "\"Printed\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
 const char *const RawInsertRow
-    = "INSERT INTO \"IRow\".\"IRow\" (\"ID\", \"Item\", \"Code\", \"Description\", \"Qty\", \"Unit\", \"Price\", "
+    = "INSERT INTO \"IRow\".\"IRow\" (\"ID\", \"Item\", \"Code\", \"Description\", \"Qty\", "
+      "\"Unit\", \"Price\", "
       "\"Discount\", \"Sum\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 const char *const RawReminderList
-    = "SELECT i.\"Invoice no\", i.\"Invoice date\", i.Customer, i.Total, i.Rest, i.Due, r.\"Date 1\", "
+    = "SELECT i.\"Invoice no\", i.\"Invoice date\", i.Customer, i.Total, i.Rest, i.Due, r.\"Date "
+      "1\", "
       "r.\"Date 2\", r.\"Date 3\", i.ID "
-      "FROM \"IHead\".\"IHead\" i LEFT OUTER JOIN \"Reminders\".\"Reminders\" r ON (i.\"Invoice no\" = r.Source) "
-      "WHERE i.Document = 'Invoice' AND ((i.Paid IS NULL) OR (i.Rest > 0)) AND (i.\"Invoice no\" IS NOT NULL) "
+      "FROM \"IHead\".\"IHead\" i LEFT OUTER JOIN \"Reminders\".\"Reminders\" r ON (i.\"Invoice "
+      "no\" = r.Source) "
+      "WHERE i.Document = 'Invoice' AND ((i.Paid IS NULL) OR (i.Rest > 0)) AND (i.\"Invoice no\" "
+      "IS NOT NULL) "
       "AND (i.Archived IS NULL) AND (i.Due < ?1) AND ((i.Reminder < 4) OR (i.Reminder IS NULL)) "
       "AND ((i.Customer IS NULL) OR (UPPER(i.Customer) NOT LIKE 'STANDARD%')) ORDER BY i.Due";
 const char *const RawInvoicedSum
-    = "SELECT SUM(Total) AS Summerat FROM \"IHead\".\"IHead\" WHERE ((Archived = ?1) OR (Archived IS NULL)) "
+    = "SELECT SUM(Total) AS Summerat FROM \"IHead\".\"IHead\" WHERE ((Archived = ?1) OR (Archived "
+      "IS NULL)) "
       "AND (Printed = 1) AND (Rest IS NULL) AND (Document = 'Invoice')";
-const char *const RawRestSum
-    = "SELECT SUM(Rest) AS Kvar FROM \"IHead\".\"IHead\" WHERE ((Archived = ?1) OR (Archived IS NULL)) "
-      "AND (Printed = 1) AND (Document = 'Invoice')";
+const char *const RawRestSum = "SELECT SUM(Rest) AS Kvar FROM \"IHead\".\"IHead\" WHERE ((Archived "
+                               "= ?1) OR (Archived IS NULL)) "
+                               "AND (Printed = 1) AND (Document = 'Invoice')";
 const char *const RawPaymentList
-    = "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NULL AND ifnull(Customer, '') NOT LIKE 'standard%' "
+    = "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NULL AND ifnull(Customer, '') NOT LIKE "
+      "'standard%' "
       "AND ifnull(\"Invoice no\", '') <> '' ORDER BY \"Invoice date\", rowid LIMIT 40";
 
-const char *const RawInvoiceRegister
-    = "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NULL ORDER BY \"Invoice date\", rowid LIMIT 40";
+const char *const RawInvoiceRegister = "SELECT * FROM \"IHead\".\"IHead\" WHERE Archived IS NULL "
+                                       "ORDER BY \"Invoice date\", rowid LIMIT 40";
 const char *const RawFinanceList
     = "SELECT * FROM \"IHead\".\"IHead\" WHERE \"Interest charged\" IS NULL AND Paid IS NOT NULL "
-      "AND Delay > 0 AND Document = 'Invoice' AND (Rest = 0 OR Rest IS NULL) AND (Total * ?1 * Delay) > ?2 "
+      "AND Delay > 0 AND Document = 'Invoice' AND (Rest = 0 OR Rest IS NULL) AND (Total * ?1 * "
+      "Delay) > ?2 "
       "ORDER BY rowid";
 const char *const RawCustomerInvoiceList
     = "SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay FROM \"IHead\".\"IHead\" "
@@ -117,25 +129,33 @@ const char *const RawCustomerInvoiceList
 // The program's own texts, in its SQL dialect.
 QStringList invoicedSumSql()
 {
-    return {QStringLiteral("Select SUM(Total)AS Summerat FROM IHEAD"), QStringLiteral(" WHERE"),
-            QStringLiteral(" ((Archived = :Nolldatum) OR (Archived = NULL))"), QStringLiteral(" AND (Printed = True)"),
-            QStringLiteral(" And (Rest = NULL)"), QStringLiteral(" AND (Document = \"Invoice\")")};
+    return { QStringLiteral("Select SUM(Total)AS Summerat FROM IHEAD"),
+             QStringLiteral(" WHERE"),
+             QStringLiteral(" ((Archived = :Nolldatum) OR (Archived = NULL))"),
+             QStringLiteral(" AND (Printed = True)"),
+             QStringLiteral(" And (Rest = NULL)"),
+             QStringLiteral(" AND (Document = \"Invoice\")") };
 }
 
 QStringList restSumSql()
 {
-    return {QStringLiteral("Select SUM(Rest)AS Kvar FROM IHEAD"), QStringLiteral(" WHERE"),
-            QStringLiteral(" ((Archived = :Nolldatum) OR (Archived = NULL))"), QStringLiteral(" AND (Printed = True)"),
-            QStringLiteral(" AND (Document = \"Invoice\")")};
+    return { QStringLiteral("Select SUM(Rest)AS Kvar FROM IHEAD"), QStringLiteral(" WHERE"),
+             QStringLiteral(" ((Archived = :Nolldatum) OR (Archived = NULL))"),
+             QStringLiteral(" AND (Printed = True)"),
+             QStringLiteral(" AND (Document = \"Invoice\")") };
 }
 
 // The finance charging candidates: paid in full after the due date and not yet charged or skipped;
 // invoices only (a credit invoice paid early has a negative total and a negative delay).
 QStringList financeListSql()
 {
-    return {QStringLiteral("SELECT * "), QStringLiteral("FROM IHEAD "),
-            QStringLiteral("WHERE ((Paid <> NULL) AND ((Rest = 0) OR (Rest = NULL)) AND ((Total * :Rta * Delay) > "
-                           ":Trosk) AND (\"Interest charged\" = NULL) AND (Document = \"Invoice\") AND (Delay > 0))")};
+    return {
+        QStringLiteral("SELECT * "), QStringLiteral("FROM IHEAD "),
+        QStringLiteral(
+            "WHERE ((Paid <> NULL) AND ((Rest = 0) OR (Rest = NULL)) AND ((Total * :Rta * Delay) > "
+            ":Trosk) AND (\"Interest charged\" = NULL) AND (Document = \"Invoice\") AND (Delay > "
+            "0))")
+    };
 }
 // An interest rate of 8 % and a threshold of 100.00: Trosk is the threshold times 36000.
 constexpr double FinanceRate = 8.0;
@@ -143,8 +163,9 @@ constexpr double FinanceTrosk = 100.0 * 36000;
 
 QStringList customerInvoiceListSql()
 {
-    return {QStringLiteral("SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay"),
-            QStringLiteral("FROM IHEAD "), QStringLiteral("WHERE \"Customer no\" = :CustNo ORDER BY Due")};
+    return { QStringLiteral("SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay"),
+             QStringLiteral("FROM IHEAD "),
+             QStringLiteral("WHERE \"Customer no\" = :CustNo ORDER BY Due") };
 }
 
 QString paymentFilter()
@@ -155,9 +176,11 @@ QString paymentFilter()
 // Company names for added customers, spread over the whole "Company" order.
 QString benchCompany(int serial)
 {
-    static const QStringList first{QStringLiteral("Modern"), QStringLiteral("Karat"), QStringLiteral("Stone"),
-                                   QStringLiteral("Beacon"), QStringLiteral("Green"), QStringLiteral("Nova"),
-                                   QStringLiteral("Linden"), QStringLiteral("Arrow"), QStringLiteral("Eagle")};
+    static const QStringList first { QStringLiteral("Modern"), QStringLiteral("Karat"),
+                                     QStringLiteral("Stone"),  QStringLiteral("Beacon"),
+                                     QStringLiteral("Green"),  QStringLiteral("Nova"),
+                                     QStringLiteral("Linden"), QStringLiteral("Arrow"),
+                                     QStringLiteral("Eagle") };
     return first[serial % first.size()] + QStringLiteral(" Bench Trading AB");
 }
 
@@ -253,7 +276,7 @@ void findNearestFreshEngine(benchmark::State &state, const QString &folder)
     for (auto _ : state) {
         auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
         t->open();
-        t->findNearest({QStringLiteral("Mo")});
+        t->findNearest({ QStringLiteral("Mo") });
         benchmark::DoNotOptimize(readFields(*t));
         t->close();
     }
@@ -284,7 +307,7 @@ void findNearestOpenEngine(benchmark::State &state, const QString &folder)
     const QStringList prefixes = companyPrefixes();
     qsizetype next = 0;
     for (auto _ : state) {
-        t->findNearest({prefixes[next++ % prefixes.size()]});
+        t->findNearest({ prefixes[next++ % prefixes.size()] });
         benchmark::DoNotOptimize(readFields(*t));
     }
 }
@@ -312,11 +335,15 @@ void findNearestOpenRaw(benchmark::State &state, const QString &folder)
 // Table::locate on "Cust. no" in "Company" order, or findKey on the index "Customer no.".
 // reopen: the search is the first one after opening (the table is reopened outside the timing);
 // otherwise the table stays open and searches follow one another.
-void findCustomerEngine(benchmark::State &state, const QString &folder, bool useFindKey, bool reopen)
+void findCustomerEngine(benchmark::State &state,
+                        const QString &folder,
+                        bool useFindKey,
+                        bool reopen)
 {
     db::Session session(QStringLiteral("benchLocate"));
     addTablePasswords(session);
-    auto t = makeTable(session, folder, Customers, useFindKey ? QStringLiteral("Customer no.") : QStringLiteral("Company"));
+    auto t = makeTable(session, folder, Customers,
+                       useFindKey ? QStringLiteral("Customer no.") : QStringLiteral("Company"));
     t->open();
     Random random(11);
     const int customers = Scale().customers;
@@ -328,7 +355,8 @@ void findCustomerEngine(benchmark::State &state, const QString &folder, bool use
             state.ResumeTiming();
         }
         const QString number = customerNumber(random.below(customers));
-        const bool found = useFindKey ? t->findKey({number}) : t->locate(QStringLiteral("Cust. no"), number);
+        const bool found
+            = useFindKey ? t->findKey({ number }) : t->locate(QStringLiteral("Cust. no"), number);
         if (!found) {
             state.SkipWithError("customer not found");
             break;
@@ -372,7 +400,8 @@ void appendCustomerEngine(benchmark::State &state, const QString &folder)
             t->append();
             t->fieldByName(QStringLiteral("Cust. no")).setAsString(benchCustomerNo(serial));
             t->fieldByName(QStringLiteral("Company")).setAsString(benchCompany(serial));
-            t->fieldByName(QStringLiteral("Address line 1")).setAsString(QStringLiteral("12 Bench Street"));
+            t->fieldByName(QStringLiteral("Address line 1"))
+                .setAsString(QStringLiteral("12 Bench Street"));
             t->fieldByName(QStringLiteral("City")).setAsString(QStringLiteral("Malmö"));
             t->fieldByName(QStringLiteral("Zip")).setAsString(QStringLiteral("21145"));
             t->fieldByName(QStringLiteral("Phone")).setAsString(QStringLiteral("040-123456"));
@@ -426,7 +455,7 @@ void storeInvoiceEngine(benchmark::State &state, const QString &folder, bool thr
         auto heads = makeTable(session, folder, IHead, QStringLiteral("Invoice no"));
         auto rows = makeTable(session, folder, IRow, QStringLiteral("ID"));
         heads->open();
-        rows->setMasterSource(heads.get(), {QStringLiteral("ID")});
+        rows->setMasterSource(heads.get(), { QStringLiteral("ID") });
         rows->open();
         for (auto _ : state) {
             const int serial = nextSerial();
@@ -436,25 +465,34 @@ void storeInvoiceEngine(benchmark::State &state, const QString &folder, bool thr
             heads->fieldByName(QStringLiteral("Invoice no")).setAsString(benchInvoiceNo(serial));
             heads->fieldByName(QStringLiteral("Invoice date")).setAsDate(lastInvoiceDate());
             heads->fieldByName(QStringLiteral("Due")).setAsDate(lastInvoiceDate().addDays(30));
-            heads->fieldByName(QStringLiteral("Customer no")).setAsString(customerNumber(serial % 1000));
+            heads->fieldByName(QStringLiteral("Customer no"))
+                .setAsString(customerNumber(serial % 1000));
             heads->fieldByName(QStringLiteral("Customer")).setAsString(benchCompany(serial));
-            heads->fieldByName(QStringLiteral("Address line 1")).setAsString(QStringLiteral("12 Bench Street"));
-            heads->fieldByName(QStringLiteral("Address line 2")).setAsString(QStringLiteral("21145 Malmö"));
-            heads->fieldByName(QStringLiteral("Your reference")).setAsString(QStringLiteral("Anna Berg"));
+            heads->fieldByName(QStringLiteral("Address line 1"))
+                .setAsString(QStringLiteral("12 Bench Street"));
+            heads->fieldByName(QStringLiteral("Address line 2"))
+                .setAsString(QStringLiteral("21145 Malmö"));
+            heads->fieldByName(QStringLiteral("Your reference"))
+                .setAsString(QStringLiteral("Anna Berg"));
             heads->fieldByName(QStringLiteral("Our reference")).setAsString(QStringLiteral("Sara"));
-            heads->fieldByName(QStringLiteral("Total")).setAsCurrency(db::Currency::fromDouble(25000.0));
+            heads->fieldByName(QStringLiteral("Total"))
+                .setAsCurrency(db::Currency::fromDouble(25000.0));
             heads->fieldByName(QStringLiteral("Printed")).setAsBoolean(true);
             heads->post();
             for (int r = 0; r < InvoiceRows; ++r) {
                 rows->append();
                 rows->fieldByName(QStringLiteral("Item")).setAsString(QString::number(r + 1));
-                rows->fieldByName(QStringLiteral("Code")).setAsString(QStringLiteral("A%1").arg(10001 + r));
-                rows->fieldByName(QStringLiteral("Description")).setAsString(QStringLiteral("Steel bolt M8"));
+                rows->fieldByName(QStringLiteral("Code"))
+                    .setAsString(QStringLiteral("A%1").arg(10001 + r));
+                rows->fieldByName(QStringLiteral("Description"))
+                    .setAsString(QStringLiteral("Steel bolt M8"));
                 rows->fieldByName(QStringLiteral("Qty")).setAsFloat(5.0);
                 rows->fieldByName(QStringLiteral("Unit")).setAsString(QStringLiteral("pcs"));
-                rows->fieldByName(QStringLiteral("Price")).setAsCurrency(db::Currency::fromDouble(200.0));
+                rows->fieldByName(QStringLiteral("Price"))
+                    .setAsCurrency(db::Currency::fromDouble(200.0));
                 rows->fieldByName(QStringLiteral("Discount")).setAsFloat(0.0);
-                rows->fieldByName(QStringLiteral("Sum")).setAsCurrency(db::Currency::fromDouble(1000.0));
+                rows->fieldByName(QStringLiteral("Sum"))
+                    .setAsCurrency(db::Currency::fromDouble(1000.0));
                 rows->post();
             }
             session.commit();
@@ -466,7 +504,8 @@ void storeInvoiceEngine(benchmark::State &state, const QString &folder, bool thr
 
 void storeInvoiceRaw(benchmark::State &state, const QString &folder, bool throughFolder)
 {
-    const QString mainFile = throughFolder ? QDir(folder).filePath(QStringLiteral("bench-raw.commit")) : QString();
+    const QString mainFile
+        = throughFolder ? QDir(folder).filePath(QStringLiteral("bench-raw.commit")) : QString();
     {
         RawDatabase db(mainFile);
         db.attach(folder, IHead, rawKey(folder, IHead));
@@ -558,7 +597,8 @@ void reminderListRaw(benchmark::State &state, const QString &folder)
     state.counters["records"] = read;
 }
 
-// --- the two quick-sum queries --------------------------------------------------------------------
+// --- the two quick-sum queries
+// --------------------------------------------------------------------
 
 void quickSumsEngine(benchmark::State &state, const QString &folder)
 {
@@ -646,7 +686,8 @@ void paymentListRaw(benchmark::State &state, const QString &folder)
     state.counters["records"] = read;
 }
 
-// --- the invoice register: IHead in "Invoice date" order, not archived, first 40 records ------------
+// --- the invoice register: IHead in "Invoice date" order, not archived, first 40 records
+// ------------
 
 void invoiceRegisterEngine(benchmark::State &state, const QString &folder)
 {
@@ -684,7 +725,8 @@ void invoiceRegisterRaw(benchmark::State &state, const QString &folder)
     state.counters["records"] = read;
 }
 
-// --- the finance charging candidates, every record read ---------------------------------------------
+// --- the finance charging candidates, every record read
+// ---------------------------------------------
 
 void financeListEngine(benchmark::State &state, const QString &folder)
 {
@@ -694,7 +736,8 @@ void financeListEngine(benchmark::State &state, const QString &folder)
     query.setDatabaseName(folder);
     query.setSql(financeListSql());
     query.paramByName(QStringLiteral("Rta")).setAsFloat(FinanceRate);
-    query.paramByName(QStringLiteral("Trosk")).setAsCurrency(db::Currency::fromDouble(FinanceTrosk));
+    query.paramByName(QStringLiteral("Trosk"))
+        .setAsCurrency(db::Currency::fromDouble(FinanceTrosk));
     int read = 0;
     for (auto _ : state) {
         query.open();
@@ -724,7 +767,8 @@ void financeListRaw(benchmark::State &state, const QString &folder)
     state.counters["records"] = read;
 }
 
-// --- a customer's invoices, for the customer with the most ------------------------------------------
+// --- a customer's invoices, for the customer with the most
+// ------------------------------------------
 
 QString busiestCustomer(const QString &folder)
 {
@@ -732,8 +776,10 @@ QString busiestCustomer(const QString &folder)
     db.attach(folder, IHead, rawKey(folder, IHead));
     QString number;
     {
-        RawStatement select(db, "SELECT \"Customer no\" FROM \"IHead\".\"IHead\" GROUP BY \"Customer no\" "
-                                "ORDER BY count(*) DESC LIMIT 1");
+        RawStatement select(
+            db,
+            "SELECT \"Customer no\" FROM \"IHead\".\"IHead\" GROUP BY \"Customer no\" "
+            "ORDER BY count(*) DESC LIMIT 1");
         if (select.step())
             number = select.text(0);
     }
@@ -782,7 +828,8 @@ void customerInvoicesRaw(benchmark::State &state, const QString &folder)
 using BenchFunction = std::function<void(benchmark::State &)>;
 
 // A failure becomes the benchmark's error instead of ending the run.
-BenchFunction guarded(std::function<void(benchmark::State &, const QString &)> function, const QString &folder)
+BenchFunction guarded(std::function<void(benchmark::State &, const QString &)> function,
+                      const QString &folder)
 {
     return [function, folder](benchmark::State &state) {
         try {
@@ -795,7 +842,8 @@ BenchFunction guarded(std::function<void(benchmark::State &, const QString &)> f
 
 benchmark::internal::Benchmark *add(const char *name, BenchFunction function)
 {
-    return benchmark::RegisterBenchmark(name, [function](benchmark::State &state) { function(state); })
+    return benchmark::RegisterBenchmark(name,
+                                        [function](benchmark::State &state) { function(state); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
@@ -821,13 +869,15 @@ void updateIHeadIndexes(benchmark::State &state, const QString &folder)
             const db::TableRef ref = session.acquireTable(copy.path(), IHead);
             for (const db::IndexDef &index : definition->structure.indexes)
                 session.connection().exec(
-                    QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(db::quoteIdentifier(ref.schema), db::quoteIdentifier(index.name)));
+                    QStringLiteral("DROP INDEX IF EXISTS %1.%2")
+                        .arg(db::quoteIdentifier(ref.schema), db::quoteIdentifier(index.name)));
             session.releaseTable(ref);
         }
         state.ResumeTiming();
         db::Session session(QStringLiteral("benchIndexes"));
         addTablePasswords(session);
-        made = db::TableMaintenance::updateIndexes(session, copy.path(), IHead, definition->structure);
+        made = db::TableMaintenance::updateIndexes(session, copy.path(), IHead,
+                                                   definition->structure);
     }
     state.counters["indexes"] = made;
 }
@@ -844,35 +894,46 @@ void updateIndexesAtStart(benchmark::State &state, const QString &folder)
 void registerTableBenchmarks(const QString &folder)
 {
     // the keys are derived once per process; their cost is not what these benchmarks compare
-    for (const QString &table : {Customers, IHead, IRow})
+    for (const QString &table : { Customers, IHead, IRow })
         rawKey(folder, table);
 
     using namespace std::placeholders;
     const double minTime = 0.5;
-    add("OpenCustomersCompanyRead40/engine", guarded(openCustomersEngine, folder))->MinTime(minTime);
+    add("OpenCustomersCompanyRead40/engine", guarded(openCustomersEngine, folder))
+        ->MinTime(minTime);
     add("OpenCustomersCompanyRead40/raw", guarded(openCustomersRaw, folder))->MinTime(minTime);
-    add("CustomerRegisterCloseCleanup/engine", guarded(emptyCustomersEngine, folder))->MinTime(minTime);
+    add("CustomerRegisterCloseCleanup/engine", guarded(emptyCustomersEngine, folder))
+        ->MinTime(minTime);
     add("CustomerRegisterCloseCleanup/raw", guarded(emptyCustomersRaw, folder))->MinTime(minTime);
     add("FindNearestMoFreshOpen/engine", guarded(findNearestFreshEngine, folder))->MinTime(minTime);
     add("FindNearestMoFreshOpen/raw", guarded(findNearestFreshRaw, folder))->MinTime(minTime);
-    add("FindNearestPrefixesOpenTable/engine", guarded(findNearestOpenEngine, folder))->MinTime(minTime);
-    add("FindNearestPrefixesOpenTable/raw", guarded(findNearestOpenRaw, folder))->MinTime(minTime);
-    add("LocateCustNoFirstAfterOpen/engine", guarded(std::bind(findCustomerEngine, _1, _2, false, true), folder))
-        ->Iterations(100);
-    add("LocateCustNoOpenTable/engine", guarded(std::bind(findCustomerEngine, _1, _2, false, false), folder))
+    add("FindNearestPrefixesOpenTable/engine", guarded(findNearestOpenEngine, folder))
         ->MinTime(minTime);
-    add("FindKeyCustomerNoFirstAfterOpen/engine", guarded(std::bind(findCustomerEngine, _1, _2, true, true), folder))
+    add("FindNearestPrefixesOpenTable/raw", guarded(findNearestOpenRaw, folder))->MinTime(minTime);
+    add("LocateCustNoFirstAfterOpen/engine",
+        guarded(std::bind(findCustomerEngine, _1, _2, false, true), folder))
         ->Iterations(100);
-    add("FindKeyCustomerNoOpenTable/engine", guarded(std::bind(findCustomerEngine, _1, _2, true, false), folder))
+    add("LocateCustNoOpenTable/engine",
+        guarded(std::bind(findCustomerEngine, _1, _2, false, false), folder))
+        ->MinTime(minTime);
+    add("FindKeyCustomerNoFirstAfterOpen/engine",
+        guarded(std::bind(findCustomerEngine, _1, _2, true, true), folder))
+        ->Iterations(100);
+    add("FindKeyCustomerNoOpenTable/engine",
+        guarded(std::bind(findCustomerEngine, _1, _2, true, false), folder))
         ->MinTime(minTime);
     add("LocateCustNo/raw", guarded(findCustomerRaw, folder))->MinTime(minTime);
     add("AppendPostCustomer/engine", guarded(appendCustomerEngine, folder))->Iterations(50);
     add("AppendPostCustomer/raw", guarded(appendCustomerRaw, folder))->Iterations(50);
-    add("StoreInvoice20Rows/engine", guarded(std::bind(storeInvoiceEngine, _1, _2, false), folder))->Iterations(30);
-    add("StoreInvoice20Rows/raw", guarded(std::bind(storeInvoiceRaw, _1, _2, false), folder))->Iterations(30);
-    add("StoreInvoice20RowsThroughFolder/engine", guarded(std::bind(storeInvoiceEngine, _1, _2, true), folder))
+    add("StoreInvoice20Rows/engine", guarded(std::bind(storeInvoiceEngine, _1, _2, false), folder))
         ->Iterations(30);
-    add("StoreInvoice20RowsThroughFolder/raw", guarded(std::bind(storeInvoiceRaw, _1, _2, true), folder))
+    add("StoreInvoice20Rows/raw", guarded(std::bind(storeInvoiceRaw, _1, _2, false), folder))
+        ->Iterations(30);
+    add("StoreInvoice20RowsThroughFolder/engine",
+        guarded(std::bind(storeInvoiceEngine, _1, _2, true), folder))
+        ->Iterations(30);
+    add("StoreInvoice20RowsThroughFolder/raw",
+        guarded(std::bind(storeInvoiceRaw, _1, _2, true), folder))
         ->Iterations(30);
     add("ReminderList/engine", guarded(reminderListEngine, folder))->MinTime(minTime);
     add("ReminderList/raw", guarded(reminderListRaw, folder))->MinTime(minTime);
@@ -880,7 +941,8 @@ void registerTableBenchmarks(const QString &folder)
     add("QuickSums/raw", guarded(quickSumsRaw, folder))->MinTime(minTime);
     add("PaymentListOpenRead40/engine", guarded(paymentListEngine, folder))->MinTime(minTime);
     add("PaymentListOpenRead40/raw", guarded(paymentListRaw, folder))->MinTime(minTime);
-    add("InvoiceRegisterOpenRead40/engine", guarded(invoiceRegisterEngine, folder))->MinTime(minTime);
+    add("InvoiceRegisterOpenRead40/engine", guarded(invoiceRegisterEngine, folder))
+        ->MinTime(minTime);
     add("InvoiceRegisterOpenRead40/raw", guarded(invoiceRegisterRaw, folder))->MinTime(minTime);
     add("FinanceList/engine", guarded(financeListEngine, folder))->MinTime(minTime);
     add("FinanceList/raw", guarded(financeListRaw, folder))->MinTime(minTime);

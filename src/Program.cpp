@@ -1,11 +1,11 @@
 #include "Program.h"
 
 #include "BackupFiles.h"
-#include "MaintenanceCommands.h"
 #include "FinanceCharging.h"
+#include "MaintenanceCommands.h"
 #include "ReceivablesCommands.h"
-#include "Reminders.h"
 #include "RegisterCommands.h"
+#include "Reminders.h"
 
 #include "Service.h"
 #include "WriteInvoice.h"
@@ -43,7 +43,8 @@ void Program::connectCommands()
     m_main->setCommand(QStringLiteral("mnFinanceCharging"),
                        [this, main] { receivables::financeCharging(m_context, main); });
     m_main->setCommand(QStringLiteral("mnReminders"), [this, main] {
-        main->runWindow([this, main] { return std::make_unique<receivables::TfmReminders>(m_context, main); });
+        main->runWindow(
+            [this, main] { return std::make_unique<receivables::TfmReminders>(m_context, main); });
     });
     registers::installCommands(*m_main, m_context);
 }

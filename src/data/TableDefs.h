@@ -14,12 +14,12 @@ struct TableDefinition
 {
     QString name;
     db::TableStructure structure;
-    bool encrypted = false;      // opened with its own table password
-    bool versionTested = false;  // its structure version is tested (and upgraded) at start-up
+    bool encrypted = false; // opened with its own table password
+    bool versionTested = false; // its structure version is tested (and upgraded) at start-up
 };
 
 // The structure version of the current tables.
-inline constexpr db::TableMaintenance::Version CurrentVersion{2, 0};
+inline constexpr db::TableMaintenance::Version CurrentVersion { 2, 0 };
 
 const QList<TableDefinition> &allTables();
 // The definition of a table, found without regard to case; nullptr for an unknown name.

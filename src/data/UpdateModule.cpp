@@ -15,20 +15,20 @@ namespace {
 
 FieldDef textField(const char *name, int size, bool required = false)
 {
-    return FieldDef{QString::fromLatin1(name), FieldType::Text, size, required, 0};
+    return FieldDef { QString::fromLatin1(name), FieldType::Text, size, required, 0 };
 }
 
 FieldDef typedField(const char *name, FieldType type)
 {
-    return FieldDef{QString::fromLatin1(name), type, 0, false, 0};
+    return FieldDef { QString::fromLatin1(name), type, 0, false, 0 };
 }
 
 } // namespace
 
 const QStringList &versionTestedTables()
 {
-    static const QStringList tables{Tables::Customers, Tables::IHead, Tables::Products,
-                                    Tables::TRow,      Tables::IRow,  Tables::Printrow};
+    static const QStringList tables { Tables::Customers, Tables::IHead, Tables::Products,
+                                      Tables::TRow,      Tables::IRow,  Tables::Printrow };
     return tables;
 }
 
@@ -69,12 +69,14 @@ bool runUpgrade(TdmUpdateVersions &module, const QString &tableName)
     return false;
 }
 
-TdmUpdateVersions::TdmUpdateVersions(const QString &dataFolder, const TablePasswords &passwords,
+TdmUpdateVersions::TdmUpdateVersions(const QString &dataFolder,
+                                     const TablePasswords &passwords,
                                      std::function<void(const QString &)> announce)
     : m_dataFolder(dataFolder)
     , m_passwords(passwords)
     , m_announce(std::move(announce))
-{}
+{
+}
 
 QString TdmUpdateVersions::message(const QString &tableName)
 {
@@ -90,7 +92,8 @@ QString TdmUpdateVersions::message(const QString &tableName)
     if (name == QLatin1String("irow"))
         return QStringLiteral("Database for invoice rows is upgraded from version 1 to version 2");
     if (name == QLatin1String("printrow"))
-        return QStringLiteral("Database for printig invoice rows is upgraded from version 1 to version 2");
+        return QStringLiteral(
+            "Database for printig invoice rows is upgraded from version 1 to version 2");
     return QString();
 }
 
@@ -108,7 +111,8 @@ bool TdmUpdateVersions::upgrade(const QString &tableName, const Change &change)
 
         // Every field keeps its number, so its values carry over; the replaced definition
         // takes the number of the one it replaces.
-        db::TableStructure structure = db::TableMaintenance::readStructure(dbsUpdate, m_dataFolder, tableName);
+        db::TableStructure structure
+            = db::TableMaintenance::readStructure(dbsUpdate, m_dataFolder, tableName);
         for (int i = 0; i < structure.fields.size(); ++i)
             structure.fields[i].fieldNo = i + 1;
         if (change.replaceAt >= 0 && change.replaceAt < structure.fields.size()) {
@@ -147,36 +151,39 @@ bool TdmUpdateVersions::upgrade(const QString &tableName, const Change &change)
 
 bool TdmUpdateVersions::upgradeCustomers()
 {
-    return upgrade(Tables::Customers, Change{7, textField("Zip", 15), {textField("Note", 10)}});
+    return upgrade(Tables::Customers,
+                   Change { 7, textField("Zip", 15), { textField("Note", 10) } });
 }
 
 bool TdmUpdateVersions::upgradeIHead()
 {
-    return upgrade(Tables::IHead, Change{-1, FieldDef(),
-                                         {typedField("Interest charged", FieldType::Currency),
-                                          typedField("Rest", FieldType::Currency),
-                                          typedField("Discarded", FieldType::Boolean),
-                                          typedField("Delay", FieldType::Integer)}});
+    return upgrade(Tables::IHead,
+                   Change { -1,
+                            FieldDef(),
+                            { typedField("Interest charged", FieldType::Currency),
+                              typedField("Rest", FieldType::Currency),
+                              typedField("Discarded", FieldType::Boolean),
+                              typedField("Delay", FieldType::Integer) } });
 }
 
 bool TdmUpdateVersions::upgradeProducts()
 {
-    return upgrade(Tables::Products, Change{0, textField("Code", 20, true), {}});
+    return upgrade(Tables::Products, Change { 0, textField("Code", 20, true), {} });
 }
 
 bool TdmUpdateVersions::upgradeTRow()
 {
-    return upgrade(Tables::TRow, Change{2, textField("Code", 20), {}});
+    return upgrade(Tables::TRow, Change { 2, textField("Code", 20), {} });
 }
 
 bool TdmUpdateVersions::upgradeIRow()
 {
-    return upgrade(Tables::IRow, Change{2, textField("Code", 20), {}});
+    return upgrade(Tables::IRow, Change { 2, textField("Code", 20), {} });
 }
 
 bool TdmUpdateVersions::upgradePrintrow()
 {
-    return upgrade(Tables::Printrow, Change{2, textField("Code", 20), {}});
+    return upgrade(Tables::Printrow, Change { 2, textField("Code", 20), {} });
 }
 
 } // namespace data

@@ -31,13 +31,13 @@ public:
     // The messages, exactly as the user sees them.
     static QString message(const QString &tableName);
 
-    db::Session dbsUpdate{QStringLiteral("dbsUpdate")};
-    db::Table dbUpdate{dbsUpdate};
+    db::Session dbsUpdate { QStringLiteral("dbsUpdate") };
+    db::Table dbUpdate { dbsUpdate };
 
 private:
     struct Change
     {
-        int replaceAt = -1;                // the definition replaced in place (0-based), if any
+        int replaceAt = -1; // the definition replaced in place (0-based), if any
         db::FieldDef replacement;
         QList<db::FieldDef> appended;
     };

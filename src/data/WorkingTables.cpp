@@ -14,7 +14,8 @@ QString workingTableDatabase(const QString &tableName)
         return memory;
     const TableDefinition *definition = findTable(tableName);
     if (!definition)
-        throw db::EngineError(db::ErrorCode::TableNotFound, QStringLiteral("Table '%1' is not a working table").arg(tableName));
+        throw db::EngineError(db::ErrorCode::TableNotFound,
+                              QStringLiteral("Table '%1' is not a working table").arg(tableName));
     db::TableMaintenance::createTable(db::Session::defaultSession(), memory, definition->name,
                                       definition->structure);
     return memory;

@@ -7,7 +7,6 @@
 #include "ProgramContext.h"
 #include "TableDefs.h"
 
-
 namespace invoicing {
 
 namespace {
@@ -26,8 +25,8 @@ TfmArtsok::TfmArtsok(TfmInvoice &editor, shell::ProgramContext &context, QWidget
     setHelpContext(34);
     setHelpFile(m_context.helpFile());
 
-    const ui::BackHelpMenu menu
-        = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(), QStringLiteral("IDH_GetProd"));
+    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
+                                                      QStringLiteral("IDH_GetProd"));
     MainMenu1 = menu.bar;
     mnBack = menu.back;
     mnHelp = menu.help;
@@ -40,12 +39,15 @@ TfmArtsok::TfmArtsok(TfmInvoice &editor, shell::ProgramContext &context, QWidget
     addSortPanel(dbArtsok, CodeIndex);
 
     dbnArtSok = new ui::DbNavigator(dsArtsok, runner(), this);
-    gdArtsok = addPickerGrid(dsArtsok, QStringLiteral("gdArtsok"), QStringLiteral("Double click to fetch product"), {
-        {.fieldName = QStringLiteral("Code"), .title = QStringLiteral("Code"), .width = 150},
-        {.fieldName = QStringLiteral("Description"), .title = QStringLiteral("Description")},
-    });
+    gdArtsok = addPickerGrid(
+        dsArtsok, QStringLiteral("gdArtsok"), QStringLiteral("Double click to fetch product"),
+        {
+            { .fieldName = QStringLiteral("Code"), .title = QStringLiteral("Code"), .width = 150 },
+            { .fieldName = QStringLiteral("Description"), .title = QStringLiteral("Description") },
+        });
     gdArtsok->setFitColumns(true);
-    connect(gdArtsok, &ui::DbGrid::titleClicked, this, [this](int column) { gdArtsokTitleClick(column); });
+    connect(gdArtsok, &ui::DbGrid::titleClicked, this,
+            [this](int column) { gdArtsokTitleClick(column); });
 
     menu.layout->addWidget(pnlSort);
     menu.layout->addWidget(dbnArtSok);
@@ -58,7 +60,8 @@ TfmArtsok::~TfmArtsok() = default;
 
 void TfmArtsok::gdArtsokTitleClick(int column)
 {
-    sortBy(column == Description ? DescriptionIndex : CodeIndex, gdArtsok->columns().at(column).title);
+    sortBy(column == Description ? DescriptionIndex : CodeIndex,
+           gdArtsok->columns().at(column).title);
 }
 
 void TfmArtsok::FetchProduct()
@@ -66,8 +69,8 @@ void TfmArtsok::FetchProduct()
     db::Table &row = m_editor.dbTRow;
     const auto product = [this](const QString &name) { return dbArtsok.fieldByName(name).value(); };
     row.edit(); // adds the first row to an empty table
-    for (const QString &name : {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Unit"),
-                                QStringLiteral("Price")})
+    for (const QString &name : { QStringLiteral("Code"), QStringLiteral("Description"),
+                                 QStringLiteral("Unit"), QStringLiteral("Price") })
         row.fieldByName(name).setValue(product(name));
     accept();
     m_editor.gdInvoiceRows->setSelectedColumn(QtyColumn);

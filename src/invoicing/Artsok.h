@@ -40,8 +40,8 @@ public:
     ui::DbNavigator *dbnArtSok = nullptr;
     ui::DbGrid *gdArtsok = nullptr;
 
-    db::Session sArtsok{QStringLiteral("sArtsok")};
-    db::Table dbArtsok{sArtsok};
+    db::Session sArtsok { QStringLiteral("sArtsok") };
+    db::Table dbArtsok { sArtsok };
     ui::DataSource dsArtsok;
 
 protected:

@@ -27,8 +27,9 @@ TfmCustGet::TfmCustGet(TfmInvoice &editor, shell::ProgramContext &context, QWidg
     setWindowTitle(QStringLiteral("Orvalen - get customer"));
     setHelpContext(27); // F1 uses the program's help file: this window names none of its own
 
-    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
-                                                      QStringLiteral("IDH_GetCust"), QStringLiteral("Close"));
+    const ui::BackHelpMenu menu
+        = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
+                              QStringLiteral("IDH_GetCust"), QStringLiteral("Close"));
     MainMenu1 = menu.bar;
     mnClose = menu.back;
     mnHelp = menu.help;
@@ -42,14 +43,23 @@ TfmCustGet::TfmCustGet(TfmInvoice &editor, shell::ProgramContext &context, QWidg
     addSortPanel(dbCustGet, NumberIndex);
 
     dbnCustGet = new ui::DbNavigator(dsCustGet, runner(), this);
-    gdCustGet = addPickerGrid(dsCustGet, QStringLiteral("gdCustGet"), QStringLiteral("Double click to fetch customer"), {
-        {.fieldName = QStringLiteral("Cust. no"), .title = QStringLiteral("Cust. no"), .width = 50},
-        {.fieldName = QStringLiteral("Company"), .title = QStringLiteral("Company"), .width = 100},
-        {.fieldName = QStringLiteral("Reference"), .title = QStringLiteral("Reference"), .width = 146},
-        {.fieldName = QStringLiteral("Note"), .title = QStringLiteral("Note")},
-    });
+    gdCustGet = addPickerGrid(
+        dsCustGet, QStringLiteral("gdCustGet"), QStringLiteral("Double click to fetch customer"),
+        {
+            { .fieldName = QStringLiteral("Cust. no"),
+              .title = QStringLiteral("Cust. no"),
+              .width = 50 },
+            { .fieldName = QStringLiteral("Company"),
+              .title = QStringLiteral("Company"),
+              .width = 100 },
+            { .fieldName = QStringLiteral("Reference"),
+              .title = QStringLiteral("Reference"),
+              .width = 146 },
+            { .fieldName = QStringLiteral("Note"), .title = QStringLiteral("Note") },
+        });
     gdCustGet->setFitColumns(true);
-    connect(gdCustGet, &ui::DbGrid::titleClicked, this, [this](int column) { gdCustGetTitleClick(column); });
+    connect(gdCustGet, &ui::DbGrid::titleClicked, this,
+            [this](int column) { gdCustGetTitleClick(column); });
 
     menu.layout->addWidget(pnlSort);
     menu.layout->addWidget(dbnCustGet);
@@ -62,7 +72,9 @@ TfmCustGet::~TfmCustGet() = default;
 
 void TfmCustGet::gdCustGetTitleClick(int column)
 {
-    const QString index = column == Company ? CompanyIndex : column == Reference ? ReferenceIndex : NumberIndex;
+    const QString index = column == Company ? CompanyIndex
+        : column == Reference               ? ReferenceIndex
+                                            : NumberIndex;
     sortBy(index, index);
 }
 

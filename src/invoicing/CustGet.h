@@ -40,8 +40,8 @@ public:
     ui::DbNavigator *dbnCustGet = nullptr;
     ui::DbGrid *gdCustGet = nullptr;
 
-    db::Session sCustGet{QStringLiteral("sCustGet")};
-    db::Table dbCustGet{sCustGet};
+    db::Session sCustGet { QStringLiteral("sCustGet") };
+    db::Table dbCustGet { sCustGet };
     ui::DataSource dsCustGet;
 
 protected:

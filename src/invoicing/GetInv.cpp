@@ -22,8 +22,8 @@ TfmGetInv::TfmGetInv(TfmInvoice &editor, shell::ProgramContext &context, QWidget
     setHelpContext(26);
     setHelpFile(context.helpFile());
 
-    const ui::BackHelpMenu menu
-        = ui::addBackHelpMenu(*this, context.help, context.helpFile(), QStringLiteral("IDH_GetInv"));
+    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, context.help, context.helpFile(),
+                                                      QStringLiteral("IDH_GetInv"));
     MainMenu1 = menu.bar;
     mnBack = menu.back;
     mnHelp = menu.help;
@@ -32,18 +32,22 @@ TfmGetInv::TfmGetInv(TfmInvoice &editor, shell::ProgramContext &context, QWidget
     lbForklar->setObjectName(QStringLiteral("lbForklar"));
     lbForklar->setAlignment(Qt::AlignCenter);
 
-    gdFaktsok = addPickerGrid(m_editor.dsIHead, QStringLiteral("gdFaktsok"), QStringLiteral("Doubleclick to fetch"), {
-        {.fieldName = QStringLiteral("Document"), .title = QStringLiteral("Document")},
-        {.fieldName = QStringLiteral("Invoice date"), .title = QStringLiteral("Invoice date")},
-        {.fieldName = QStringLiteral("Customer no"), .title = QStringLiteral("Customer no")},
-        {.fieldName = QStringLiteral("Customer"), .title = QStringLiteral("Customer")},
-    });
+    gdFaktsok = addPickerGrid(
+        m_editor.dsIHead, QStringLiteral("gdFaktsok"), QStringLiteral("Doubleclick to fetch"),
+        {
+            { .fieldName = QStringLiteral("Document"), .title = QStringLiteral("Document") },
+            { .fieldName = QStringLiteral("Invoice date"),
+              .title = QStringLiteral("Invoice date") },
+            { .fieldName = QStringLiteral("Customer no"), .title = QStringLiteral("Customer no") },
+            { .fieldName = QStringLiteral("Customer"), .title = QStringLiteral("Customer") },
+        });
     db::Table &heads = m_editor.dbIHead;
     gdFaktsok->setRowTextColor([&heads](int, const QList<QVariant> &values) {
         return headColour(values.value(heads.fieldIndex(QStringLiteral("Printed"))),
                           values.value(heads.fieldIndex(QStringLiteral("Archived"))));
     });
-    connect(gdFaktsok, &ui::DbGrid::titleClicked, this, [this](int column) { gdFaktsokTitleClick(column); });
+    connect(gdFaktsok, &ui::DbGrid::titleClicked, this,
+            [this](int column) { gdFaktsokTitleClick(column); });
 
     dbnfaktsok = new ui::DbNavigator(m_editor.dsIHead, runner(), this);
 
@@ -68,7 +72,9 @@ QColor TfmGetInv::headColour(const QVariant &printed, const QVariant &archived)
 void TfmGetInv::gdFaktsokTitleClick(int column)
 {
     // the order stays for the editor's life; storing finds heads by ID, whatever the order
-    const char *index = column == CustomerNo ? "Customer no" : column == Customer ? "Customer" : "Invoice date";
+    const char *index = column == CustomerNo ? "Customer no"
+        : column == Customer                 ? "Customer"
+                                             : "Invoice date";
     m_editor.dbIHead.setIndexName(QString::fromLatin1(index));
 }
 

@@ -10,8 +10,8 @@
 #include "SettingsKeys.h"
 #include "TableDefs.h"
 #include "TableMaintenance.h"
-#include "WorkingTables.h"
 #include "TextEscaping.h"
+#include "WorkingTables.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -48,8 +48,8 @@ TfmInvoice::~TfmInvoice()
     // own and goes with it.
     try {
         dbTRow.close();
-        db::TableMaintenance::emptyTable(db::Session::defaultSession(), db::Session::memoryDatabaseName(),
-                                         data::Tables::TRow);
+        db::TableMaintenance::emptyTable(db::Session::defaultSession(),
+                                         db::Session::memoryDatabaseName(), data::Tables::TRow);
     } catch (const db::EngineError &) {
         // nothing to leave behind
     }
@@ -57,7 +57,7 @@ TfmInvoice::~TfmInvoice()
 
 void TfmInvoice::FormCreate()
 {
-    state = EditorState{};
+    state = EditorState {};
     state.SavedFlag = true;
     state.PrintedFlag = true;
     setHelpContext(3);
@@ -124,14 +124,14 @@ void TfmInvoice::readSettings()
     // automatic numbers count from 1 again on every new day
     if (m_context.Autonum && QDate::currentDate() != m_context.LastDate)
         m_context.LastNo = 0;
-    m_freeText = shell::UnescapeText(
-        m_ini->readString(section, keys::FreeTextKey, keys::FreeTextDefault));
+    m_freeText
+        = shell::UnescapeText(m_ini->readString(section, keys::FreeTextKey, keys::FreeTextDefault));
 }
 
 void TfmInvoice::loadLogo()
 {
     const QDir folder(m_context.DataFolder);
-    for (const QString &name : {QStringLiteral("Logo.bmp"), QStringLiteral("Standard.bmp")}) {
+    for (const QString &name : { QStringLiteral("Logo.bmp"), QStringLiteral("Standard.bmp") }) {
         const QString path = folder.filePath(name);
         if (!QFile::exists(path))
             continue;
@@ -236,9 +236,9 @@ bool TfmInvoice::eventFilter(QObject *watched, QEvent *event)
 
 QList<QWidget *> TfmInvoice::headControls() const
 {
-    return {cbDocument,         edInvNo,   edInvDate,       edDueDate,      edCustNo,
-            edCust,             edCustAddressLine1, edCustAddressLine2, edCustAddressLine3,
-            edYourReference,    edOurReference,     gdInvoiceRows};
+    return { cbDocument,         edInvNo,         edInvDate,          edDueDate,
+             edCustNo,           edCust,          edCustAddressLine1, edCustAddressLine2,
+             edCustAddressLine3, edYourReference, edOurReference,     gdInvoiceRows };
 }
 
 void TfmInvoice::LockHead()
@@ -281,8 +281,8 @@ void TfmInvoice::EmptyInvoice()
 void TfmInvoice::EmptyHead()
 {
     Quiet quiet(*this);
-    for (QLineEdit *edit : {edInvNo, edCustNo, edCust, edCustAddressLine1, edCustAddressLine2,
-                            edCustAddressLine3, edYourReference, edOurReference})
+    for (QLineEdit *edit : { edInvNo, edCustNo, edCust, edCustAddressLine1, edCustAddressLine2,
+                             edCustAddressLine3, edYourReference, edOurReference })
         edit->clear();
 }
 
@@ -326,9 +326,9 @@ void TfmInvoice::btnNewInvoiceClick()
 void TfmInvoice::cbDocumentChange()
 {
     const bool receipt = isReceipt();
-    for (QWidget *w : {static_cast<QWidget *>(lbDueDate), static_cast<QWidget *>(edDueDate),
-                       static_cast<QWidget *>(lbTerms), static_cast<QWidget *>(lbDays),
-                       static_cast<QWidget *>(lbDaysNet)})
+    for (QWidget *w : { static_cast<QWidget *>(lbDueDate), static_cast<QWidget *>(edDueDate),
+                        static_cast<QWidget *>(lbTerms), static_cast<QWidget *>(lbDays),
+                        static_cast<QWidget *>(lbDaysNet) })
         w->setVisible(!receipt);
     lbInvDate->setText(receipt ? QStringLiteral("Date:") : QStringLiteral("Invoice date:"));
     lbInvDate->setFont(font());
@@ -364,7 +364,7 @@ void TfmInvoice::edDueDateExit()
 
 void TfmInvoice::edCustNoExit()
 {
-    if (!dbCustomer.findKey({edCustNo->text()}))
+    if (!dbCustomer.findKey({ edCustNo->text() }))
         return;
     fillAddress(dbCustomer);
     edInvDate->setFocus();
@@ -376,8 +376,8 @@ void TfmInvoice::fillAddress(db::Dataset &customer)
         return customer.fieldByName(QString::fromLatin1(name)).asString();
     };
     const QString &country = m_context.CountryCode;
-    const QString cityStateZip = text("City") + QStringLiteral(", ") + text("State")
-                                 + QLatin1Char(' ') + text("Zip");
+    const QString cityStateZip
+        = text("City") + QStringLiteral(", ") + text("State") + QLatin1Char(' ') + text("Zip");
     edCustAddressLine1->setText(text("Address line 1"));
     if (country == sys::CountryUS) {
         edCustAddressLine2->setText(cityStateZip); // line 3 stays as it is, hidden
@@ -519,7 +519,8 @@ bool TfmInvoice::FormClose()
     if (state.Mode != EditorMode::Finance && !state.StandardFlag) {
         if (!state.LockedFlag && !commitRows())
             return false;
-        if (!state.PrintedFlag && !state.LockedFlag && warningYesNo(QStringLiteral("Print the invoice?")))
+        if (!state.PrintedFlag && !state.LockedFlag
+            && warningYesNo(QStringLiteral("Print the invoice?")))
             btnPrintClick();
         if (state.asksToSave() && warningYesNo(QStringLiteral("Save the invoice?")))
             SaveInvoice();

@@ -44,12 +44,12 @@ enum class EditorMode { Ordinary, Finance };
 struct EditorState
 {
     EditorMode Mode = EditorMode::Ordinary; // Finance from NewFinanceInvoice until the window goes
-    bool PrintedFlag = false;    // sent to the printer (the layout's after-print sets it)
-    bool SavedFlag = false;      // nothing is left to save
-    bool OpenedFlag = false;     // loaded from the stored invoices
-    bool StandardFlag = false;   // the loaded document is a standard invoice
+    bool PrintedFlag = false; // sent to the printer (the layout's after-print sets it)
+    bool SavedFlag = false; // nothing is left to save
+    bool OpenedFlag = false; // loaded from the stored invoices
+    bool StandardFlag = false; // the loaded document is a standard invoice
     bool WasPrintedFlag = false; // the loaded document had been printed before
-    bool LockedFlag = false;     // loaded printed and not standard: shown locked, never stored again
+    bool LockedFlag = false; // loaded printed and not standard: shown locked, never stored again
     // Changed by the user (or a picker) since it was started or opened: an opened document
     // counts as saved until it is changed.
     bool ChangedFlag = false;
@@ -99,7 +99,7 @@ public:
     bool FinanceInvoicePrinted = false;
 
     void EmptyInvoice(); // every row of TRow deleted
-    void EmptyHead();    // number, customer, address and references cleared
+    void EmptyHead(); // number, customer, address and references cleared
     void LockHead();
     void UnlockHead();
     // Customer, address lines (by the country's rule) and your reference from the customer's
@@ -204,15 +204,15 @@ public:
 
     // ---- Tables ----
     // Sessions first: they outlive the tables opened in them.
-    db::Session sCustomer{QStringLiteral("sCustomer")};
-    db::Session sIHead{QStringLiteral("sIHead")};
+    db::Session sCustomer { QStringLiteral("sCustomer") };
+    db::Session sIHead { QStringLiteral("sIHead") };
 
     // The working rows, private to this running copy of the program (in-memory database).
     db::Table dbTRow;
     ui::DataSource dsTRow;
     db::Query dbq1;
-    db::Table dbCustomer{sCustomer};
-    db::Table dbIHead{sIHead}; // the finder browses it
+    db::Table dbCustomer { sCustomer };
+    db::Table dbIHead { sIHead }; // the finder browses it
     ui::DataSource dsIHead;
     // Stores, opens and counts documents: head, rows and sales in one transaction.
     std::unique_ptr<InvoiceStore> store;
@@ -263,7 +263,7 @@ private:
     QLocale m_locale = QLocale::system();
     std::unique_ptr<shell::SettingsFile> m_ini; // OrvalenI.ini as read at creation
     std::unique_ptr<InvoiceCounter> m_counter;
-    QString m_freeText;                          // [Invoice] Free Text, unescaped
+    QString m_freeText; // [Invoice] Free Text, unescaped
     int m_quiet = 0;
     bool m_pastEnd = false; // AllRows posted a row being added and stands on the last row
     bool m_closed = false; // this showing of the window has run its close procedure

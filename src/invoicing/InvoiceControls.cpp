@@ -13,8 +13,8 @@
 #include "SettingsKeys.h"
 #include "TableDefs.h"
 #include "TableMaintenance.h"
-#include "WorkingTables.h"
 #include "TextEscaping.h"
+#include "WorkingTables.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -47,7 +47,6 @@ const int ButtonLeft = 729;
 const int ButtonWidth = 68;
 const int ButtonHeight = 25;
 
-
 QFrame *whitePanel(const QString &name, QWidget *parent, const QRect &geometry)
 {
     auto *panel = new QFrame(parent);
@@ -70,8 +69,8 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent, QPoint 
     return l;
 }
 
-QLineEdit *lineEdit(const QString &name, QWidget *parent, const QRect &geometry, int maxLength,
-                    int helpContext)
+QLineEdit *lineEdit(
+    const QString &name, QWidget *parent, const QRect &geometry, int maxLength, int helpContext)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -114,7 +113,7 @@ void TfmInvoice::createControls()
 
     cbDocument = new QComboBox(pnlHead);
     cbDocument->setObjectName(QStringLiteral("cbDocument"));
-    cbDocument->addItems({KindInvoice, KindCredit, KindReceipt});
+    cbDocument->addItems({ KindInvoice, KindCredit, KindReceipt });
     cbDocument->setGeometry(500, 15, 150, EditHeight);
     QFont bold = cbDocument->font();
     bold.setBold(true);
@@ -126,9 +125,11 @@ void TfmInvoice::createControls()
     edInvNo = lineEdit(QStringLiteral("edInvNo"), pnlHead, QRect(500, 41, 150, EditHeight), 15, 17);
     edInvNo->setAccessibleName(QStringLiteral("Invoice number"));
 
-    edCustNo = lineEdit(QStringLiteral("edCustNo"), pnlHead, QRect(520, 65, 130, EditHeight), 25, 20);
+    edCustNo
+        = lineEdit(QStringLiteral("edCustNo"), pnlHead, QRect(520, 65, 130, EditHeight), 25, 20);
     edCustNo->setToolTip(QStringLiteral("Get customer with F10, SPACE or right mouse button"));
-    lbCustNo = label(QStringLiteral("lbCustNo"), QStringLiteral("Customer no:"), pnlHead, {450, 73});
+    lbCustNo
+        = label(QStringLiteral("lbCustNo"), QStringLiteral("Customer no:"), pnlHead, { 450, 73 });
     ui::placeLabelBefore(lbCustNo, edCustNo, 400);
 
     edCust = lineEdit(QStringLiteral("edCust"), pnlHead, QRect(400, 100, 250, EditHeight), 50, 21);
@@ -153,21 +154,23 @@ void TfmInvoice::createControls()
         return edit;
     };
     edInvDate = dateEdit(QStringLiteral("edInvDate"), 92, 18);
-    lbInvDate = label(QStringLiteral("lbInvDate"), QStringLiteral("Invoice date:"), pnlHead, {5, 96});
+    lbInvDate
+        = label(QStringLiteral("lbInvDate"), QStringLiteral("Invoice date:"), pnlHead, { 5, 96 });
     ui::placeLabelBefore(lbInvDate, edInvDate, 2);
     edDueDate = dateEdit(QStringLiteral("edDueDate"), 113, 19);
-    lbDueDate = label(QStringLiteral("lbDueDate"), QStringLiteral("Due date:"), pnlHead, {5, 117});
+    lbDueDate
+        = label(QStringLiteral("lbDueDate"), QStringLiteral("Due date:"), pnlHead, { 5, 117 });
     ui::placeLabelBefore(lbDueDate, edDueDate, 2);
 
     edYourReference = lineEdit(QStringLiteral("edYourReference"), pnlHead,
                                QRect(85, 138, 150, EditHeight), 25, 23);
     lbYourReference = label(QStringLiteral("lbYourReference"), QStringLiteral("Your reference:"),
-                            pnlHead, {5, 142});
+                            pnlHead, { 5, 142 });
     ui::placeLabelBefore(lbYourReference, edYourReference, 2);
     edOurReference = lineEdit(QStringLiteral("edOurReference"), pnlHead,
                               QRect(85, 159, 150, EditHeight), 25, 24);
     lbOurReference = label(QStringLiteral("lbOurReference"), QStringLiteral("Our reference:"),
-                           pnlHead, {5, 163});
+                           pnlHead, { 5, 163 });
     ui::placeLabelBefore(lbOurReference, edOurReference, 2);
 
     // ---- The rows ----
@@ -178,9 +181,9 @@ void TfmInvoice::createControls()
     // ---- Terms and total ----
     pnlSum = whitePanel(QStringLiteral("pnlSum"), body,
                         QRect(0, HeadHeight + DetailHeight, PanelWidth, SumHeight));
-    lbTerms = label(QStringLiteral("lbTerms"), QStringLiteral("Terms:"), pnlSum, {5, 5});
-    lbDays = label(QStringLiteral("lbDays"), QStringLiteral("0"), pnlSum, {40, 5});
-    lbDaysNet = label(QStringLiteral("lbDaysNet"), QStringLiteral("days net"), pnlSum, {58, 5});
+    lbTerms = label(QStringLiteral("lbTerms"), QStringLiteral("Terms:"), pnlSum, { 5, 5 });
+    lbDays = label(QStringLiteral("lbDays"), QStringLiteral("0"), pnlSum, { 40, 5 });
+    lbDaysNet = label(QStringLiteral("lbDaysNet"), QStringLiteral("days net"), pnlSum, { 58, 5 });
     edTotal = new QLineEdit(pnlSum);
     edTotal->setObjectName(QStringLiteral("edTotal"));
     edTotal->setGeometry(517, 5, 150, EditHeight);
@@ -189,7 +192,7 @@ void TfmInvoice::createControls()
     edTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edTotal->setFont(bold);
     ui::setHelpContext(edTotal, 207);
-    lbTotal = label(QStringLiteral("lbTotal"), QStringLiteral("Total:"), pnlSum, {480, 9});
+    lbTotal = label(QStringLiteral("lbTotal"), QStringLiteral("Total:"), pnlSum, { 480, 9 });
     ui::placeLabelBefore(lbTotal, edTotal, 400);
     mTotal = new QPlainTextEdit(pnlSum);
     mTotal->setObjectName(QStringLiteral("mTotal"));
@@ -214,9 +217,9 @@ void TfmInvoice::createControls()
         b->setAutoDefault(false);
         // the captions fit the narrow column
         QFont font = b->font();
-        while (QFontMetrics(font).horizontalAdvance(b->text().remove(QLatin1Char('&'))) > ButtonWidth - 6
-               && ui::smallerFont(font)) {
-        }
+        while (QFontMetrics(font).horizontalAdvance(b->text().remove(QLatin1Char('&')))
+                   > ButtonWidth - 6
+               && ui::smallerFont(font)) {}
         b->setFont(font);
         return b;
     };
@@ -234,11 +237,11 @@ void TfmInvoice::createControls()
         QPushButton *button;
         const char *topic;
         int context;
-    } helpButtons[] = {{btnAddRow, "IDH_InvoiceAddRow", 43},
-                       {btnDeleterow, "IDH_InvoiceDeleteRow", 42},
-                       {btnCustomers, "IDH_InvoicingCustomers", 46},
-                       {btnProducts, "IDH_InvoicingProducts", 44},
-                       {btnTaxes, "IDH_InvoicingTaxes", 58}};
+    } helpButtons[] = { { btnAddRow, "IDH_InvoiceAddRow", 43 },
+                        { btnDeleterow, "IDH_InvoiceDeleteRow", 42 },
+                        { btnCustomers, "IDH_InvoicingCustomers", 46 },
+                        { btnProducts, "IDH_InvoicingProducts", 44 },
+                        { btnTaxes, "IDH_InvoicingTaxes", 58 } };
     for (const auto &h : helpButtons) {
         ui::setHelpContext(h.button, h.context);
         const QString topic = QString::fromLatin1(h.topic);
@@ -274,39 +277,41 @@ void TfmInvoice::createControls()
         cbDocumentChange();
         markChanged();
     });
-    for (QLineEdit *edit : {edInvNo, edCustNo, edCust, edCustAddressLine1, edCustAddressLine2,
-                            edCustAddressLine3, edYourReference, edOurReference})
+    for (QLineEdit *edit : { edInvNo, edCustNo, edCust, edCustAddressLine1, edCustAddressLine2,
+                             edCustAddressLine3, edYourReference, edOurReference })
         connect(edit, &QLineEdit::textEdited, this, [this] { markChanged(); });
-    for (QDateEdit *edit : {edInvDate, edDueDate})
+    for (QDateEdit *edit : { edInvDate, edDueDate })
         connect(edit, &QDateEdit::dateChanged, this, [this] { markChanged(); });
 }
 
 void TfmInvoice::layOutFoot()
 {
     const shell::CompanyData &company = m_context.Company;
-    lbCompanyName = label(QStringLiteral("lbCompanyName"), company.Name, pnlFoot, {10, 5});
-    lbCompanyAddress = label(QStringLiteral("lbCompanyAddress"), company.Address, pnlFoot, {10, 17});
-    lbCompanyCity = label(QStringLiteral("lbCompanyCity"), company.City, pnlFoot, {10, 29});
-    lbCompanyZip = label(QStringLiteral("lbCompanyZip"), QStringLiteral(", ") + company.Zip,
-                         pnlFoot, {10 + (company.City.isEmpty() ? 0 : lbCompanyCity->width()), 29});
+    lbCompanyName = label(QStringLiteral("lbCompanyName"), company.Name, pnlFoot, { 10, 5 });
+    lbCompanyAddress
+        = label(QStringLiteral("lbCompanyAddress"), company.Address, pnlFoot, { 10, 17 });
+    lbCompanyCity = label(QStringLiteral("lbCompanyCity"), company.City, pnlFoot, { 10, 29 });
+    lbCompanyZip
+        = label(QStringLiteral("lbCompanyZip"), QStringLiteral(", ") + company.Zip, pnlFoot,
+                { 10 + (company.City.isEmpty() ? 0 : lbCompanyCity->width()), 29 });
     lbCompanyZip->setVisible(!company.Zip.isEmpty());
-    lbPhone = label(QStringLiteral("lbPhone"), QStringLiteral("Phone"), pnlFoot, {300, 5});
-    lbCompanyPhone = label(QStringLiteral("lbCompanyPhone"), company.Phone, pnlFoot, {335, 5});
-    lbFax = label(QStringLiteral("lbFax"), QStringLiteral("Fax"), pnlFoot, {300, 17});
-    lbCompanyFax = label(QStringLiteral("lbCompanyFax"), company.Fax, pnlFoot, {335, 17});
-    lbCompanyEmail = label(QStringLiteral("lbCompanyEmail"), company.Email, pnlFoot, {335, 29});
+    lbPhone = label(QStringLiteral("lbPhone"), QStringLiteral("Phone"), pnlFoot, { 300, 5 });
+    lbCompanyPhone = label(QStringLiteral("lbCompanyPhone"), company.Phone, pnlFoot, { 335, 5 });
+    lbFax = label(QStringLiteral("lbFax"), QStringLiteral("Fax"), pnlFoot, { 300, 17 });
+    lbCompanyFax = label(QStringLiteral("lbCompanyFax"), company.Fax, pnlFoot, { 335, 17 });
+    lbCompanyEmail = label(QStringLiteral("lbCompanyEmail"), company.Email, pnlFoot, { 335, 29 });
     // the values start after their captions, however wide the font makes them
-    const int valueLeft = std::max({335, lbPhone->x() + lbPhone->width() + 4,
-                                    lbFax->x() + lbFax->width() + 4});
-    for (QLabel *value : {lbCompanyPhone, lbCompanyFax, lbCompanyEmail})
+    const int valueLeft
+        = std::max({ 335, lbPhone->x() + lbPhone->width() + 4, lbFax->x() + lbFax->width() + 4 });
+    for (QLabel *value : { lbCompanyPhone, lbCompanyFax, lbCompanyEmail })
         value->move(valueLeft, value->y());
     lbPhone->setVisible(!company.Phone.isEmpty());
     lbFax->setVisible(!company.Fax.isEmpty());
 
     // "Bank" and the bank text end 15 pixels before the panel's right edge
-    lbCompanyBank = label(QStringLiteral("lbCompanyBank"), company.Bank, pnlFoot, {0, 5});
+    lbCompanyBank = label(QStringLiteral("lbCompanyBank"), company.Bank, pnlFoot, { 0, 5 });
     lbCompanyBank->move(PanelWidth - 15 - lbCompanyBank->width(), 5);
-    lbBank = label(QStringLiteral("lbBank"), QStringLiteral("Bank"), pnlFoot, {0, 5});
+    lbBank = label(QStringLiteral("lbBank"), QStringLiteral("Bank"), pnlFoot, { 0, 5 });
     lbBank->move(lbCompanyBank->x() - lbBank->width() - 4, 5);
     lbBank->setVisible(!company.Bank.isEmpty());
 }

@@ -14,8 +14,9 @@ class Table;
 namespace invoicing {
 
 // The invoice print layouts on the company's letter paper: TfmqrInvoiceM (qrInvoiceM.h, A4) for
-// every country but the United States, TfmqrInvoiceUS (qrInvoiceUS.h, Letter) there. One detail band per row of the editor's
-// working table TRow. A layout lives for one print: created, filled, previewed, freed.
+// every country but the United States, TfmqrInvoiceUS (qrInvoiceUS.h, Letter) there. One detail
+// band per row of the editor's working table TRow. A layout lives for one print: created, filled,
+// previewed, freed.
 class InvoiceLayout
 {
 public:

@@ -62,8 +62,9 @@ void InvoiceLayoutBase::addPageHeader()
     qrlbInvoiceP1 = reports::addLabel(header, QStringLiteral("qrlbInvoiceP1"), 2.0, 2.2);
     qrlbInvoiceP2 = reports::addLabel(header, QStringLiteral("qrlbInvoiceP2"), 26.2, 2.2);
     reports::addLabel(header, QStringLiteral("qrlbPage"), 57.1, 2.2, QStringLiteral("Page:"));
-    qrPageNumber = header.add<reports::PageNumber>(QStringLiteral("qrPageNumber"),
-                                                   QRectF(67.0, 2.2, 20, reports::lineHeight(reports::reportFont())));
+    qrPageNumber = header.add<reports::PageNumber>(
+        QStringLiteral("qrPageNumber"),
+        QRectF(67.0, 2.2, 20, reports::lineHeight(reports::reportFont())));
     qrPageNumber->font = reports::reportFont();
     qrPageNumber->autoSize = true;
     header.beforePrint = [this](reports::Band &, bool &) {
@@ -80,16 +81,22 @@ void InvoiceLayoutBase::addColumnHeader()
     header.color = QColor(0xc0, 0xc0, 0xc0); // silver
     const reports::FontSpec font = reports::arial(8, true);
     const double top = 1.8;
-    reports::addLabel(header, QStringLiteral("qrlbItemTitle"), 2.2, top, QStringLiteral("Item"), font);
-    reports::addLabel(header, QStringLiteral("qrlbCodeTitle"), 9.7, top, QStringLiteral("Code"), font);
+    reports::addLabel(header, QStringLiteral("qrlbItemTitle"), 2.2, top, QStringLiteral("Item"),
+                      font);
+    reports::addLabel(header, QStringLiteral("qrlbCodeTitle"), 9.7, top, QStringLiteral("Code"),
+                      font);
     reports::addLabel(header, QStringLiteral("qrlbDescriptionTitle"), 32.2, top,
-             QStringLiteral("Description"), font);
-    reports::addLabel(header, QStringLiteral("qrlbPriceTitle"), 89.3, top, QStringLiteral("Price"), font);
-    reports::addLabel(header, QStringLiteral("qrlbQtyTitle"), 111.3, top, QStringLiteral("Qty"), font);
-    reports::addLabel(header, QStringLiteral("qrlbUnitTitle"), 123.5, top, QStringLiteral("Unit"), font);
+                      QStringLiteral("Description"), font);
+    reports::addLabel(header, QStringLiteral("qrlbPriceTitle"), 89.3, top, QStringLiteral("Price"),
+                      font);
+    reports::addLabel(header, QStringLiteral("qrlbQtyTitle"), 111.3, top, QStringLiteral("Qty"),
+                      font);
+    reports::addLabel(header, QStringLiteral("qrlbUnitTitle"), 123.5, top, QStringLiteral("Unit"),
+                      font);
     qrlbDiscountTitle = reports::addLabel(header, QStringLiteral("qrlbDiscountTitle"), 132.3, top,
-                                 QStringLiteral("Discount %"), font);
-    reports::addLabel(header, QStringLiteral("qrlbSumTitle"), 159.0, top, QStringLiteral("Sum"), font);
+                                          QStringLiteral("Discount %"), font);
+    reports::addLabel(header, QStringLiteral("qrlbSumTitle"), 159.0, top, QStringLiteral("Sum"),
+                      font);
 }
 
 void InvoiceLayoutBase::addDetail(double codeTop)

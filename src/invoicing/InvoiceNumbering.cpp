@@ -19,7 +19,8 @@ QString automaticInvoiceNumber(const QDate &day, int count, const QLocale &local
 
 InvoiceCounter::InvoiceCounter(QString iniPath)
     : m_iniPath(std::move(iniPath))
-{}
+{
+}
 
 namespace {
 

@@ -10,7 +10,7 @@ namespace invoicing {
 // in the editor. The rows come from the editor's working table TRow.
 struct InvoicePrintValues
 {
-    QString documentKind;  // "Invoice", "Credit invoice" or "Receipt"
+    QString documentKind; // "Invoice", "Credit invoice" or "Receipt"
     QString invoiceNo;
     QDate invoiceDate;
     QDate dueDate;
@@ -18,12 +18,12 @@ struct InvoicePrintValues
     QString customer;
     QString addressLine1;
     QString addressLine2;
-    QString addressLine3;  // printed by the M layout only
+    QString addressLine3; // printed by the M layout only
     QString yourReference;
     QString ourReference;
-    QString totalText;     // the text of the editor's total field, as shown
-    int terms = 0;         // whole days from invoice date to due date
-    QStringList freeText;  // the free text's lines, unescaped
+    QString totalText; // the text of the editor's total field, as shown
+    int terms = 0; // whole days from invoice date to due date
+    QStringList freeText; // the free text's lines, unescaped
 };
 
 } // namespace invoicing

@@ -10,9 +10,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QLineEdit>
 
 #include <cfenv>
 #include <cmath>
@@ -76,29 +76,40 @@ void TfmInvoice::createGrid()
     gdInvoiceRows->setFitColumns(false);
 
     const auto money = [this](const QVariant &value) {
-        return value.isNull() ? QString() : sys::currencyText(db::Currency::fromDouble(value.toDouble()), m_locale);
+        return value.isNull()
+            ? QString()
+            : sys::currencyText(db::Currency::fromDouble(value.toDouble()), m_locale);
     };
     const auto number = [](const QVariant &value) {
         return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 15);
     };
     gdInvoiceRows->setColumns({
         // the short text columns narrow enough that Sum shows without scrolling
-        {.fieldName = QStringLiteral("Item"), .title = QStringLiteral("Item"), .width = 40},
-        {.fieldName = CodeField, .title = QStringLiteral("Code"), .width = 85},
-        {.fieldName = QStringLiteral("Description"), .title = QStringLiteral("Description"),
-         .width = 285},
-        {.fieldName = QtyField, .title = QStringLiteral("Qty"), .width = 59, .displayText = number},
-        {.fieldName = PriceField, .title = QStringLiteral("Price"), .width = 75,
-         .displayText = money},
-        {.fieldName = UnitField, .title = QStringLiteral("Unit"), .width = 40},
-        {.fieldName = QStringLiteral("Discount"), .title = QStringLiteral("Discount"),
-         .visible = false},
-        {.fieldName = SumField, .title = QStringLiteral("Sum"), .width = 100, .displayText = money},
+        { .fieldName = QStringLiteral("Item"), .title = QStringLiteral("Item"), .width = 40 },
+        { .fieldName = CodeField, .title = QStringLiteral("Code"), .width = 85 },
+        { .fieldName = QStringLiteral("Description"),
+          .title = QStringLiteral("Description"),
+          .width = 285 },
+        { .fieldName = QtyField,
+          .title = QStringLiteral("Qty"),
+          .width = 59,
+          .displayText = number },
+        { .fieldName = PriceField,
+          .title = QStringLiteral("Price"),
+          .width = 75,
+          .displayText = money },
+        { .fieldName = UnitField, .title = QStringLiteral("Unit"), .width = 40 },
+        { .fieldName = QStringLiteral("Discount"),
+          .title = QStringLiteral("Discount"),
+          .visible = false },
+        { .fieldName = SumField,
+          .title = QStringLiteral("Sum"),
+          .width = 100,
+          .displayText = money },
     });
 
-    gdInvoiceRows->keyDown = [this](QKeyEvent &event, bool &handled) {
-        gdInvoiceRowsKeyDown(event, handled);
-    };
+    gdInvoiceRows->keyDown
+        = [this](QKeyEvent &event, bool &handled) { gdInvoiceRowsKeyDown(event, handled); };
     connect(gdInvoiceRows, &ui::DbGrid::columnExited, this,
             [this](int column) { gdInvoiceRowsColExit(column); });
     connect(gdInvoiceRows, &ui::DbGrid::columnEntered, this,
@@ -106,10 +117,11 @@ void TfmInvoice::createGrid()
     gdInvoiceRows->viewport()->installEventFilter(this);
 
     // a typed or fetched value is the user's change; the recomputation's are not
-    connect(&dsTRow, qOverload<db::DatasetEvent, int>(&ui::DataSource::datasetEvent), this, [this](db::DatasetEvent event, int) {
-        if (event == db::DatasetEvent::FieldChanged)
-            markChanged();
-    });
+    connect(&dsTRow, qOverload<db::DatasetEvent, int>(&ui::DataSource::datasetEvent), this,
+            [this](db::DatasetEvent event, int) {
+                if (event == db::DatasetEvent::FieldChanged)
+                    markChanged();
+            });
     // tax rows keep their amounts until the next column exit
     dbTRow.afterDelete = [this](db::Dataset &) {
         markChanged();
@@ -179,7 +191,7 @@ void TfmInvoice::AllRows()
         while (!dbTRow.eof()) {
             dbTRow.edit();
             const bool tax = dbTRow.fieldByName(CodeField).asString() == QLatin1String("Tax")
-                             && dbTRow.fieldByName(UnitField).asString() == QLatin1String("%");
+                && dbTRow.fieldByName(UnitField).asString() == QLatin1String("%");
             const double qty = dbTRow.fieldByName(QtyField).asFloat();
             db::Currency sum;
             if (tax) {
@@ -215,7 +227,7 @@ void TfmInvoice::AllRows()
 void TfmInvoice::Totalsums()
 {
     dbq1.close();
-    dbq1.setSql({QStringLiteral("SELECT Sum(\"Sum\")AS Total FROM TRow")});
+    dbq1.setSql({ QStringLiteral("SELECT Sum(\"Sum\")AS Total FROM TRow") });
     dbq1.open();
     const db::Field total = dbq1.fieldByName(QStringLiteral("Total"));
     InvoiceTotal = total.isNull() ? db::Currency() : db::Currency::fromDouble(total.asFloat());

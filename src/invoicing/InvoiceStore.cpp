@@ -13,8 +13,7 @@ void setText(db::Dataset &table, const QString &field, const QString &text)
     table.fieldByName(field).setAsString(text); // an empty text is stored empty (null)
 }
 
-template<typename T>
-void setOptional(db::Field field, const std::optional<T> &value)
+template<typename T> void setOptional(db::Field field, const std::optional<T> &value)
 {
     if (!value)
         field.clear();
@@ -109,7 +108,8 @@ public:
     db::Table products;
 
 private:
-    static void open(db::Table &table, const QString &folder, const QString &name, const QString &index)
+    static void
+    open(db::Table &table, const QString &folder, const QString &name, const QString &index)
     {
         table.setDatabaseName(folder);
         table.setTableName(name);
@@ -122,8 +122,10 @@ private:
 InvoiceStore::InvoiceStore(const QString &dataFolder, const data::TablePasswords &passwords)
     : m_dataFolder(dataFolder)
 {
-    m_session.commitThroughFolder(dataFolder); // a head, its rows and the statistics, whole or not at all
-    for (const QString &password : {passwords.iHead, passwords.iRow, passwords.customers, passwords.products})
+    m_session.commitThroughFolder(
+        dataFolder); // a head, its rows and the statistics, whole or not at all
+    for (const QString &password :
+         { passwords.iHead, passwords.iRow, passwords.customers, passwords.products })
         m_session.addPassword(password);
 }
 
@@ -143,7 +145,7 @@ qint64 InvoiceStore::store(const Document &document, qint64 replaceId, bool coun
         bool countCustomer = false;
         QStringList productCodes;
         if (countSales) {
-            countCustomer = t.customers.findKey({head.customerNo});
+            countCustomer = t.customers.findKey({ head.customerNo });
             if (countCustomer)
                 t.customers.holdRecordLock();
             for (const DocumentRow &row : document.rows)
@@ -151,7 +153,7 @@ qint64 InvoiceStore::store(const Document &document, qint64 replaceId, bool coun
                     productCodes << row.code;
             productCodes.sort();
             for (const QString &code : std::as_const(productCodes))
-                if (t.products.findKey({code}))
+                if (t.products.findKey({ code }))
                     t.products.holdRecordLock();
         }
 
@@ -183,7 +185,7 @@ qint64 InvoiceStore::store(const Document &document, qint64 replaceId, bool coun
         if (replacing) {
             db::Query removeRows(m_session);
             removeRows.setDatabaseName(m_dataFolder);
-            removeRows.setSql({QStringLiteral("DELETE FROM IRow WHERE ID = :ID")});
+            removeRows.setSql({ QStringLiteral("DELETE FROM IRow WHERE ID = :ID") });
             removeRows.paramByName(QStringLiteral("ID")).setAsInteger(id);
             removeRows.execSql();
         }
@@ -194,15 +196,15 @@ qint64 InvoiceStore::store(const Document &document, qint64 replaceId, bool coun
             t.rows.post();
         }
 
-        if (countCustomer && t.customers.findKey({head.customerNo}))
+        if (countCustomer && t.customers.findKey({ head.customerNo }))
             addSales(t.customers, head.total, head.invoiceDate); // a credit invoice lowers it
         for (const DocumentRow &row : document.rows)
-            if (productCodes.contains(row.code) && t.products.findKey({row.code}))
+            if (productCodes.contains(row.code) && t.products.findKey({ row.code }))
                 addSales(t.products, row.sum.value_or(db::Currency()), head.invoiceDate);
         m_session.commit();
         return id;
     } catch (...) {
-        for (db::Table *table : {&t.heads, &t.rows, &t.customers, &t.products})
+        for (db::Table *table : { &t.heads, &t.rows, &t.customers, &t.products })
             if (table->isActive() && table->state() != db::DatasetState::Browse)
                 table->cancel();
         m_session.rollback(); // also lets go of the records locked for it

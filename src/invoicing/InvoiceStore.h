@@ -96,7 +96,7 @@ private:
     class Tables;
 
     QString m_dataFolder;
-    db::Session m_session{QStringLiteral("sInvoiceStore")};
+    db::Session m_session { QStringLiteral("sInvoiceStore") };
 };
 
 } // namespace invoicing

@@ -24,10 +24,13 @@ TfmTaxget::TfmTaxget(TfmInvoice &editor, shell::ProgramContext &context, QWidget
     dsTaxes.setDataset(&dbTaxes);
 
     // unlike the other pickers, the tax list may be edited in place
-    gdTaxes = addPickerGrid(dsTaxes, QStringLiteral("gdTaxes"), QString(), {
-        {.fieldName = QStringLiteral("Percent"), .title = QStringLiteral("Percent")},
-        {.fieldName = QStringLiteral("Description"), .title = QStringLiteral("Description")},
-    }, false);
+    gdTaxes = addPickerGrid(
+        dsTaxes, QStringLiteral("gdTaxes"), QString(),
+        {
+            { .fieldName = QStringLiteral("Percent"), .title = QStringLiteral("Percent") },
+            { .fieldName = QStringLiteral("Description"), .title = QStringLiteral("Description") },
+        },
+        false);
     gdTaxes->setFitColumns(true);
 
     btnClose = new QPushButton(QStringLiteral("Close"), this);

@@ -39,7 +39,8 @@ private:
     sys::DataFolderLock &m_lock;
 };
 
-QPlainTextEdit *memo(QWidget *parent, const QString &name, const QStringList &lines, const QRect &place)
+QPlainTextEdit *
+memo(QWidget *parent, const QString &name, const QStringList &lines, const QRect &place)
 {
     auto *memo = new QPlainTextEdit(lines.join(QLatin1Char('\n')), parent);
     memo->setObjectName(name);
@@ -87,7 +88,8 @@ TfmBackup::TfmBackup(shell::ProgramContext &context, QWidget *parent)
     btnBackup = button(QStringLiteral("btnBackup"), QStringLiteral("Backup"), 80);
     btnStartBackup = button(QStringLiteral("btnStartBackup"), QStringLiteral("Start backup"), 80);
     btnRestore = button(QStringLiteral("btnRestore"), QStringLiteral("Restore"), 326);
-    btnStartRestore = button(QStringLiteral("btnStartRestore"), QStringLiteral("Start restore"), 326);
+    btnStartRestore
+        = button(QStringLiteral("btnStartRestore"), QStringLiteral("Start restore"), 326);
 
     const auto label = [&](const QString &name, const QString &text, int left, int top) {
         auto *label = new QLabel(text, pnMain);
@@ -96,23 +98,30 @@ TfmBackup::TfmBackup(shell::ProgramContext &context, QWidget *parent)
         label->adjustSize();
         return label;
     };
-    lbBackupLead = label(QStringLiteral("lbBackupLead"), QStringLiteral("Your datafiles occupies:"), 8, 40);
+    lbBackupLead
+        = label(QStringLiteral("lbBackupLead"), QStringLiteral("Your datafiles occupies:"), 8, 40);
     lbSize = label(QStringLiteral("lbSize"), QString(), 160, 40);
     lbSize->setMinimumWidth(120);
 
     Memo1 = memo(pnMain, QStringLiteral("Memo1"),
-                 { QStringLiteral("This is too much for a diskette."), QStringLiteral("You have to delete invoices from "),
-                   QStringLiteral("the archive or use another method for "), QStringLiteral("backup.") },
+                 { QStringLiteral("This is too much for a diskette."),
+                   QStringLiteral("You have to delete invoices from "),
+                   QStringLiteral("the archive or use another method for "),
+                   QStringLiteral("backup.") },
                  QRect(13, 64, 225, 73));
     Memo2 = memo(pnMain, QStringLiteral("Memo2"),
-                 { QStringLiteral("Insert an empty, formatted diskette "), QStringLiteral("and press \"Start backup\".") },
+                 { QStringLiteral("Insert an empty, formatted diskette "),
+                   QStringLiteral("and press \"Start backup\".") },
                  QRect(13, 64, 225, 41));
     Memo3 = memo(pnMain, QStringLiteral("Memo3"),
-                 { QStringLiteral("Insert the backup diskette and press "), QStringLiteral("\"Start restore\".") },
+                 { QStringLiteral("Insert the backup diskette and press "),
+                   QStringLiteral("\"Start restore\".") },
                  QRect(251, 64, 225, 41));
 
-    lbBackupProgress = label(QStringLiteral("lbBackupProgress"), QStringLiteral("Backup in progress"), 56, 112);
-    lbRestoreProgress = label(QStringLiteral("lbRestoreProgress"), QStringLiteral("Restore in progress"), 304, 112);
+    lbBackupProgress
+        = label(QStringLiteral("lbBackupProgress"), QStringLiteral("Backup in progress"), 56, 112);
+    lbRestoreProgress = label(QStringLiteral("lbRestoreProgress"),
+                              QStringLiteral("Restore in progress"), 304, 112);
     for (QLabel *progress : { lbBackupProgress, lbRestoreProgress }) {
         QPalette red = progress->palette();
         red.setColor(QPalette::WindowText, Qt::red);
@@ -135,7 +144,8 @@ void TfmBackup::FormCreate()
 {
     setHelpContext(36);
     setHelpFile(m_context.helpFile());
-    m_capacity = sys::readBackupCapacity(QDir(m_context.ProgramFolder).filePath(sys::DriveSettingsFileName));
+    m_capacity = sys::readBackupCapacity(
+        QDir(m_context.ProgramFolder).filePath(sys::DriveSettingsFileName));
     for (QWidget *control : pnMain->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         control->setVisible(control == btnBackup || control == btnRestore);
 }
@@ -181,22 +191,26 @@ void TfmBackup::btnStartBackupClick()
         removeUnfinishedBackup(medium);
         removeUnfinishedRestore(m_context.DataFolder);
         if (m_dataSize > freeSpace(medium)) { // no medium has no free space
-            information(QStringLiteral("Too little room on the diskette! Change to an empty diskette."));
+            information(
+                QStringLiteral("Too little room on the diskette! Change to an empty diskette."));
             return;
         }
         lbBackupProgress->show();
         pnMain->setEnabled(false);
         keepPainted();
-        failures = backUp(m_context.DataFolder, medium, m_context.passwords, [this] { keepPainted(); });
+        failures
+            = backUp(m_context.DataFolder, medium, m_context.passwords, [this] { keepPainted(); });
         pnMain->setEnabled(true);
         lbBackupProgress->hide();
     }
     if (!failures.isEmpty()) {
-        error(QStringLiteral("Backup failed! These files could not be copied:") + LineBreak + failures.join(LineBreak)
-              + LineBreak + QStringLiteral("The diskette keeps its earlier backup as it was."));
+        error(QStringLiteral("Backup failed! These files could not be copied:") + LineBreak
+              + failures.join(LineBreak) + LineBreak
+              + QStringLiteral("The diskette keeps its earlier backup as it was."));
         return;
     }
-    information(QStringLiteral("Backup finished.") + LineBreak + QStringLiteral("Remove the diskette."));
+    information(QStringLiteral("Backup finished.") + LineBreak
+                + QStringLiteral("Remove the diskette."));
     close();
 }
 
@@ -241,11 +255,12 @@ void TfmBackup::btnStartRestoreClick()
         lbRestoreProgress->hide();
     }
     if (!failures.isEmpty()) {
-        error(QStringLiteral("Restore failed! These files could not be copied:") + LineBreak + failures.join(LineBreak)
-              + LineBreak + QStringLiteral("Your data is as it was."));
+        error(QStringLiteral("Restore failed! These files could not be copied:") + LineBreak
+              + failures.join(LineBreak) + LineBreak + QStringLiteral("Your data is as it was."));
         return;
     }
-    information(QStringLiteral("Restore finished.") + LineBreak + QStringLiteral("Remove the diskette."));
+    information(QStringLiteral("Restore finished.") + LineBreak
+                + QStringLiteral("Remove the diskette."));
     information(QStringLiteral("Please close and restart the program!"));
     close();
 }

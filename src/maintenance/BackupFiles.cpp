@@ -24,7 +24,7 @@ namespace maintenance {
 
 namespace {
 
-const QLatin1String PartSuffix(".part");     // a file on its way onto the medium
+const QLatin1String PartSuffix(".part"); // a file on its way onto the medium
 const QLatin1String JournalSuffix("-journal"); // a table's record of a write not yet finished
 
 QString native(const QString &path)
@@ -71,7 +71,8 @@ QString copyFile(const QString &from, const QString &to)
     qint64 copied = 0;
     while (problem.isEmpty() && !(chunk = source.read(1 << 16)).isEmpty()) {
         if (target.write(chunk) != chunk.size())
-            problem = QStringLiteral("%1 cannot be written: %2").arg(native(to), target.errorString());
+            problem
+                = QStringLiteral("%1 cannot be written: %2").arg(native(to), target.errorString());
         copied += chunk.size();
     }
     if (problem.isEmpty() && source.error() != QFileDevice::NoError)
@@ -126,9 +127,11 @@ void copyTree(const QString &from, const QString &to, CopyFailures &failures)
         return;
     }
     for (const QFileInfo &file : filesOf(from))
-        if (const QString problem = copyFile(file.filePath(), QDir(to).filePath(file.fileName())); !problem.isEmpty())
+        if (const QString problem = copyFile(file.filePath(), QDir(to).filePath(file.fileName()));
+            !problem.isEmpty())
             failures << problem;
-    for (const QFileInfo &sub : QDir(from).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QFileInfo &sub :
+         QDir(from).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         copyTree(sub.filePath(), QDir(to).filePath(sub.fileName()), failures);
 }
 
@@ -142,14 +145,17 @@ QString swapIn(const QString &newFolder, const QString &dataFolder)
     const QByteArray dataPath = QFile::encodeName(dataFolder);
     const QByteArray safetyPath = QFile::encodeName(safety);
     // One atomic exchange where the file system offers it: the data folder is never missing.
-    if (::renameat2(AT_FDCWD, newPath.constData(), AT_FDCWD, dataPath.constData(), RENAME_EXCHANGE) == 0) {
-        std::rename(newPath.constData(), safetyPath.constData()); // the old data; kept where it is otherwise
+    if (::renameat2(AT_FDCWD, newPath.constData(), AT_FDCWD, dataPath.constData(), RENAME_EXCHANGE)
+        == 0) {
+        std::rename(newPath.constData(),
+                    safetyPath.constData()); // the old data; kept where it is otherwise
         return QString();
     }
     if (std::rename(dataPath.constData(), safetyPath.constData()) != 0)
         return QStringLiteral("%1 cannot be replaced: %2").arg(native(dataFolder), systemReason());
     if (std::rename(newPath.constData(), dataPath.constData()) != 0) {
-        const QString problem = QStringLiteral("%1 cannot be replaced: %2").arg(native(dataFolder), systemReason());
+        const QString problem
+            = QStringLiteral("%1 cannot be replaced: %2").arg(native(dataFolder), systemReason());
         std::rename(safetyPath.constData(), dataPath.constData());
         return problem;
     }
@@ -186,7 +192,8 @@ qint64 dataSize(const QString &dataFolder, const std::function<void()> &afterEac
         const QString path = QDir(dataFolder).filePath(name);
         QFile file(path);
         if (!file.exists())
-            throw std::runtime_error(QStringLiteral("The size of %1 cannot be read").arg(native(path)).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("The size of %1 cannot be read").arg(native(path)).toStdString());
         size += file.size();
         if (afterEachFile)
             afterEachFile();
@@ -229,8 +236,11 @@ CopyFailures backUp(const QString &dataFolder,
             QFile::remove(part);
             continue;
         }
-        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(to.filePath(name)).constData()) != 0)
-            failures << QStringLiteral("%1: %2 cannot be replaced: %3").arg(name, native(to.filePath(name)), systemReason());
+        if (std::rename(QFile::encodeName(part).constData(),
+                        QFile::encodeName(to.filePath(name)).constData())
+            != 0)
+            failures << QStringLiteral("%1: %2 cannot be replaced: %3")
+                            .arg(name, native(to.filePath(name)), systemReason());
     }
     return failures;
 }
@@ -298,18 +308,23 @@ CopyFailures restore(const QString &medium,
         const QString name = file.fileName();
         if (isLockFile(name) || replaced(name))
             continue;
-        if (name.endsWith(JournalSuffix, Qt::CaseInsensitive) && replaced(name.chopped(JournalSuffix.size())))
+        if (name.endsWith(JournalSuffix, Qt::CaseInsensitive)
+            && replaced(name.chopped(JournalSuffix.size())))
             continue; // it would be played onto the restored table and damage it
-        if (const QString problem = copyFile(file.filePath(), QDir(staging).filePath(name)); !problem.isEmpty())
+        if (const QString problem = copyFile(file.filePath(), QDir(staging).filePath(name));
+            !problem.isEmpty())
             failures << QStringLiteral("%1: %2").arg(name, problem);
     }
-    for (const QFileInfo &sub : QDir(dataFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QFileInfo &sub :
+         QDir(dataFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         copyTree(sub.filePath(), QDir(staging).filePath(sub.fileName()), failures);
 
     // The backup itself; the logotype under the name the printouts look for.
     for (const QString &name : fromMedium) {
         const QString target = isLogotype(name) ? QStringLiteral("Logo.bmp") : name;
-        if (const QString problem = copyFile(QDir(medium).filePath(name), QDir(staging).filePath(target)); !problem.isEmpty())
+        if (const QString problem
+            = copyFile(QDir(medium).filePath(name), QDir(staging).filePath(target));
+            !problem.isEmpty())
             failures << QStringLiteral("%1: %2").arg(name, problem);
         if (afterEachFile)
             afterEachFile();

@@ -51,7 +51,10 @@ TfmFilreparation::TfmFilreparation(shell::ProgramContext &context, QWidget *pare
     layout->addWidget(Panel1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    lbOBS = new QLabel(QStringLiteral("NOTE! This function must not be used when the program is open on any other computer!"), Panel1);
+    lbOBS = new QLabel(
+        QStringLiteral(
+            "NOTE! This function must not be used when the program is open on any other computer!"),
+        Panel1);
     lbOBS->setObjectName(QStringLiteral("lbOBS"));
     QFont bold = font();
     bold.setPixelSize(16);
@@ -60,13 +63,15 @@ TfmFilreparation::TfmFilreparation(shell::ProgramContext &context, QWidget *pare
     lbOBS->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbOBS->setGeometry(1, 1, ClientSize.width() - 2, 20);
 
-    lbKontroll = new QLabel(QStringLiteral("Check that the program not is used by anyone else!"), Panel1);
+    lbKontroll
+        = new QLabel(QStringLiteral("Check that the program not is used by anyone else!"), Panel1);
     lbKontroll->setObjectName(QStringLiteral("lbKontroll"));
     lbKontroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbKontroll->setGeometry(1, 21, ClientSize.width() - 2, 17);
 
-    Memo1 = new QPlainTextEdit(
-        QStringLiteral("This function checks the databases and fixes existing errors. Most errors (not all) are fixed."), Panel1);
+    Memo1 = new QPlainTextEdit(QStringLiteral("This function checks the databases and fixes "
+                                              "existing errors. Most errors (not all) are fixed."),
+                               Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setGeometry(1, 38, ClientSize.width() - 2, 28);
@@ -169,7 +174,8 @@ QString TfmFilreparation::repairOne(const QString &path)
 bool TfmFilreparation::FindFiles(const QString &folder)
 {
     for (const QString &path : data::tableFiles(folder)) {
-        const QString shown = QDir::cleanPath(folder) + QLatin1Char('/') + QFileInfo(path).fileName();
+        const QString shown
+            = QDir::cleanPath(folder) + QLatin1Char('/') + QFileInfo(path).fileName();
         lbFilvisa->setText(shown);
         lbFilvisa->repaint();
         dbRep.setDatabaseName(folder);

@@ -46,8 +46,8 @@ public:
     QLabel *lbResultatvisa = nullptr;
     QPlainTextEdit *mmResults = nullptr; // every table's result of the run
 
-    db::Session sRep{QStringLiteral("sRep")};
-    db::Table dbRep{sRep};
+    db::Session sRep { QStringLiteral("sRep") };
+    db::Table dbRep { sRep };
 
 private:
     void FormCreate();

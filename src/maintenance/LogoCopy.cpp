@@ -85,7 +85,10 @@ TfmLogoCopy::TfmLogoCopy(shell::ProgramContext &context, QWidget *parent)
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     btnSearch->setGeometry(264, 6, 75, 25);
 
-    Memo1 = new QPlainTextEdit(QStringLiteral("You can specify the path as thorough as \nyou wish but the drive is usually enough."), client);
+    Memo1 = new QPlainTextEdit(
+        QStringLiteral(
+            "You can specify the path as thorough as \nyou wish but the drive is usually enough."),
+        client);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFrameStyle(QFrame::NoFrame);
@@ -96,7 +99,8 @@ TfmLogoCopy::TfmLogoCopy(shell::ProgramContext &context, QWidget *parent)
     windowColour.setColor(QPalette::Base, windowColour.color(QPalette::Window));
     Memo1->setPalette(windowColour);
 
-    Label3 = label(QStringLiteral("Label3"), QStringLiteral("No logotype found in that path."), 104, 48);
+    Label3 = label(QStringLiteral("Label3"), QStringLiteral("No logotype found in that path."), 104,
+                   48);
     Image1 = new QLabel(client);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(8, 80, 400, 200);
@@ -134,8 +138,9 @@ TfmLogoCopy::~TfmLogoCopy() = default;
 void TfmLogoCopy::FormCreate()
 {
     edDrive->setText(QStringLiteral("C:"));
-    for (QWidget *control : { static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label4), static_cast<QWidget *>(Label2),
-                              static_cast<QWidget *>(btnYes), static_cast<QWidget *>(btnNo) })
+    for (QWidget *control : { static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label4),
+                              static_cast<QWidget *>(Label2), static_cast<QWidget *>(btnYes),
+                              static_cast<QWidget *>(btnNo) })
         control->hide();
     setHelpContext(60);
     setHelpFile(m_context.helpFile());
@@ -144,8 +149,9 @@ void TfmLogoCopy::FormCreate()
 void TfmLogoCopy::hideFound()
 {
     m_source.clear();
-    for (QWidget *control : { static_cast<QWidget *>(Label3), static_cast<QWidget *>(Image1), static_cast<QWidget *>(Label2),
-                              static_cast<QWidget *>(btnYes), static_cast<QWidget *>(btnNo), static_cast<QWidget *>(Label4) })
+    for (QWidget *control : { static_cast<QWidget *>(Label3), static_cast<QWidget *>(Image1),
+                              static_cast<QWidget *>(Label2), static_cast<QWidget *>(btnYes),
+                              static_cast<QWidget *>(btnNo), static_cast<QWidget *>(Label4) })
         control->hide();
 }
 
@@ -164,13 +170,14 @@ void TfmLogoCopy::btnSearchClick()
     }
     const QImage picture(found);
     if (picture.isNull()) {
-        error(QStringLiteral("The picture %1 cannot be loaded.").arg(QDir::toNativeSeparators(found)));
+        error(QStringLiteral("The picture %1 cannot be loaded.")
+                  .arg(QDir::toNativeSeparators(found)));
         return;
     }
     m_source = found;
     Image1->setPixmap(QPixmap::fromImage(picture));
-    for (QWidget *control : { static_cast<QWidget *>(Image1), static_cast<QWidget *>(Label2), static_cast<QWidget *>(btnYes),
-                              static_cast<QWidget *>(btnNo) })
+    for (QWidget *control : { static_cast<QWidget *>(Image1), static_cast<QWidget *>(Label2),
+                              static_cast<QWidget *>(btnYes), static_cast<QWidget *>(btnNo) })
         control->show();
 }
 
@@ -185,7 +192,8 @@ void TfmLogoCopy::btnYesClick()
     }
     const QString target = QDir(m_context.DataFolder).filePath(QStringLiteral("Logo.bmp"));
     if (const QString problem = installPicture(m_source, target); !problem.isEmpty()) {
-        error(QStringLiteral("The logotype could not be installed as %1: %2").arg(QDir::toNativeSeparators(target), problem));
+        error(QStringLiteral("The logotype could not be installed as %1: %2")
+                  .arg(QDir::toNativeSeparators(target), problem));
         return;
     }
     Label4->show();

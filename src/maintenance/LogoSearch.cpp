@@ -7,12 +7,14 @@ namespace maintenance {
 
 namespace {
 
-QString searchBelow(const QString &fileName, const QDir &dir, const std::function<void()> &afterEachEntry)
+QString
+searchBelow(const QString &fileName, const QDir &dir, const std::function<void()> &afterEachEntry)
 {
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
         if (file.fileName().compare(fileName, Qt::CaseInsensitive) == 0)
             return file.filePath();
-    const auto subfolders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
+    const auto subfolders = dir.entryInfoList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
     for (const QFileInfo &sub : subfolders) {
         const QString found = searchBelow(fileName, QDir(sub.filePath()), afterEachEntry);
         if (afterEachEntry)
@@ -25,7 +27,9 @@ QString searchBelow(const QString &fileName, const QDir &dir, const std::functio
 
 } // namespace
 
-QString searchFolderTree(const QString &fileName, const QString &folder, const std::function<void()> &afterEachEntry)
+QString searchFolderTree(const QString &fileName,
+                         const QString &folder,
+                         const std::function<void()> &afterEachEntry)
 {
     const QString start = folder.trimmed();
     if (start.isEmpty() || !QFileInfo(start).isDir())

@@ -14,7 +14,8 @@ template<typename Window>
 void command(shell::TfmStart &mainWindow, shell::ProgramContext &context, const QString &item)
 {
     mainWindow.setCommand(item, [&mainWindow, &context] {
-        mainWindow.runWindow([&mainWindow, &context] { return std::make_unique<Window>(context, &mainWindow); });
+        mainWindow.runWindow(
+            [&mainWindow, &context] { return std::make_unique<Window>(context, &mainWindow); });
     });
 }
 

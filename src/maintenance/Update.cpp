@@ -59,7 +59,8 @@ QUrl updateAddress(const QString &programFolder)
     const QString file = QDir(programFolder).filePath(sys::DriveSettingsFileName);
     if (QFileInfo(file).isFile()) {
         const QSettings settings(file, QSettings::IniFormat);
-        const QUrl address(settings.value(QStringLiteral("Update/Address")).toString().trimmed(), QUrl::StrictMode);
+        const QUrl address(settings.value(QStringLiteral("Update/Address")).toString().trimmed(),
+                           QUrl::StrictMode);
         if (address.isValid() && !address.isRelative())
             return address;
     }
@@ -147,8 +148,9 @@ TfmUpdate::TfmUpdate(shell::ProgramContext &context, QWidget *parent)
     on(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
     on(WebBrowser1, &QWebEngineView::loadStarted, [this] { WebBrowser1BeforeNavigate2(); });
     on(WebBrowser1, &QWebEngineView::loadFinished, [this] { WebBrowser1DocumentComplete(); });
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
-            [this](QWebEngineDownloadRequest *download) { guarded([&] { saveDownload(download); }); });
+    connect(
+        m_profile, &QWebEngineProfile::downloadRequested, this,
+        [this](QWebEngineDownloadRequest *download) { guarded([&] { saveDownload(download); }); });
 
     FormCreate();
 }

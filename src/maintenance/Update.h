@@ -71,7 +71,8 @@ private:
 
     shell::ProgramContext &m_context;
     QUrl m_address;
-    QWebEngineProfile *m_profile = nullptr; // the window's own, without a cache; owned by the window
+    QWebEngineProfile *m_profile
+        = nullptr; // the window's own, without a cache; owned by the window
 };
 
 } // namespace maintenance

@@ -17,29 +17,31 @@ enum Column { CustNo, Company, Reference };
 } // namespace
 
 TfmCustOut::TfmCustOut(shell::ProgramContext &context, QWidget *parent)
-    : PrintoutWindow(context,
-                     Design{
-                         .formName = QStringLiteral("TfmCustOut"),
-                         .caption = QStringLiteral("Orvalen - Printouts from customer database"),
-                         .sessionName = QStringLiteral("sCustOut"),
-                         .tableName = data::Tables::Customers,
-                         .indexName = QStringLiteral("Company"),
-                         .password = context.passwords.customers,
-                         .helpContext = 14,
-                         .helpTopic = QStringLiteral("IDH_Custprints"),
-                         .hint = {QStringLiteral("Select customers by clicking on them while pressing the Ctrl key."),
-                                  QStringLiteral("Start printing with a button.")},
-                         .panelWidth = 400,
-                     },
-                     parent)
+    : PrintoutWindow(
+        context,
+        Design {
+            .formName = QStringLiteral("TfmCustOut"),
+            .caption = QStringLiteral("Orvalen - Printouts from customer database"),
+            .sessionName = QStringLiteral("sCustOut"),
+            .tableName = data::Tables::Customers,
+            .indexName = QStringLiteral("Company"),
+            .password = context.passwords.customers,
+            .helpContext = 14,
+            .helpTopic = QStringLiteral("IDH_Custprints"),
+            .hint
+            = { QStringLiteral("Select customers by clicking on them while pressing the Ctrl key."),
+                QStringLiteral("Start printing with a button.") },
+            .panelWidth = 400,
+        },
+        parent)
 {
     gdCustOut = new ui::DbGrid(dsCustOut, runner(), this);
     gdCustOut->setObjectName(QStringLiteral("gdCustOut"));
     gdCustOut->setToolTip(QStringLiteral("Click on the title to sort"));
     gdCustOut->setColumns({
-        {.fieldName = QStringLiteral("Cust. no")},
-        {.fieldName = QStringLiteral("Company")},
-        {.fieldName = QStringLiteral("Reference")},
+        { .fieldName = QStringLiteral("Cust. no") },
+        { .fieldName = QStringLiteral("Company") },
+        { .fieldName = QStringLiteral("Reference") },
     });
     gdCustOut->setFitColumns(true);
     connect(gdCustOut, &ui::DbGrid::titleClicked, this,
@@ -53,14 +55,14 @@ TfmCustOut::TfmCustOut(shell::ProgramContext &context, QWidget *parent)
     on(btnAdress, &QPushButton::clicked, [this] { btnAdressClick(); });
     on(btnForsaljning, &QPushButton::clicked, [this] { btnForsaljningClick(); });
     on(btnAllt, &QPushButton::clicked, [this] { btnAlltClick(); });
-    layOut(gdCustOut, {btnTelefon, btnAdress, btnForsaljning, btnAllt});
+    layOut(gdCustOut, { btnTelefon, btnAdress, btnForsaljning, btnAllt });
 }
 
 void TfmCustOut::gdCustOutTitleClick(int column)
 {
-    dbCustOut.setIndexName(column == Company     ? QStringLiteral("Company")
-                           : column == Reference ? QStringLiteral("Reference")
-                                                 : QStringLiteral("Customer no."));
+    dbCustOut.setIndexName(column == Company         ? QStringLiteral("Company")
+                               : column == Reference ? QStringLiteral("Reference")
+                                                     : QStringLiteral("Customer no."));
 }
 
 void TfmCustOut::btnTelefonClick()

@@ -15,8 +15,12 @@ using reports::lineHeight;
 
 // Where a centred or right-aligned text of the title band is placed: across the whole band.
 template<typename T>
-T *addAcross(reports::Band &band, const QString &name, double width, double top,
-             const reports::FontSpec &font, Qt::Alignment alignment)
+T *addAcross(reports::Band &band,
+             const QString &name,
+             double width,
+             double top,
+             const reports::FontSpec &font,
+             Qt::Alignment alignment)
 {
     auto *text = band.add<T>(name, QRectF(0, top, width, lineHeight(font)));
     text->font = font;
@@ -55,8 +59,8 @@ ListLayout::ListLayout(shell::ProgramContext &context,
     qrDate = addAcross<reports::SystemDate>(titleBand, QStringLiteral("qrDate"), width, 18.5,
                                             arial(10), Qt::AlignRight);
 
-    reports::Band &footer
-        = m_report.addBand(reports::BandType::PageFooter, QStringLiteral("PageFooter"), footerHeight);
+    reports::Band &footer = m_report.addBand(reports::BandType::PageFooter,
+                                             QStringLiteral("PageFooter"), footerHeight);
     qrPageNumber = addAcross<reports::PageNumber>(footer, QStringLiteral("qrPageNumber"), width,
                                                   4.2, arial(10), Qt::AlignRight);
 }
@@ -124,8 +128,8 @@ reports::Label *ListLayout::label(const QString &caption, double left, double to
 reports::DataText *ListLayout::field(const QString &fieldName, double left, double top, bool bold)
 {
     const reports::FontSpec font = arial(10, bold);
-    auto *text = m_detail->add<reports::DataText>(fieldName, textBox(left, top, font), nullptr,
-                                                  fieldName);
+    auto *text
+        = m_detail->add<reports::DataText>(fieldName, textBox(left, top, font), nullptr, fieldName);
     text->font = font;
     return text;
 }

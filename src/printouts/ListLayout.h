@@ -15,8 +15,8 @@ struct ProgramContext;
 namespace printouts {
 
 // The customer lists print on 210 x 279.4 mm in every country, the product lists on A4.
-inline const QSizeF CustomerListPaper{210, 279.4};
-inline const QSizeF ProductListPaper{210, 297};
+inline const QSizeF CustomerListPaper { 210, 279.4 };
+inline const QSizeF ProductListPaper { 210, 297 };
 
 // The page every customer and product list shares: at the top of every page a title band with
 // the logotype, the list's title, the company name and today's date above a line; one detail

@@ -84,8 +84,8 @@ void PrintTable::copy(db::Table &source, const QSet<db::Bookmark> &picked, db::T
 
     // every field of the print table from the source's field of the same name
     QStringList fields;
-    QStringList columns{QStringLiteral("rowid")};
-    QStringList values{QStringLiteral("?1")};
+    QStringList columns { QStringLiteral("rowid") };
+    QStringList values { QStringLiteral("?1") };
     for (const db::FieldDef &field : print.fieldDefs()) {
         if (source.fieldIndex(field.name) < 0)
             continue;
@@ -99,10 +99,10 @@ void PrintTable::copy(db::Table &source, const QSet<db::Bookmark> &picked, db::T
     // follow every record to its place, and reading in the view's order looks every record up on
     // its own, which a list of all the customers cannot wait for.
     db::Connection &memoryDb = db::Session::memoryConnection();
-    db::Statement insert(memoryDb, QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                                       .arg(db::quoteIdentifier(name()),
-                                            columns.join(QLatin1String(", ")),
-                                            values.join(QLatin1String(", "))));
+    db::Statement insert(memoryDb,
+                         QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                             .arg(db::quoteIdentifier(name()), columns.join(QLatin1String(", ")),
+                                  values.join(QLatin1String(", "))));
     memoryDb.exec(QStringLiteral("BEGIN"));
     try {
         qsizetype left = places.size();

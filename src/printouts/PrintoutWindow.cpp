@@ -24,7 +24,9 @@ constexpr int ButtonHeight = 25;
 constexpr int Gap = 8;
 } // namespace
 
-PrintoutWindow::PrintoutWindow(shell::ProgramContext &context, const Design &design, QWidget *parent)
+PrintoutWindow::PrintoutWindow(shell::ProgramContext &context,
+                               const Design &design,
+                               QWidget *parent)
     : ui::Form(*context.runner, design.formName, parent)
     , m_context(context)
     , m_session(design.sessionName)
@@ -115,7 +117,8 @@ void PrintoutWindow::layOut(ui::DbGrid *grid, const QList<QPushButton *> &button
     MainMenu1->setGeometry(0, 0, WindowWidth, menuHeight);
     pnlMain->setGeometry(0, menuHeight, WindowWidth, WindowHeight - menuHeight);
     grid->setGeometry(0, 0, WindowWidth, GridHeight);
-    pnlPrint->setGeometry(PanelLeft, pnlMain->height() - PanelHeight, m_design.panelWidth, PanelHeight);
+    pnlPrint->setGeometry(PanelLeft, pnlMain->height() - PanelHeight, m_design.panelWidth,
+                          PanelHeight);
 
     // the hint above, the buttons in one row below it
     const int inner = m_design.panelWidth - 2 * Gap;

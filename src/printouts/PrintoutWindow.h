@@ -52,12 +52,12 @@ protected:
         QString formName;
         QString caption;
         QString sessionName;
-        QString tableName;    // the register
-        QString indexName;    // its order when the window opens
-        QString password;     // its table password
+        QString tableName; // the register
+        QString indexName; // its order when the window opens
+        QString password; // its table password
         int helpContext = 0;
         QString helpTopic;
-        QStringList hint;     // the lines of Memo1
+        QStringList hint; // the lines of Memo1
         int panelWidth = 400; // pnlPrint
     };
     PrintoutWindow(shell::ProgramContext &context, const Design &design, QWidget *parent);
@@ -74,7 +74,7 @@ protected:
 
     shell::ProgramContext &m_context;
     db::Session m_session;
-    db::Table m_source{m_session};
+    db::Table m_source { m_session };
     ui::DataSource m_sourceData;
     db::Table m_print; // "Printfil" in the in-memory database, in the default session
     ui::DbGrid *m_grid = nullptr;

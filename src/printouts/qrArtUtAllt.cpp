@@ -3,7 +3,11 @@
 namespace printouts {
 
 TfmqrArtUtAllt::TfmqrArtUtAllt(shell::ProgramContext &context)
-    : ListLayout(context, QStringLiteral("qrArtUtAllt"), QStringLiteral("Products - all data"), ProductListPaper, 10.6)
+    : ListLayout(context,
+                 QStringLiteral("qrArtUtAllt"),
+                 QStringLiteral("Products - all data"),
+                 ProductListPaper,
+                 10.6)
     , qrArtUtAllt(m_report)
 {
     addDetail(15.1);

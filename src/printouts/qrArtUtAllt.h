@@ -11,7 +11,6 @@ public:
     explicit TfmqrArtUtAllt(shell::ProgramContext &context);
 
     reports::Report &qrArtUtAllt;
-
 };
 
 } // namespace printouts

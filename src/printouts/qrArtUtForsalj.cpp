@@ -3,7 +3,11 @@
 namespace printouts {
 
 TfmqrArtUtForsalj::TfmqrArtUtForsalj(shell::ProgramContext &context)
-    : ListLayout(context, QStringLiteral("qrArtUtForsalj"), QStringLiteral("Products - sales"), ProductListPaper, 10.6)
+    : ListLayout(context,
+                 QStringLiteral("qrArtUtForsalj"),
+                 QStringLiteral("Products - sales"),
+                 ProductListPaper,
+                 10.6)
     , qrArtUtForsalj(m_report)
 {
     addDetail(9.4);

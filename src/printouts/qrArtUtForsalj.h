@@ -11,7 +11,6 @@ public:
     explicit TfmqrArtUtForsalj(shell::ProgramContext &context);
 
     reports::Report &qrArtUtForsalj;
-
 };
 
 } // namespace printouts

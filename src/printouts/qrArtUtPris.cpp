@@ -3,7 +3,11 @@
 namespace printouts {
 
 TfmqrArtUtPris::TfmqrArtUtPris(shell::ProgramContext &context)
-    : ListLayout(context, QStringLiteral("qrArtUtPris"), QStringLiteral("Products - price"), ProductListPaper, 10.6)
+    : ListLayout(context,
+                 QStringLiteral("qrArtUtPris"),
+                 QStringLiteral("Products - price"),
+                 ProductListPaper,
+                 10.6)
     , qrArtUtPris(m_report)
 {
     addDetail(9.4);

@@ -11,7 +11,6 @@ public:
     explicit TfmqrArtUtPris(shell::ProgramContext &context);
 
     reports::Report &qrArtUtPris;
-
 };
 
 } // namespace printouts

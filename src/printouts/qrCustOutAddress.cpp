@@ -3,7 +3,11 @@
 namespace printouts {
 
 TfmqrCustOutAddress::TfmqrCustOutAddress(shell::ProgramContext &context)
-    : ListLayout(context, QStringLiteral("qrCustOutAddress"), QStringLiteral("Customers - addresses"), CustomerListPaper, 10.6)
+    : ListLayout(context,
+                 QStringLiteral("qrCustOutAddress"),
+                 QStringLiteral("Customers - addresses"),
+                 CustomerListPaper,
+                 10.6)
     , qrCustOutAddress(m_report)
 {
     addDetail(50.5);
@@ -31,7 +35,7 @@ TfmqrCustOutAddress::TfmqrCustOutAddress(shell::ProgramContext &context)
     field(QStringLiteral("E-mail"), 80.3, 30.6);
     label(QStringLiteral("Fax"), 4.7, 36.3);
     field(QStringLiteral("Fax"), 20.8, 36.3);
-    setAddressItems({lbAdressLine2, AddressLine2, lbZip, Zip, lbState, State});
+    setAddressItems({ lbAdressLine2, AddressLine2, lbZip, Zip, lbState, State });
     FormCreate();
 }
 

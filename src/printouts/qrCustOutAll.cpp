@@ -3,7 +3,11 @@
 namespace printouts {
 
 TfmqrCustOutAll::TfmqrCustOutAll(shell::ProgramContext &context)
-    : ListLayout(context, QStringLiteral("qrCustOutAll"), QStringLiteral("Customers - all data"), CustomerListPaper, 25.3)
+    : ListLayout(context,
+                 QStringLiteral("qrCustOutAll"),
+                 QStringLiteral("Customers - all data"),
+                 CustomerListPaper,
+                 25.3)
     , qrCustOutAll(m_report)
 {
     addDetail(61.2);
@@ -41,7 +45,7 @@ TfmqrCustOutAll::TfmqrCustOutAll(shell::ProgramContext &context)
     label(QStringLiteral("Note"), 2.8, 52.9);
     field(QStringLiteral("Note"), 21.0, 52.9);
     field(QStringLiteral("Company"), 76.5, 0.0, true);
-    setAddressItems({lbAdressLine2, AddressLine2, lbZip, Zip, lbState, State});
+    setAddressItems({ lbAdressLine2, AddressLine2, lbZip, Zip, lbState, State });
     FormCreate();
 }
 

@@ -3,7 +3,11 @@
 namespace printouts {
 
 TfmqrCustOutPhone::TfmqrCustOutPhone(shell::ProgramContext &context)
-    : ListLayout(context, QStringLiteral("qrCustOutPhone"), QStringLiteral("Customers - phone list"), CustomerListPaper, 10.6)
+    : ListLayout(context,
+                 QStringLiteral("qrCustOutPhone"),
+                 QStringLiteral("Customers - phone list"),
+                 CustomerListPaper,
+                 10.6)
     , qrCustOutPhone(m_report)
 {
     addDetail(26.5);

@@ -11,7 +11,6 @@ public:
     explicit TfmqrCustOutPhone(shell::ProgramContext &context);
 
     reports::Report &qrCustOutPhone;
-
 };
 
 } // namespace printouts

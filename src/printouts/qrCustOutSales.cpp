@@ -3,7 +3,11 @@
 namespace printouts {
 
 TfmqrCustOutSales::TfmqrCustOutSales(shell::ProgramContext &context)
-    : ListLayout(context, QStringLiteral("qrCustOutSales"), QStringLiteral("Customers - sales"), CustomerListPaper, 10.6)
+    : ListLayout(context,
+                 QStringLiteral("qrCustOutSales"),
+                 QStringLiteral("Customers - sales"),
+                 CustomerListPaper,
+                 10.6)
     , qrCustOutSales(m_report)
 {
     addDetail(21.7);

@@ -11,7 +11,6 @@ public:
     explicit TfmqrCustOutSales(shell::ProgramContext &context);
 
     reports::Report &qrCustOutSales;
-
 };
 
 } // namespace printouts

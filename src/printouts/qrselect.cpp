@@ -196,11 +196,10 @@ void TfrmSelectPrinter::BitBtn1Click()
     copies = CopiesSe->value();
     // A page box left empty cannot be converted: the error is shown and the window stays open,
     // so a range the user asked for is never printed as the whole report or as nothing.
-    if (RangeRb->isChecked()
-        && !guarded([this] {
-               firstPage = pageNumber(FromEdt->text());
-               lastPage = pageNumber(ToEdt->text());
-           })) {
+    if (RangeRb->isChecked() && !guarded([this] {
+            firstPage = pageNumber(FromEdt->text());
+            lastPage = pageNumber(ToEdt->text());
+        })) {
         firstPage = 0;
         lastPage = 0;
         return;

@@ -44,8 +44,8 @@ public:
     QPushButton *btnStang = nullptr;
 
     // Sessions first: they outlive the queries run in them.
-    db::Session sFH{QStringLiteral("sFH")};
-    db::Query qFH{sFH};
+    db::Session sFH { QStringLiteral("sFH") };
+    db::Query qFH { sFH };
 
 protected:
     bool event(QEvent *event) override;

@@ -37,9 +37,10 @@ const int InvoiceNoSize = 15; // the size of "Invoice no"
 const QStringList CandidateSql = {
     QStringLiteral("SELECT * "),
     QStringLiteral("FROM IHEAD "),
-    QStringLiteral("WHERE ((Paid <> NULL) AND ((Rest = 0) OR (Rest = NULL)) AND ((Total * :Rta * "
-                   "Delay) > :Trosk) AND (\"Interest charged\" = NULL) AND (Document = \"Invoice\") "
-                   "AND (Delay > 0))"),
+    QStringLiteral(
+        "WHERE ((Paid <> NULL) AND ((Rest = 0) OR (Rest = NULL)) AND ((Total * :Rta * "
+        "Delay) > :Trosk) AND (\"Interest charged\" = NULL) AND (Document = \"Invoice\") "
+        "AND (Delay > 0))"),
 };
 
 // A decimal setting as the setup window writes it: with the user's decimal separator or a point.
@@ -53,7 +54,8 @@ double decimalSetting(const shell::SettingsFile &ini, const QString &key)
         value = QLocale::c().toDouble(text, &ok);
     if (!ok)
         throw std::runtime_error(
-            QStringLiteral("The setting %1 is not a number: \"%2\". Correct it in the program setup.")
+            QStringLiteral(
+                "The setting %1 is not a number: \"%2\". Correct it in the program setup.")
                 .arg(key, text)
                 .toStdString());
     return value;
@@ -154,13 +156,21 @@ void TfmFinance::createControls()
     const auto date = [](const QVariant &value) { return sys::formatShortDate(value.toDate()); };
     gdInv->setColumns({
         { .fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no") },
-        { .fieldName = QStringLiteral("Invoice date"), .title = QStringLiteral("Invoice date"),
-          .width = 80, .displayText = date },
-        { .fieldName = QStringLiteral("Customer"), .title = QStringLiteral("Customer"), .width = 250 },
-        { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 90 },
-        { .fieldName = QStringLiteral("Due"), .title = QStringLiteral("Due"), .width = 80,
+        { .fieldName = QStringLiteral("Invoice date"),
+          .title = QStringLiteral("Invoice date"),
+          .width = 80,
           .displayText = date },
-        { .fieldName = QStringLiteral("Paid"), .title = QStringLiteral("Paid"), .width = 80,
+        { .fieldName = QStringLiteral("Customer"),
+          .title = QStringLiteral("Customer"),
+          .width = 250 },
+        { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 90 },
+        { .fieldName = QStringLiteral("Due"),
+          .title = QStringLiteral("Due"),
+          .width = 80,
+          .displayText = date },
+        { .fieldName = QStringLiteral("Paid"),
+          .title = QStringLiteral("Paid"),
+          .width = 80,
           .displayText = date },
         { .fieldName = QStringLiteral("Delay"), .title = QStringLiteral("Delay"), .width = 50 },
     });
@@ -193,14 +203,16 @@ void TfmFinance::createControls()
     lbPaid = label(QStringLiteral("lbPaid"), QStringLiteral("Paid"), client, {});
     lbDelay = label(QStringLiteral("lbDelay"), QStringLiteral("Delay"), client, {});
     lbInterest = label(QStringLiteral("lbInterest"), QStringLiteral("Interest"), client, {});
-    lbInvCharge = label(QStringLiteral("lbInvCharge"), QStringLiteral("Invoice charge"), client, {});
+    lbInvCharge
+        = label(QStringLiteral("lbInvCharge"), QStringLiteral("Invoice charge"), client, {});
     lbToInvoice = label(QStringLiteral("lbToInvoice"), QStringLiteral("To invoice"), client, {});
     for (QLabel *blue : { lbInterest, lbInvCharge, lbToInvoice }) {
         QPalette palette = blue->palette();
         palette.setColor(QPalette::WindowText, Qt::blue);
         blue->setPalette(palette);
     }
-    lbSelected = label(QStringLiteral("lbSelected"), QStringLiteral("Selected invoice"), client, {});
+    lbSelected
+        = label(QStringLiteral("lbSelected"), QStringLiteral("Selected invoice"), client, {});
     QFont selectedFont(QStringLiteral("Century Schoolbook"));
     selectedFont.setPointSize(16);
     lbSelected->setFont(selectedFont);
@@ -241,9 +253,9 @@ void TfmFinance::layOut()
         int width;
     };
     const Box boxes[] = {
-        { lbInvoice, dbedInvoice, 5, 100 }, { lbTotal, dbedTotal, 5, 100 },
-        { lbDue, dbedDue, 5, 60 },          { lbPaid, dbedPaid, 5, 60 },
-        { lbDelay, dbedDelay, 5, 30 },      { lbInterest, edInterest, 25, 80 },
+        { lbInvoice, dbedInvoice, 5, 100 },  { lbTotal, dbedTotal, 5, 100 },
+        { lbDue, dbedDue, 5, 60 },           { lbPaid, dbedPaid, 5, 60 },
+        { lbDelay, dbedDelay, 5, 30 },       { lbInterest, edInterest, 25, 80 },
         { lbInvCharge, edInvCharge, 5, 80 }, { lbToInvoice, edToInvoice, 5, 100 },
     };
     int left = 0;
@@ -366,7 +378,8 @@ void TfmFinance::MakeFinanceInvoice()
         rows.post();
     };
     addRow(QStringLiteral(" "), QStringLiteral("Finance charge for delayed payment"), std::nullopt);
-    const QString rate = QLocale::system().toString(InterestRate, 'g', QLocale::FloatingPointShortest);
+    const QString rate
+        = QLocale::system().toString(InterestRate, 'g', QLocale::FloatingPointShortest);
     addRow(QStringLiteral("1"),
            QStringLiteral("Invoice ") + SelectedInvoiceNo + QStringLiteral(", ") + dbedDelay->text()
                + QStringLiteral(" days at ") + rate + QStringLiteral(" %"),

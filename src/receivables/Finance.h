@@ -104,8 +104,8 @@ public:
     QPushButton *btnPrint = nullptr;
 
     // ---- Tables ----
-    db::Session sInv{QStringLiteral("sInv")}; // outlives the query
-    db::Query qInv{sInv};
+    db::Session sInv { QStringLiteral("sInv") }; // outlives the query
+    db::Query qInv { sInv };
     ui::DataSource dsInv;
 
 protected:

@@ -30,10 +30,14 @@ enum HeadColumn { Document, InvoiceNo, InvoiceDate, Total, Customer };
 QString filterOf(int item)
 {
     switch (item) {
-    case TfmInvRegister::NotInArchive: return QStringLiteral("Archived = NULL");
-    case TfmInvRegister::OnlyInArchive: return QStringLiteral("Archived <> NULL");
-    case TfmInvRegister::Unprinted: return QStringLiteral("Printed = False");
-    default: return QString();
+    case TfmInvRegister::NotInArchive:
+        return QStringLiteral("Archived = NULL");
+    case TfmInvRegister::OnlyInArchive:
+        return QStringLiteral("Archived <> NULL");
+    case TfmInvRegister::Unprinted:
+        return QStringLiteral("Printed = False");
+    default:
+        return QString();
     }
 }
 
@@ -62,8 +66,8 @@ QColor TfmInvRegister::headColour(const QVariant &printed, const QVariant &archi
     return QColor(Qt::gray);
 }
 
-QFrame *TfmInvRegister::createTitledPanel(const QString &name, const QString &title,
-                                          QLabel *&titleLabel)
+QFrame *
+TfmInvRegister::createTitledPanel(const QString &name, const QString &title, QLabel *&titleLabel)
 {
     auto *panel = new QFrame(this);
     panel->setObjectName(name);
@@ -107,11 +111,15 @@ void TfmInvRegister::createControls()
     gdInvHead->setMultiSelect(true);
     gdInvHead->setFitColumns(true);
     gdInvHead->setColumns({
-        {.fieldName = QStringLiteral("Document"), .title = QStringLiteral("Document")},
-        {.fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no")},
-        {.fieldName = QStringLiteral("Invoice date"), .title = QStringLiteral("Invoice date"), .width = 100},
-        {.fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 72},
-        {.fieldName = QStringLiteral("Customer"), .title = QStringLiteral("Customer"), .width = 505},
+        { .fieldName = QStringLiteral("Document"), .title = QStringLiteral("Document") },
+        { .fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no") },
+        { .fieldName = QStringLiteral("Invoice date"),
+          .title = QStringLiteral("Invoice date"),
+          .width = 100 },
+        { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 72 },
+        { .fieldName = QStringLiteral("Customer"),
+          .title = QStringLiteral("Customer"),
+          .width = 505 },
     });
     gdInvHead->setRowTextColor([this](int, const QList<QVariant> &values) {
         return headColour(values.value(dbInvHead.fieldIndex(QStringLiteral("Printed"))),
@@ -129,8 +137,8 @@ void TfmInvRegister::createControls()
     rgFakturor->setObjectName(QStringLiteral("rgFakturor"));
     rgFakturor->setGeometry(8, 2, 250, 72);
     rgFakturorItems = new QButtonGroup(rgFakturor);
-    const QStringList items = {QStringLiteral("All"), QStringLiteral("Not in archive"),
-                               QStringLiteral("Only in archive"), QStringLiteral("Unprinted")};
+    const QStringList items = { QStringLiteral("All"), QStringLiteral("Not in archive"),
+                                QStringLiteral("Only in archive"), QStringLiteral("Unprinted") };
     for (int i = 0; i < items.size(); ++i) {
         auto *item = new QRadioButton(items[i], rgFakturor);
         item->setObjectName(QStringLiteral("rgFakturor%1").arg(i));
@@ -140,7 +148,8 @@ void TfmInvRegister::createControls()
     }
     rgFakturorItems->button(NotInArchive)->setChecked(true);
 
-    lbForklar = new QLabel(QStringLiteral("Blue = unprinted, gray = archived (settled)"), pnlButtons);
+    lbForklar
+        = new QLabel(QStringLiteral("Blue = unprinted, gray = archived (settled)"), pnlButtons);
     lbForklar->setObjectName(QStringLiteral("lbForklar"));
     lbForklar->setAlignment(Qt::AlignCenter);
     lbForklar->setGeometry(262, 16, 360, 18);
@@ -156,7 +165,8 @@ void TfmInvRegister::createControls()
         b->setAutoDefault(false);
         return b;
     };
-    btnArkivera = button(QStringLiteral("btnArkivera"), QStringLiteral("Invoice To/From archive"), 0);
+    btnArkivera
+        = button(QStringLiteral("btnArkivera"), QStringLiteral("Invoice To/From archive"), 0);
     btnRadera = button(QStringLiteral("btnRadera"), QStringLiteral("Delete invoice"), 1);
     btnSkrivUtFaktura = button(QStringLiteral("btnSkrivUtFaktura"), QStringLiteral("Print"), 2);
 
@@ -170,13 +180,13 @@ void TfmInvRegister::createControls()
     gdInvRow->setRowSelect(true);
     gdInvRow->setFitColumns(true);
     gdInvRow->setColumns({
-        {.fieldName = QStringLiteral("Item"), .title = QStringLiteral("Item")},
-        {.fieldName = QStringLiteral("Code"), .title = QStringLiteral("Code")},
-        {.fieldName = QStringLiteral("Description"), .title = QStringLiteral("Description")},
-        {.fieldName = QStringLiteral("Qty"), .title = QStringLiteral("Qty")},
-        {.fieldName = QStringLiteral("Unit"), .title = QStringLiteral("Unit")},
-        {.fieldName = QStringLiteral("Price"), .title = QStringLiteral("Price")},
-        {.fieldName = QStringLiteral("Sum"), .title = QStringLiteral("Sum")},
+        { .fieldName = QStringLiteral("Item"), .title = QStringLiteral("Item") },
+        { .fieldName = QStringLiteral("Code"), .title = QStringLiteral("Code") },
+        { .fieldName = QStringLiteral("Description"), .title = QStringLiteral("Description") },
+        { .fieldName = QStringLiteral("Qty"), .title = QStringLiteral("Qty") },
+        { .fieldName = QStringLiteral("Unit"), .title = QStringLiteral("Unit") },
+        { .fieldName = QStringLiteral("Price"), .title = QStringLiteral("Price") },
+        { .fieldName = QStringLiteral("Sum"), .title = QStringLiteral("Sum") },
     });
     pnlRows->layout()->addWidget(gdInvRow);
 
@@ -213,7 +223,7 @@ void TfmInvRegister::FormCreate()
     dbInvRow.setDatabaseName(m_context.DataFolder);
     dbInvRow.setTableName(data::Tables::IRow);
     dbInvRow.setIndexName(QStringLiteral("ID"));
-    dbInvRow.setMasterSource(&dbInvHead, {QStringLiteral("ID")});
+    dbInvRow.setMasterSource(&dbInvHead, { QStringLiteral("ID") });
     openTables();
     m_store = std::make_unique<ReceivablesStore>(m_context.DataFolder, m_context.passwords);
 }
@@ -272,9 +282,9 @@ void TfmInvRegister::rgFakturorClick(int item)
 
 void TfmInvRegister::gdInvHeadTitleClick(int column)
 {
-    const char *index = column == InvoiceNo  ? "Invoice no"
-                        : column == Customer ? "Customer"
-                                             : "Invoice date"; // Invoice date, Document, Total
+    const char *index = column == InvoiceNo ? "Invoice no"
+        : column == Customer                ? "Customer"
+                                            : "Invoice date"; // Invoice date, Document, Total
     dbInvHead.setIndexName(QString::fromLatin1(index));
 }
 
@@ -315,13 +325,13 @@ void TfmInvRegister::btnRaderaClick()
 
 namespace {
 
-const QStringList PrintHeadFields = {QStringLiteral("ID"), QStringLiteral("Document"),
-                                     QStringLiteral("Invoice no"), QStringLiteral("Invoice date"),
-                                     QStringLiteral("Customer"), QStringLiteral("Total")};
-const QStringList PrintRowFields = {QStringLiteral("ID"), QStringLiteral("Item"),
-                                    QStringLiteral("Code"), QStringLiteral("Description"),
-                                    QStringLiteral("Qty"), QStringLiteral("Unit"),
-                                    QStringLiteral("Price"), QStringLiteral("Sum")};
+const QStringList PrintHeadFields
+    = { QStringLiteral("ID"),           QStringLiteral("Document"), QStringLiteral("Invoice no"),
+        QStringLiteral("Invoice date"), QStringLiteral("Customer"), QStringLiteral("Total") };
+const QStringList PrintRowFields
+    = { QStringLiteral("ID"),          QStringLiteral("Item"), QStringLiteral("Code"),
+        QStringLiteral("Description"), QStringLiteral("Qty"),  QStringLiteral("Unit"),
+        QStringLiteral("Price"),       QStringLiteral("Sum") };
 
 void appendCopy(db::Dataset &from, db::Table &to, const QStringList &fields)
 {
@@ -339,7 +349,7 @@ public:
     {
         // in the in-memory database of this running copy: two users printing lists at once
         // never empty or mix each other's
-        for (db::Table *t : {&head, &rows}) {
+        for (db::Table *t : { &head, &rows }) {
             const QString name = t == &head ? data::Tables::Printhead : data::Tables::Printrow;
             t->setDatabaseName(data::workingTableDatabase(name));
             t->setTableName(name);

@@ -76,11 +76,11 @@ public:
     ui::DbGrid *gdInvRow = nullptr;
 
     // Sessions first: they outlive the tables opened in them.
-    db::Session sInvHead{QStringLiteral("sInvHead")};
-    db::Session sInvRow{QStringLiteral("sInvRow")};
-    db::Table dbInvHead{sInvHead};
+    db::Session sInvHead { QStringLiteral("sInvHead") };
+    db::Session sInvRow { QStringLiteral("sInvRow") };
+    db::Table dbInvHead { sInvHead };
     ui::DataSource dsInvHead;
-    db::Table dbInvRow{sInvRow};
+    db::Table dbInvRow { sInvRow };
     ui::DataSource dsInvRow;
 
 private:

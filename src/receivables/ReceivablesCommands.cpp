@@ -9,8 +9,7 @@ namespace receivables {
 
 namespace {
 
-template<typename Window>
-void addCommand(shell::TfmStart &mainWindow, const char *item)
+template<typename Window> void addCommand(shell::TfmStart &mainWindow, const char *item)
 {
     shell::TfmStart *main = &mainWindow;
     main->setCommand(QString::fromLatin1(item), [main] {

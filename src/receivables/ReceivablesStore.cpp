@@ -68,13 +68,16 @@ void ReceivablesStore::cancelHead()
         m_heads.cancel();
 }
 
-PaymentResult ReceivablesStore::registerPayment(qint64 id, db::Currency amount, const QDate &paid,
+PaymentResult ReceivablesStore::registerPayment(qint64 id,
+                                                db::Currency amount,
+                                                const QDate &paid,
                                                 const QDate &today)
 {
     editHead(id);
     try {
-        const db::Currency base = baseAmount(m_heads.fieldByName(QStringLiteral("Total")).asCurrency(),
-                                             m_heads.fieldByName(QStringLiteral("Rest")).asCurrency());
+        const db::Currency base
+            = baseAmount(m_heads.fieldByName(QStringLiteral("Total")).asCurrency(),
+                         m_heads.fieldByName(QStringLiteral("Rest")).asCurrency());
         PaymentResult result;
         result.rest = (base - amount).rounded(2);
         result.delay = delayDays(m_heads.fieldByName(QStringLiteral("Due")).asDate(), paid);
@@ -118,7 +121,7 @@ void ReceivablesStore::deleteInvoice(qint64 id)
     try {
         db::Query rows(m_session);
         rows.setDatabaseName(m_folder);
-        rows.setSql({QStringLiteral("DELETE FROM IRow WHERE ID = :ID")});
+        rows.setSql({ QStringLiteral("DELETE FROM IRow WHERE ID = :ID") });
         rows.paramByName(Id).setAsInteger(id);
         rows.execSql();
         m_heads.deleteRecord();

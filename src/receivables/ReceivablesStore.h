@@ -17,7 +17,7 @@ namespace receivables {
 struct PaymentResult
 {
     db::Currency rest;
-    int delay = 0;         // days from the due date to the payment; negative when paid early
+    int delay = 0; // days from the due date to the payment; negative when paid early
     bool archived = false; // nothing left to pay: archived today
 };
 
@@ -44,8 +44,8 @@ public:
     // (as the head holds it now) less the amount, rounded to the cent; Paid and Delay describe
     // this payment; a rest of exactly 0 archives the invoice on today's date.
     // Throws EngineError when the head is gone or locked by another user.
-    PaymentResult registerPayment(qint64 id, db::Currency amount, const QDate &paid,
-                                  const QDate &today);
+    PaymentResult
+    registerPayment(qint64 id, db::Currency amount, const QDate &paid, const QDate &today);
 
     // Clears the archive date of an archived invoice, or sets it to today; true when the invoice
     // is archived now.
@@ -61,9 +61,9 @@ private:
     void cancelHead();
 
     QString m_folder;
-    db::Session m_session{QStringLiteral("sReceivables")};
-    db::Table m_heads{m_session};
-    db::Table m_rows{m_session};
+    db::Session m_session { QStringLiteral("sReceivables") };
+    db::Table m_heads { m_session };
+    db::Table m_rows { m_session };
 };
 
 } // namespace receivables

@@ -56,7 +56,7 @@ TfmRegpayments::~TfmRegpayments()
 QString TfmRegpayments::paymentFilter()
 {
     return QStringLiteral("Archived = NULL AND Customer <>") + QStringLiteral("'standard*'")
-           + QStringLiteral(" AND \"Invoice no\" <> ") + QStringLiteral("''");
+        + QStringLiteral(" AND \"Invoice no\" <> ") + QStringLiteral("''");
 }
 
 void TfmRegpayments::createControls()
@@ -85,13 +85,15 @@ void TfmRegpayments::createControls()
     gdInvH->setReadOnly(true);
     gdInvH->setFitColumns(true);
     gdInvH->setColumns({
-        {.fieldName = QStringLiteral("Document"), .title = QStringLiteral("Document")},
-        {.fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no")},
-        {.fieldName = QStringLiteral("Invoice date"), .title = QStringLiteral("Invoice date")},
-        {.fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 90},
-        {.fieldName = QStringLiteral("Rest"), .title = QStringLiteral("Rest"), .width = 80},
-        {.fieldName = QStringLiteral("Due"), .title = QStringLiteral("Due")},
-        {.fieldName = QStringLiteral("Customer"), .title = QStringLiteral("Customer"), .width = 168},
+        { .fieldName = QStringLiteral("Document"), .title = QStringLiteral("Document") },
+        { .fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no") },
+        { .fieldName = QStringLiteral("Invoice date"), .title = QStringLiteral("Invoice date") },
+        { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 90 },
+        { .fieldName = QStringLiteral("Rest"), .title = QStringLiteral("Rest"), .width = 80 },
+        { .fieldName = QStringLiteral("Due"), .title = QStringLiteral("Due") },
+        { .fieldName = QStringLiteral("Customer"),
+          .title = QStringLiteral("Customer"),
+          .width = 168 },
     });
     gdInvH->setGeometry(0, 0, width(), GridHeight);
 
@@ -147,12 +149,13 @@ void TfmRegpayments::createControls()
     on(btnRegister, &QPushButton::clicked, [this] { btnRegisterClick(); });
     connect(gdInvH, &ui::DbGrid::titleClicked, this,
             [this](int column) { guarded([this, column] { gdInvHTitleClick(column); }); });
-    connect(&dsInvH, qOverload<db::DatasetEvent, int>(&ui::DataSource::datasetEvent), this, [this](db::DatasetEvent event, int) {
-        // every change of the selected row, the view's opening included
-        if (event == db::DatasetEvent::Scrolled || event == db::DatasetEvent::Opened
-            || event == db::DatasetEvent::Reloaded)
-            guarded([this] { dbedInvoiceNoChange(); });
-    });
+    connect(&dsInvH, qOverload<db::DatasetEvent, int>(&ui::DataSource::datasetEvent), this,
+            [this](db::DatasetEvent event, int) {
+                // every change of the selected row, the view's opening included
+                if (event == db::DatasetEvent::Scrolled || event == db::DatasetEvent::Opened
+                    || event == db::DatasetEvent::Reloaded)
+                    guarded([this] { dbedInvoiceNoChange(); });
+            });
 }
 
 void TfmRegpayments::FormCreate()
@@ -225,7 +228,7 @@ void TfmRegpayments::showRest(db::Currency amount)
 void TfmRegpayments::dbedInvoiceNoChange()
 {
     if (!dbInvH.isActive() || dbInvH.isEmpty()) {
-        for (QLineEdit *e : {edAmount, edDate, edRest, edDelayed})
+        for (QLineEdit *e : { edAmount, edDate, edRest, edDelayed })
             e->clear();
         return;
     }
@@ -293,11 +296,20 @@ void TfmRegpayments::gdInvHTitleClick(int column)
 {
     const char *index = "Invoice date";
     switch (column) {
-    case Document: index = "Document"; break;
-    case InvoiceNo: index = "Invoice no"; break;
-    case Customer: index = "Customer"; break;
-    case Due: index = "Due"; break;
-    default: break; // Invoice date, Total and Rest
+    case Document:
+        index = "Document";
+        break;
+    case InvoiceNo:
+        index = "Invoice no";
+        break;
+    case Customer:
+        index = "Customer";
+        break;
+    case Due:
+        index = "Due";
+        break;
+    default:
+        break; // Invoice date, Total and Rest
     }
     dbInvH.setIndexName(QString::fromLatin1(index));
 }

@@ -74,8 +74,8 @@ public:
     QPushButton *btnRegister = nullptr;
 
     // Sessions first: they outlive the tables opened in them.
-    db::Session sInvH{QStringLiteral("sInvH")};
-    db::Table dbInvH{sInvH};
+    db::Session sInvH { QStringLiteral("sInvH") };
+    db::Table dbInvH { sInvH };
     ui::DataSource dsInvH;
 
 protected:

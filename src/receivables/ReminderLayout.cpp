@@ -1,8 +1,8 @@
 #include "ReminderLayout.h"
 
 #include "DateText.h"
-#include "MoneyText.h"
 #include "LayoutKit.h"
+#include "MoneyText.h"
 #include "qrReminderM.h"
 #include "qrReminderUS.h"
 
@@ -48,8 +48,8 @@ void ReminderLayout::addTitle(const Design &design)
 {
     using reports::addLabel;
     using reports::arial;
-    reports::Band &title = m_report.addBand(reports::BandType::Title, QStringLiteral("QRBand1"),
-                                            design.titleHeight);
+    reports::Band &title
+        = m_report.addBand(reports::BandType::Title, QStringLiteral("QRBand1"), design.titleHeight);
     Logga = title.add<reports::Picture>(QStringLiteral("Logga"), QRectF(1.3, 1.1, 50.3, 25.1));
     Logga->stretch = true;
     qrlbShortName = addLabel(title, QStringLiteral("qrlbShortName"), design.shortName.x(),
@@ -65,7 +65,8 @@ void ReminderLayout::addTitle(const Design &design)
                         QString(), arial(12, true));
     for (int row = 0; row < design.addressTops.size(); ++row)
         m_addressRows << addLabel(title, QStringLiteral("qrlbAddressRow%1").arg(row + 1),
-                                  design.addressLeft, design.addressTops[row], QString(), arial(12));
+                                  design.addressLeft, design.addressTops[row], QString(),
+                                  arial(12));
     qrlbAddressRow1 = m_addressRows.value(0);
     qrlbAddressRow2 = m_addressRows.value(1);
     qrlbDate1 = addLabel(title, QStringLiteral("qrlbDate1"), 0.2, 33.5, QStringLiteral("Date:"));
@@ -180,7 +181,8 @@ void ReminderLayout::setValues(const ReminderPrintValues &values)
 
     // a city line without a state on both papers
     fillCompanyFooter(company, false);
-    qrlbBank2->lines = company.Bank.isEmpty() ? QStringList() : company.Bank.split(QLatin1Char('\n'));
+    qrlbBank2->lines
+        = company.Bank.isEmpty() ? QStringList() : company.Bank.split(QLatin1Char('\n'));
 }
 
 // ---- handlers ---------------------------------------------------------------------------------

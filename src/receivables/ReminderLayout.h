@@ -19,9 +19,9 @@ namespace receivables {
 struct ReminderPrintValues
 {
     int level = 1;
-    QString invoiceNo;   // as the print face shows it; the reminder number is built from it
-    QStringList text;    // the reminder text, line by line, as the user left it
-    QDate today;         // the reminder's date
+    QString invoiceNo; // as the print face shows it; the reminder number is built from it
+    QStringList text; // the reminder text, line by line, as the user left it
+    QDate today; // the reminder's date
 
     QString customerNo;
     QString yourReference;

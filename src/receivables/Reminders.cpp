@@ -39,9 +39,9 @@ const QString SelectLine = QStringLiteral(
     "r.\"Date 1\", r.\"Date 2\", r.\"Date 3\", i.ID");
 const QString FromLine
     = QStringLiteral("FROM IHEAD i LEFT OUTER JOIN REMINDERS r ON (i.\"Invoice no\" = r.Source)");
-const QString WhereLine = QStringLiteral(
-    "WHERE i.Document = \"Invoice\" AND ((i.Paid = NULL) OR (i.Rest > 0)) AND "
-    "(i.\"Invoice no\" <> NULL)");
+const QString WhereLine
+    = QStringLiteral("WHERE i.Document = \"Invoice\" AND ((i.Paid = NULL) OR (i.Rest > 0)) AND "
+                     "(i.\"Invoice no\" <> NULL)");
 const QString AndLine = QStringLiteral(
     "AND (i.Archived = NULL) AND (i.Due < :LIMIT) AND ((i.Reminder < 4) OR (i.Reminder = NULL)) "
     "AND ((i.Customer = NULL) OR (UPPER(i.Customer) NOT LIKE \"STANDARD%\"))");
@@ -65,8 +65,11 @@ QLineEdit *box(const QString &name, QWidget *parent, const QRect &geometry)
     return edit;
 }
 
-QPushButton *button(const QString &name, const QString &caption, const QString &hint,
-                    QWidget *parent, const QRect &geometry)
+QPushButton *button(const QString &name,
+                    const QString &caption,
+                    const QString &hint,
+                    QWidget *parent,
+                    const QRect &geometry)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -93,7 +96,7 @@ bool dateSet(db::Dataset &dataset, const char *field)
 
 QStringList reminderListSql(const QString &orderBy)
 {
-    return {SelectLine, FromLine, WhereLine, AndLine + QStringLiteral(" ORDER BY ") + orderBy};
+    return { SelectLine, FromLine, WhereLine, AndLine + QStringLiteral(" ORDER BY ") + orderBy };
 }
 
 TfmReminders::TfmReminders(shell::ProgramContext &context, QWidget *parent)
@@ -139,7 +142,7 @@ void TfmReminders::FormCreate()
 
     // The list with the days delayed counted today.
     qReminders.addCalculatedField(
-        db::FieldDef{ .name = QStringLiteral("Delayed"), .type = db::FieldType::Integer });
+        db::FieldDef { .name = QStringLiteral("Delayed"), .type = db::FieldType::Integer });
     qReminders.onCalcFields = [this](db::Dataset &dataset) { qRemindersCalcFields(dataset); };
     dsReminders.setDataset(&qReminders);
     dsReminders.setAutoEdit(false);
@@ -186,19 +189,31 @@ void TfmReminders::createListFace()
     const auto date = [](const QVariant &value) { return sys::formatShortDate(value.toDate()); };
     gdIHead->setColumns({
         { .fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no") },
-        { .fieldName = QStringLiteral("Invoice date"), .title = QStringLiteral("Invoice date"),
-          .width = 80, .displayText = date },
-        { .fieldName = QStringLiteral("Due"), .title = QStringLiteral("Due"), .width = 80,
+        { .fieldName = QStringLiteral("Invoice date"),
+          .title = QStringLiteral("Invoice date"),
+          .width = 80,
           .displayText = date },
-        { .fieldName = QStringLiteral("Customer"), .title = QStringLiteral("Customer"), .width = 200 },
+        { .fieldName = QStringLiteral("Due"),
+          .title = QStringLiteral("Due"),
+          .width = 80,
+          .displayText = date },
+        { .fieldName = QStringLiteral("Customer"),
+          .title = QStringLiteral("Customer"),
+          .width = 200 },
         { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 80 },
         { .fieldName = QStringLiteral("Rest"), .title = QStringLiteral("Rest"), .width = 80 },
         { .fieldName = QStringLiteral("Delayed"), .title = QStringLiteral("Delayed"), .width = 60 },
-        { .fieldName = QStringLiteral("Date 1"), .title = QStringLiteral("Date 1"), .width = 80,
+        { .fieldName = QStringLiteral("Date 1"),
+          .title = QStringLiteral("Date 1"),
+          .width = 80,
           .displayText = date },
-        { .fieldName = QStringLiteral("Date 2"), .title = QStringLiteral("Date 2"), .width = 80,
+        { .fieldName = QStringLiteral("Date 2"),
+          .title = QStringLiteral("Date 2"),
+          .width = 80,
           .displayText = date },
-        { .fieldName = QStringLiteral("Date 3"), .title = QStringLiteral("Date 3"), .width = 80,
+        { .fieldName = QStringLiteral("Date 3"),
+          .title = QStringLiteral("Date 3"),
+          .width = 80,
           .displayText = date },
         { .fieldName = QStringLiteral("ID"), .title = QStringLiteral("ID"), .visible = false },
     });
@@ -277,7 +292,8 @@ void TfmReminders::createPrintFace()
     for (const FaceBox &b : boxes) {
         b.label = label(QString::fromLatin1(b.labelName), QString::fromLatin1(b.caption), pnlPrint,
                         { b.left, LabelTop });
-        b.edit = box(QString::fromLatin1(b.editName), pnlPrint, { b.left, BoxTop, b.width, EditHeight });
+        b.edit = box(QString::fromLatin1(b.editName), pnlPrint,
+                     { b.left, BoxTop, b.width, EditHeight });
     }
     lbRemPrinted = label(QStringLiteral("lbRemPrinted"), QStringLiteral("Reminders printed:"),
                          pnlPrint, { 5, 68 });
@@ -285,8 +301,8 @@ void TfmReminders::createPrintFace()
     lbLastRem = label(QStringLiteral("lbLastRem"), QStringLiteral("Last reminder:"), pnlPrint,
                       { 125, 68 });
     edLastRem = box(QStringLiteral("edLastRem"), pnlPrint, { 195, 60, 60, EditHeight });
-    lbProposed = label(QStringLiteral("lbProposed"), QStringLiteral("Dates for proposed reminders:"),
-                       pnlPrint, { 5, 108 });
+    lbProposed = label(QStringLiteral("lbProposed"),
+                       QStringLiteral("Dates for proposed reminders:"), pnlPrint, { 5, 108 });
     edProp1 = box(QStringLiteral("edProp1"), pnlPrint, { 150, 100, 60, EditHeight });
     // ends before its first box, in a smaller font where the caption is wider than the room
     ui::placeLabelBefore(lbProposed, edProp1, 5);
@@ -445,8 +461,8 @@ void TfmReminders::PrepareReminder()
     // The texts are read afresh for every reminder: the setup window may have changed them.
     if (ReminderLevel <= 3) {
         const shell::SettingsFile ini(QDir(m_context.DataFolder).filePath(keys::InvoiceFileName));
-        mText->setPlainText(shell::UnescapeText(
-            ini.readString(keys::InvoiceSection, keys::ReminderTextKeys[ReminderLevel - 1], QString())));
+        mText->setPlainText(shell::UnescapeText(ini.readString(
+            keys::InvoiceSection, keys::ReminderTextKeys[ReminderLevel - 1], QString())));
     }
 
     showText(edCust, dbedCustomer->text());

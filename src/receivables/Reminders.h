@@ -68,11 +68,11 @@ public:
     void SetReminderValuesUS(ReminderLayout &layout);
 
     // ---- State ----
-    int ReminderLevel = 0;        // the level (1 to 4) of the reminder being prepared
+    int ReminderLevel = 0; // the level (1 to 4) of the reminder being prepared
     bool ReminderPrinted = false; // the layout sent the reminder to a printer
-    QDate Today;                  // the day the window was opened
-    QDate LimitDate;              // listed: due before this day
-    std::array<int, 3> ReminderDays{}; // ReminderNDays: level N is due on the due date plus these
+    QDate Today; // the day the window was opened
+    QDate LimitDate; // listed: due before this day
+    std::array<int, 3> ReminderDays {}; // ReminderNDays: level N is due on the due date plus these
 
     // ---- Controls ----
     QMenuBar *MainMenu1 = nullptr;
@@ -136,10 +136,10 @@ public:
 
     // ---- Tables ----
     // The session first: it outlives the queries run in it.
-    db::Session sIHeadR{QStringLiteral("sIHeadR")};
-    db::Query qReminders{sIHeadR};  // the list
-    db::Query qReminders2{sIHeadR}; // the full head of the selected invoice
-    db::Query qReminders3;          // the reminder dates (default session: no password)
+    db::Session sIHeadR { QStringLiteral("sIHeadR") };
+    db::Query qReminders { sIHeadR }; // the list
+    db::Query qReminders2 { sIHeadR }; // the full head of the selected invoice
+    db::Query qReminders3; // the reminder dates (default session: no password)
     ui::DataSource dsReminders;
 
 protected:
@@ -158,8 +158,8 @@ private:
     bool listEmpty();
 
     shell::ProgramContext &m_context;
-    qint64 m_selectedID = 0;   // the head the prepared reminder is for
-    QString m_selectedNo;      // its invoice number: the reminder dates are recorded under it
+    qint64 m_selectedID = 0; // the head the prepared reminder is for
+    QString m_selectedNo; // its invoice number: the reminder dates are recorded under it
     bool m_closed = false;
 };
 

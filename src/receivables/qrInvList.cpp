@@ -26,13 +26,18 @@ Text *placeText(Text *text, const reports::FontSpec &font, Qt::Alignment alignme
     return text;
 }
 
-reports::DataText *field(reports::Band &band, db::Dataset &dataset, const QString &name,
-                         double left, double top, double width)
+reports::DataText *field(reports::Band &band,
+                         db::Dataset &dataset,
+                         const QString &name,
+                         double left,
+                         double top,
+                         double width)
 {
     const reports::FontSpec font = arial(10);
-    return placeText(band.add<reports::DataText>(QStringLiteral("qr") + QString(name).remove(QLatin1Char(' ')),
-                                                 QRectF(left, top, width, lineHeight(font)), &dataset, name),
-                     font);
+    return placeText(
+        band.add<reports::DataText>(QStringLiteral("qr") + QString(name).remove(QLatin1Char(' ')),
+                                    QRectF(left, top, width, lineHeight(font)), &dataset, name),
+        font);
 }
 
 } // namespace
@@ -61,25 +66,30 @@ QString TfmqrInvList::wrappableCode(const QString &code)
 void TfmqrInvList::buildBands()
 {
     // ---- Title: the logotype, the heading, the company and today's date ----
-    reports::Band &title = qrInvList.addBand(reports::BandType::Title, QStringLiteral("TitleBand1"), 31.8);
+    reports::Band &title
+        = qrInvList.addBand(reports::BandType::Title, QStringLiteral("TitleBand1"), 31.8);
     title.frame.bottom = true;
     Logga = title.add<reports::Picture>(QStringLiteral("Logga"), QRectF(2.6, 4.0, 50.0, 24.9));
     Logga->stretch = true;
     const reports::FontSpec heading = arial(12, true);
-    qrlbHeading = placeText(title.add<reports::Label>(QStringLiteral("qrlbHeading"),
-                                                      QRectF(0, 9.5, BandWidth, lineHeight(heading)),
-                                                      QStringLiteral("From Invoice database")),
-                            heading, Qt::AlignHCenter);
+    qrlbHeading
+        = placeText(title.add<reports::Label>(QStringLiteral("qrlbHeading"),
+                                              QRectF(0, 9.5, BandWidth, lineHeight(heading)),
+                                              QStringLiteral("From Invoice database")),
+                    heading, Qt::AlignHCenter);
     const reports::FontSpec company = arial(12);
-    qrlbCompanyName = placeText(title.add<reports::Label>(QStringLiteral("qrlbCompanyName"),
-                                                          QRectF(0, 6.3, BandWidth, lineHeight(company))),
-                                company, Qt::AlignRight);
-    qrDate = placeText(title.add<reports::SystemDate>(QStringLiteral("qrDate"),
-                                                      QRectF(0, 18.5, BandWidth, lineHeight(arial(10)))),
-                       arial(10), Qt::AlignRight);
+    qrlbCompanyName
+        = placeText(title.add<reports::Label>(QStringLiteral("qrlbCompanyName"),
+                                              QRectF(0, 6.3, BandWidth, lineHeight(company))),
+                    company, Qt::AlignRight);
+    qrDate = placeText(
+        title.add<reports::SystemDate>(QStringLiteral("qrDate"),
+                                       QRectF(0, 18.5, BandWidth, lineHeight(arial(10)))),
+        arial(10), Qt::AlignRight);
 
     // ---- One band a head ----
-    reports::Band &head = qrInvList.addBand(reports::BandType::Detail, QStringLiteral("DetailBand1"), 7.4);
+    reports::Band &head
+        = qrInvList.addBand(reports::BandType::Detail, QStringLiteral("DetailBand1"), 7.4);
     const double top = 1.3;
     field(head, dbPrintHead, QStringLiteral("Document"), 1.3, top, 23.5);
     field(head, dbPrintHead, QStringLiteral("Invoice no"), 25.4, top, 21.2);
@@ -89,7 +99,8 @@ void TfmqrInvList::buildBands()
         = Qt::AlignRight | Qt::AlignTop;
 
     // ---- Its rows; the code and the description wrap and grow the band ----
-    reports::Band &rows = qrInvList.addBand(reports::BandType::SubDetail, QStringLiteral("QRSubDetail1"), 6.6);
+    reports::Band &rows
+        = qrInvList.addBand(reports::BandType::SubDetail, QStringLiteral("QRSubDetail1"), 6.6);
     rows.dataset = &dbPrintRow;
     rows.printIfEmpty = true; // a head without rows gets one empty row line
     field(rows, dbPrintRow, QStringLiteral("Item"), 7.9, top, 8.0);
@@ -115,7 +126,7 @@ void TfmqrInvList::FormCreate()
     dbPrintRow.setDatabaseName(data::workingTableDatabase(data::Tables::Printrow));
     dbPrintRow.setTableName(data::Tables::Printrow);
     dbPrintRow.setIndexName(QStringLiteral("ID"));
-    dbPrintRow.setMasterSource(&dbPrintHead, {QStringLiteral("ID")});
+    dbPrintRow.setMasterSource(&dbPrintHead, { QStringLiteral("ID") });
     dbPrintRow.open();
     qrInvList.dataset = &dbPrintHead;
 
@@ -130,8 +141,8 @@ void TfmqrInvList::FormCreate()
 void TfmqrInvList::QRSubDetail1BeforePrint()
 {
     qrlbCode->caption = dbPrintRow.isEmpty()
-                            ? QString()
-                            : wrappableCode(dbPrintRow.fieldByName(QStringLiteral("Code")).asString());
+        ? QString()
+        : wrappableCode(dbPrintRow.fieldByName(QStringLiteral("Code")).asString());
 }
 
 } // namespace receivables

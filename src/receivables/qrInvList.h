@@ -27,7 +27,7 @@ public:
     // narrow column.
     static QString wrappableCode(const QString &code);
 
-    reports::Report qrInvList{QStringLiteral("qrInvList")};
+    reports::Report qrInvList { QStringLiteral("qrInvList") };
     db::Table dbPrintHead;
     db::Table dbPrintRow;
 

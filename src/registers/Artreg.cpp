@@ -73,10 +73,10 @@ void TfmArtReg::createControls()
     gdArtReg->setFindByTyping(true);
     gdArtReg->setFocusPolicy(Qt::ClickFocus);
     gdArtReg->setColumns({
-        {.fieldName = Code, .width = 150},
-        {.fieldName = Description},
-        {.fieldName = QStringLiteral("Unit")},
-        {.fieldName = QStringLiteral("Price")},
+        { .fieldName = Code, .width = 150 },
+        { .fieldName = Description },
+        { .fieldName = QStringLiteral("Unit") },
+        { .fieldName = QStringLiteral("Price") },
     });
     gdArtReg->setFitColumns(true);
     gdArtReg->setFixedHeight(320);
@@ -94,8 +94,8 @@ void TfmArtReg::createControls()
     mainLayout->addWidget(pnlEdit, 0, Qt::AlignHCenter);
 
     // An edit at its place, its label ending just before it.
-    const auto edit = [this](const QString &name, const QString &field, const QString &caption, int left,
-                             int top, int width) {
+    const auto edit = [this](const QString &name, const QString &field, const QString &caption,
+                             int left, int top, int width) {
         auto *e = new ui::DbEdit(dsArtReg, field, runner(), pnlEdit);
         e->setObjectName(name);
         e->setGeometry(left, top, width, EditHeight);
@@ -107,36 +107,41 @@ void TfmArtReg::createControls()
         return e;
     };
     DBEdit1 = edit(QStringLiteral("DBEdit1"), Code, QStringLiteral("Code"), 100, 10, 150);
-    DBEdit2 = edit(QStringLiteral("DBEdit2"), Description, QStringLiteral("Description"), 100, 35, 304);
-    DBEdit3 = edit(QStringLiteral("DBEdit3"), QStringLiteral("Unit"), QStringLiteral("Unit"), 100, 62, 34);
-    DBEdit4 = edit(QStringLiteral("DBEdit4"), QStringLiteral("Price"), QStringLiteral("Price"), 175, 62, 64);
-    DBEdit5 = edit(QStringLiteral("DBEdit5"), QStringLiteral("Total sales"), QStringLiteral("Total sales"), 100,
-                   92, 64);
-    DBEdit6 = edit(QStringLiteral("DBEdit6"), QStringLiteral("Periods sales"), QStringLiteral("Periods sales"),
-                   270, 92, 64);
-    DBEdit7 = edit(QStringLiteral("DBEdit7"), QStringLiteral("Registered"), QStringLiteral("Registrered"), 100,
-                   117, 64);
-    DBEdit8 = edit(QStringLiteral("DBEdit8"), QStringLiteral("Last invoice"), QStringLiteral("Last invoice"),
-                   270, 117, 64);
+    DBEdit2
+        = edit(QStringLiteral("DBEdit2"), Description, QStringLiteral("Description"), 100, 35, 304);
+    DBEdit3 = edit(QStringLiteral("DBEdit3"), QStringLiteral("Unit"), QStringLiteral("Unit"), 100,
+                   62, 34);
+    DBEdit4 = edit(QStringLiteral("DBEdit4"), QStringLiteral("Price"), QStringLiteral("Price"), 175,
+                   62, 64);
+    DBEdit5 = edit(QStringLiteral("DBEdit5"), QStringLiteral("Total sales"),
+                   QStringLiteral("Total sales"), 100, 92, 64);
+    DBEdit6 = edit(QStringLiteral("DBEdit6"), QStringLiteral("Periods sales"),
+                   QStringLiteral("Periods sales"), 270, 92, 64);
+    DBEdit7 = edit(QStringLiteral("DBEdit7"), QStringLiteral("Registered"),
+                   QStringLiteral("Registrered"), 100, 117, 64);
+    DBEdit8 = edit(QStringLiteral("DBEdit8"), QStringLiteral("Last invoice"),
+                   QStringLiteral("Last invoice"), 270, 117, 64);
     // the statistics are shown; only the period's sales can be corrected by hand
-    for (ui::DbEdit *e : {DBEdit5, DBEdit7, DBEdit8}) {
+    for (ui::DbEdit *e : { DBEdit5, DBEdit7, DBEdit8 }) {
         e->setEnabled(false);
         e->setReadOnly(true);
     }
-    for (ui::DbEdit *e : {DBEdit5, DBEdit6, DBEdit7, DBEdit8})
+    for (ui::DbEdit *e : { DBEdit5, DBEdit6, DBEdit7, DBEdit8 })
         e->setFocusPolicy(Qt::ClickFocus);
 
-    const auto button = [this](const QString &name, const QString &caption, const QString &hint, int left) {
-        auto *b = new QPushButton(caption, pnlEdit);
-        b->setObjectName(name);
-        b->setToolTip(hint);
-        b->setGeometry(left, 155, 75, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnNy = button(QStringLiteral("btnNy"), QStringLiteral("New"), QStringLiteral("New product"), 140);
-    btnRadera = button(QStringLiteral("btnRadera"), QStringLiteral("Delete"), QStringLiteral("Delete the product"),
-                       215);
+    const auto button
+        = [this](const QString &name, const QString &caption, const QString &hint, int left) {
+              auto *b = new QPushButton(caption, pnlEdit);
+              b->setObjectName(name);
+              b->setToolTip(hint);
+              b->setGeometry(left, 155, 75, 25);
+              b->setAutoDefault(false);
+              return b;
+          };
+    btnNy = button(QStringLiteral("btnNy"), QStringLiteral("New"), QStringLiteral("New product"),
+                   140);
+    btnRadera = button(QStringLiteral("btnRadera"), QStringLiteral("Delete"),
+                       QStringLiteral("Delete the product"), 215);
     btnRadera->setFocusPolicy(Qt::ClickFocus);
 
     on(mnBack, &QAction::triggered, [this] { close(); });
@@ -156,9 +161,8 @@ void TfmArtReg::FormCreate()
     dbArtReg.setTableName(data::Tables::Products);
     dbArtReg.setIndexFieldNames(Code);
     dbArtReg.beforePost = [this](db::Dataset &) { dbArtRegBeforePost(); };
-    dbArtReg.onPostError = [this](db::Dataset &, const db::EngineError &error) {
-        return dbArtRegPostError(error);
-    };
+    dbArtReg.onPostError
+        = [this](db::Dataset &, const db::EngineError &error) { return dbArtRegPostError(error); };
     dsArtReg.setDataset(&dbArtReg);
     dbArtReg.open();
     setHelpContext(35);
@@ -204,8 +208,9 @@ void TfmArtReg::mnStatisticsClick()
 {
     if (!commitEdits())
         return;
-    if (!confirm(QStringLiteral("This adds \"Periods sales\" to \"Total sales\" and resets \"Periods sales\"."
-                                "\n\rAll products are reset!\n\rContinue?")))
+    if (!confirm(QStringLiteral(
+            "This adds \"Periods sales\" to \"Total sales\" and resets \"Periods sales\"."
+            "\n\rAll products are reset!\n\rContinue?")))
         return;
     // a walk over every record: on a large register it takes a while
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -228,9 +233,11 @@ void TfmArtReg::dbArtRegBeforePost()
 
 db::PostErrorAction TfmArtReg::dbArtRegPostError(const db::EngineError &error)
 {
-    if (error.code() == db::ErrorCode::KeyViolation || error.code() == db::ErrorCode::RequiredFieldEmpty) {
-        this->error(error.code() == db::ErrorCode::KeyViolation ? QStringLiteral("Code already in use!")
-                                                                : QStringLiteral("Code must exist!"));
+    if (error.code() == db::ErrorCode::KeyViolation
+        || error.code() == db::ErrorCode::RequiredFieldEmpty) {
+        this->error(error.code() == db::ErrorCode::KeyViolation
+                        ? QStringLiteral("Code already in use!")
+                        : QStringLiteral("Code must exist!"));
         dbArtReg.fieldByName(Code).clear();
         DBEdit1->setFocus();
     } else {
@@ -247,7 +254,7 @@ void TfmArtReg::FormClose()
         dbArtReg.cancel(); // a new product with nothing typed goes without a word
     else
         dbArtReg.post(); // a failure is shown by the post error handling; the window stays open
-    removeEmptyRecords(dbArtReg, {Code, Description});
+    removeEmptyRecords(dbArtReg, { Code, Description });
     dbArtReg.close();
     sArtReg.removePassword(m_context.passwords.products);
     m_closed = true;

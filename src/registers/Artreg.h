@@ -65,8 +65,8 @@ public:
     QPushButton *btnRadera = nullptr;
 
     // The session first: it outlives the table opened in it.
-    db::Session sArtReg{QStringLiteral("sArtReg")};
-    db::Table dbArtReg{sArtReg};
+    db::Session sArtReg { QStringLiteral("sArtReg") };
+    db::Table dbArtReg { sArtReg };
     ui::DataSource dsArtReg;
 
 private:

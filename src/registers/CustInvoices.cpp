@@ -61,8 +61,8 @@ void TfmCustInvoices::resizeEvent(QResizeEvent *event)
     // the grid over two thirds of the window's height, the button centred 5 pixels under it
     gdInvoices->setGeometry(0, 0, pnlmain->width(), height() * 2 / 3);
     const QSize button = btnPrint->sizeHint().expandedTo(QSize(75, 25));
-    btnPrint->setGeometry((pnlmain->width() - button.width()) / 2, gdInvoices->height() + 5, button.width(),
-                          button.height());
+    btnPrint->setGeometry((pnlmain->width() - button.width()) / 2, gdInvoices->height() + 5,
+                          button.width(), button.height());
 }
 
 void TfmCustInvoices::showEvent(QShowEvent *event)
@@ -82,7 +82,8 @@ void TfmCustInvoices::FormActivate()
 {
     qInvoices.close();
     qInvoices.clearSql();
-    qInvoices.addSql(QStringLiteral("SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay"));
+    qInvoices.addSql(
+        QStringLiteral("SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay"));
     qInvoices.addSql(QStringLiteral("FROM IHEAD "));
     qInvoices.addSql(QStringLiteral("WHERE \"Customer no\" = :CustNo ORDER BY Due"));
     qInvoices.paramByName(QStringLiteral("CustNo")).setAsString(CustomerNo);
@@ -124,7 +125,9 @@ void TfmCustInvoices::done(int result)
     ui::Form::done(result);
 }
 
-void showCustomerInvoices(shell::ProgramContext &context, QWidget *parent, const QString &customerNo,
+void showCustomerInvoices(shell::ProgramContext &context,
+                          QWidget *parent,
+                          const QString &customerNo,
                           const QString &companyName)
 {
     TfmCustInvoices list(context, parent);

@@ -51,8 +51,8 @@ public:
     QPushButton *btnPrint = nullptr;
 
     // The session first: it outlives the query run in it.
-    db::Session sInvoices{QStringLiteral("sInvoices")};
-    db::Query qInvoices{sInvoices};
+    db::Session sInvoices { QStringLiteral("sInvoices") };
+    db::Query qInvoices { sInvoices };
     ui::DataSource dsInvoices;
 
 protected:
@@ -69,7 +69,9 @@ private:
 
 // The Invoices button of the customer register: the list and its printout, made, shown modally
 // and released together.
-void showCustomerInvoices(shell::ProgramContext &context, QWidget *parent, const QString &customerNo,
+void showCustomerInvoices(shell::ProgramContext &context,
+                          QWidget *parent,
+                          const QString &customerNo,
                           const QString &companyName);
 
 } // namespace registers

@@ -14,8 +14,8 @@
 #include "SettingsKeys.h"
 #include "TableDefs.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -87,7 +87,8 @@ void TfmCustreg::createControls()
     };
     mnBack = menuItem(QStringLiteral("mnBack"), QStringLiteral("Back"));
     mnPrint = menuItem(QStringLiteral("mnPrint"), QStringLiteral("Print"));
-    Resetstatistics1 = menuItem(QStringLiteral("Resetstatistics1"), QStringLiteral("Reset statistics"));
+    Resetstatistics1
+        = menuItem(QStringLiteral("Resetstatistics1"), QStringLiteral("Reset statistics"));
     mnHelp = menuItem(QStringLiteral("mnHelp"), QStringLiteral("Help"));
 
     pnlMain = new QWidget(this);
@@ -106,10 +107,10 @@ void TfmCustreg::createControls()
     gdCustreg->setFindByTyping(true);
     gdCustreg->setFocusPolicy(Qt::ClickFocus);
     gdCustreg->setColumns({
-        {.fieldName = CustNo},
-        {.fieldName = Company},
-        {.fieldName = Reference},
-        {.fieldName = QStringLiteral("City")},
+        { .fieldName = CustNo },
+        { .fieldName = Company },
+        { .fieldName = Reference },
+        { .fieldName = QStringLiteral("City") },
     });
     gdCustreg->setFitColumns(true);
     gdCustreg->setFixedHeight(290);
@@ -144,7 +145,8 @@ void TfmCustreg::createControls()
     DBEdit2 = edit(QStringLiteral("DBEdit2"), Company, 21);
     DBEdit3 = edit(QStringLiteral("DBEdit3"), Reference, 30);
     DBEdit4 = edit(QStringLiteral("DBEdit4"), QStringLiteral("Address line 1"), 31);
-    dbedAddressLine2 = edit(QStringLiteral("dbedAddressLine2"), QStringLiteral("Address line 2"), 31);
+    dbedAddressLine2
+        = edit(QStringLiteral("dbedAddressLine2"), QStringLiteral("Address line 2"), 31);
     dbedState = edit(QStringLiteral("dbedState"), QStringLiteral("State"), 0);
     dbedZip = edit(QStringLiteral("dbedZip"), QStringLiteral("Zip"), 0);
     DBEdit8 = edit(QStringLiteral("DBEdit8"), QStringLiteral("City"), 0);
@@ -158,16 +160,18 @@ void TfmCustreg::createControls()
     DBEdit16 = edit(QStringLiteral("DBEdit16"), QStringLiteral("Last invoice"), 0);
     dbedNote = edit(QStringLiteral("dbedNote"), QStringLiteral("Note"), 0);
     // the statistics are shown; only the period's sales can be corrected by hand
-    for (ui::DbEdit *e : {DBEdit13, DBEdit15, DBEdit16})
+    for (ui::DbEdit *e : { DBEdit13, DBEdit15, DBEdit16 })
         e->setEnabled(false);
-    for (ui::DbEdit *e : {DBEdit13, DBEdit14, DBEdit15, DBEdit16})
+    for (ui::DbEdit *e : { DBEdit13, DBEdit14, DBEdit15, DBEdit16 })
         e->setFocusPolicy(Qt::ClickFocus);
 
     lbCustNo = label(QStringLiteral("lbCustNo"), QStringLiteral("Customer no.:"), DBEdit1);
     lbCompany = label(QStringLiteral("lbCompany"), QStringLiteral("Company:"), DBEdit2);
     lbReference = label(QStringLiteral("lbReference"), QStringLiteral("Reference:"), DBEdit3);
-    lbAddressLine1 = label(QStringLiteral("lbAddressLine1"), QStringLiteral("Address line 1:"), DBEdit4);
-    lbAddressLine2 = label(QStringLiteral("lbAddressLine2"), QStringLiteral("Address line 2:"), dbedAddressLine2);
+    lbAddressLine1
+        = label(QStringLiteral("lbAddressLine1"), QStringLiteral("Address line 1:"), DBEdit4);
+    lbAddressLine2 = label(QStringLiteral("lbAddressLine2"), QStringLiteral("Address line 2:"),
+                           dbedAddressLine2);
     lbState = label(QStringLiteral("lbState"), QStringLiteral("State:"), dbedState);
     lbZip = label(QStringLiteral("lbZip"), QStringLiteral("Zip:"), dbedZip);
     lbCity = label(QStringLiteral("lbCity"), QStringLiteral("City:"), DBEdit8);
@@ -176,27 +180,31 @@ void TfmCustreg::createControls()
     lbFax = label(QStringLiteral("lbFax"), QStringLiteral("Fax"), DBEdit10);
     lbMobile = label(QStringLiteral("lbMobile"), QStringLiteral("Mobile:"), DBEdit11);
     lbTotalSales = label(QStringLiteral("lbTotalSales"), QStringLiteral("Total sales:"), DBEdit13);
-    lbPeriodsSales = label(QStringLiteral("lbPeriodsSales"), QStringLiteral("Periods sales:"), DBEdit14);
+    lbPeriodsSales
+        = label(QStringLiteral("lbPeriodsSales"), QStringLiteral("Periods sales:"), DBEdit14);
     lbRegistered = label(QStringLiteral("lbRegistered"), QStringLiteral("Registrered:"), DBEdit15);
-    lbLastInvoice = label(QStringLiteral("lbLastInvoice"), QStringLiteral("Last invoice:"), DBEdit16);
+    lbLastInvoice
+        = label(QStringLiteral("lbLastInvoice"), QStringLiteral("Last invoice:"), DBEdit16);
     lbNote = label(QStringLiteral("lbNote"), QStringLiteral("Note:"), dbedNote);
 
     // Delete in the middle of the panel, New directly left of it, Invoices directly right
-    const auto button = [this](const QString &name, const QString &caption, const QString &hint, int left) {
-        auto *b = new QPushButton(caption, pnlEdit);
-        b->setObjectName(name);
-        b->setToolTip(hint);
-        b->setGeometry(QRect(QPoint(left, ButtonTop), ButtonSize));
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button
+        = [this](const QString &name, const QString &caption, const QString &hint, int left) {
+              auto *b = new QPushButton(caption, pnlEdit);
+              b->setObjectName(name);
+              b->setToolTip(hint);
+              b->setGeometry(QRect(QPoint(left, ButtonTop), ButtonSize));
+              b->setAutoDefault(false);
+              return b;
+          };
     const int middle = (EditPanelSize.width() - ButtonSize.width()) / 2;
     btnNew = button(QStringLiteral("btnNew"), QStringLiteral("New"), QStringLiteral("New customer"),
                     middle - ButtonSize.width());
     btnDelete = button(QStringLiteral("btnDelete"), QStringLiteral("Delete"),
                        QStringLiteral("Delete all about the customer"), middle);
-    btnShow = button(QStringLiteral("btnShow"), QStringLiteral("Invoices"),
-                     QStringLiteral("Show all invoices to the customer"), middle + ButtonSize.width());
+    btnShow
+        = button(QStringLiteral("btnShow"), QStringLiteral("Invoices"),
+                 QStringLiteral("Show all invoices to the customer"), middle + ButtonSize.width());
     btnDelete->setFocusPolicy(Qt::ClickFocus);
     btnShow->setFocusPolicy(Qt::ClickFocus);
 
@@ -271,17 +279,18 @@ void TfmCustreg::FormCreate()
     dbCustReg.setIndexName(CompanyIndex);
     dbCustReg.beforeInsert = [this](db::Dataset &) { m_insertByNew = false; };
     dbCustReg.beforePost = [this](db::Dataset &) { dbCustRegBeforePost(); };
-    dbCustReg.onPostError = [this](db::Dataset &, const db::EngineError &error) {
-        return dbCustRegPostError(error);
-    };
+    dbCustReg.onPostError
+        = [this](db::Dataset &, const db::EngineError &error) { return dbCustRegPostError(error); };
     dsCustReg.setDataset(&dbCustReg);
     dbCustReg.open();
 
     const QString iniPath = QDir(m_context.DataFolder).filePath(keys::InvoiceFileName);
     const shell::SettingsFile ini(iniPath);
-    m_context.AutoCust = ini.readBool(keys::InvoiceSection, keys::AutoCustKey, keys::AutoCustDefault);
+    m_context.AutoCust
+        = ini.readBool(keys::InvoiceSection, keys::AutoCustKey, keys::AutoCustDefault);
     if (m_context.AutoCust) {
-        m_context.LastCustNo = ini.readInteger(keys::InvoiceSection, keys::LastCustNoKey, keys::LastCustNoDefault);
+        m_context.LastCustNo
+            = ini.readInteger(keys::InvoiceSection, keys::LastCustNoKey, keys::LastCustNoDefault);
         m_numbers = std::make_unique<CustomerNumbers>(iniPath, m_context.LastCustNo);
     }
 
@@ -333,9 +342,9 @@ void TfmCustreg::gdCustregTitleClick(int column)
         else
             dbCustReg.cancel();
     }
-    dbCustReg.setIndexName(column == ColumnCompany     ? CompanyIndex
-                           : column == ColumnReference ? ReferenceIndex
-                                                       : NumberIndex);
+    dbCustReg.setIndexName(column == ColumnCompany         ? CompanyIndex
+                               : column == ColumnReference ? ReferenceIndex
+                                                           : NumberIndex);
 }
 
 void TfmCustreg::Resetstatistics1Click()
@@ -370,8 +379,8 @@ void TfmCustreg::dbCustRegBeforePost()
 
 db::PostErrorAction TfmCustreg::dbCustRegPostError(const db::EngineError &error)
 {
-    const bool numberWrong
-        = error.code() == db::ErrorCode::KeyViolation || error.code() == db::ErrorCode::RequiredFieldEmpty;
+    const bool numberWrong = error.code() == db::ErrorCode::KeyViolation
+        || error.code() == db::ErrorCode::RequiredFieldEmpty;
     if (error.code() == db::ErrorCode::KeyViolation)
         this->error(QStringLiteral("This customer number already in use!"));
     else if (error.code() == db::ErrorCode::RequiredFieldEmpty)
@@ -416,7 +425,7 @@ void TfmCustreg::FormClose()
         dbCustReg.cancel(); // a new customer with nothing typed goes without a word
     else
         dbCustReg.post(); // a failure is shown by the post error handling; the window stays open
-    removeEmptyRecords(dbCustReg, {Company, Reference});
+    removeEmptyRecords(dbCustReg, { Company, Reference });
     giveBackAbandonedNumber();
     dbCustReg.close();
     sCustReg.removePassword(m_context.passwords.customers);

@@ -101,8 +101,8 @@ public:
     QPushButton *btnShow = nullptr;
 
     // The session first: it outlives the table opened in it.
-    db::Session sCustReg{QStringLiteral("sCustReg")};
-    db::Table dbCustReg{sCustReg};
+    db::Session sCustReg { QStringLiteral("sCustReg") };
+    db::Table dbCustReg { sCustReg };
     ui::DataSource dsCustReg;
 
 private:
@@ -118,7 +118,7 @@ private:
     shell::ProgramContext &m_context;
     std::unique_ptr<CustomerNumbers> m_numbers; // with automatic customer numbers only
     bool m_insertByNew = false; // the record being inserted was started by New
-    QString m_newNumber;        // the number New gave the record it started
+    QString m_newNumber; // the number New gave the record it started
     bool m_closed = false;
 };
 

@@ -21,7 +21,8 @@ void installCommands(shell::TfmStart &mainWindow, shell::ProgramContext &context
         // the list printout first, then the window that prints through it; released the other
         // way round
         TfmqrTaxPrint printout(context);
-        mainWindow.runWindow([&] { return std::make_unique<TfmTaxes>(context, printout, &mainWindow); });
+        mainWindow.runWindow(
+            [&] { return std::make_unique<TfmTaxes>(context, printout, &mainWindow); });
     });
 }
 

@@ -15,7 +15,8 @@ void resetStatistics(db::Table &table)
     try {
         for (table.first(); !table.eof(); table.next()) { // next() saves the changed record
             table.edit();
-            const db::Currency sum = table.fieldByName(total).asCurrency() + table.fieldByName(period).asCurrency();
+            const db::Currency sum
+                = table.fieldByName(total).asCurrency() + table.fieldByName(period).asCurrency();
             table.fieldByName(total).setAsCurrency(sum);
             table.fieldByName(period).setAsCurrency(db::Currency());
         }

@@ -67,7 +67,8 @@ void TfmTaxes::createControls()
     gdTaxes = new ui::DbGrid(dsTaxes, runner(), Panel1);
     gdTaxes->setObjectName(QStringLiteral("gdTaxes"));
     gdTaxes->setAccessibleName(QStringLiteral("Tax rates"));
-    gdTaxes->setColumns({{.fieldName = Description, .width = 500}, {.fieldName = QStringLiteral("Percent")}});
+    gdTaxes->setColumns(
+        { { .fieldName = Description, .width = 500 }, { .fieldName = QStringLiteral("Percent") } });
     gdTaxes->setReadOnly(true); // rates are changed in the edit fields
     gdTaxes->setFindByTyping(true);
     gdTaxes->setRowIndicator(true);
@@ -102,7 +103,7 @@ void TfmTaxes::createControls()
     btnRadera = new QPushButton(QStringLiteral("Delete post"), edit);
     btnRadera->setObjectName(QStringLiteral("btnRadera"));
     btnRadera->setGeometry(104, 60, 90, 25);
-    for (QPushButton *b : {btnNy, btnRadera}) {
+    for (QPushButton *b : { btnNy, btnRadera }) {
         b->setFocusPolicy(Qt::ClickFocus);
         b->setAutoDefault(false);
     }
@@ -171,7 +172,7 @@ void TfmTaxes::FormClose()
 {
     if (!saveCurrent())
         throw db::AbortError();
-    removeEmptyRecords(dbTaxes, {Description});
+    removeEmptyRecords(dbTaxes, { Description });
     m_closed = true;
 }
 

@@ -23,7 +23,7 @@ public:
 
     reports::Report &report() { return qrCustInv; }
 
-    reports::Report qrCustInv{QStringLiteral("qrCustInv")};
+    reports::Report qrCustInv { QStringLiteral("qrCustInv") };
     reports::Picture *Logga = nullptr;
     reports::Label *lbForetagsNamn = nullptr;
     reports::Label *qrlbCustomerNo = nullptr;

@@ -32,29 +32,33 @@ TfmqrTaxPrint::TfmqrTaxPrint(const shell::ProgramContext &context)
     title.frame.bottom = true;
     Logga = title.add<Picture>(QStringLiteral("Logga"), QRectF(0, 0, 50, 25));
     Logga->stretch = true;
-    addCentredLabel(title, QStringLiteral("qrlTaxes"), 0, 8, width, QStringLiteral("Taxes"), arial(14, true));
-    addCentredLabel(title, QStringLiteral("qrlUsedInInvoicing"), 0, 16, width, QStringLiteral("(used in invoicing)"),
-                    arial(10));
-    qrlCompanyname = addRightAlignedLabel(title, QStringLiteral("qrlCompanyname"), width, 2, context.Company.Name,
-                                          arial(12));
-    placeText(title.add<SystemDate>(QStringLiteral("qrsDate"), QRectF(width - 60, 9, 60, lineHeight(arial(10)))),
+    addCentredLabel(title, QStringLiteral("qrlTaxes"), 0, 8, width, QStringLiteral("Taxes"),
+                    arial(14, true));
+    addCentredLabel(title, QStringLiteral("qrlUsedInInvoicing"), 0, 16, width,
+                    QStringLiteral("(used in invoicing)"), arial(10));
+    qrlCompanyname = addRightAlignedLabel(title, QStringLiteral("qrlCompanyname"), width, 2,
+                                          context.Company.Name, arial(12));
+    placeText(title.add<SystemDate>(QStringLiteral("qrsDate"),
+                                    QRectF(width - 60, 9, 60, lineHeight(arial(10)))),
               arial(10), Qt::AlignRight);
 
-    Band &columns = qrTaxPrint.addBand(BandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 7);
+    Band &columns
+        = qrTaxPrint.addBand(BandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 7);
     FontSpec columnFont = timesNewRoman(8);
     columnFont.bold = true;
-    addLabel(columns, QStringLiteral("qrlDescription"), 3.4, 2, QStringLiteral("Description"), columnFont);
+    addLabel(columns, QStringLiteral("qrlDescription"), 3.4, 2, QStringLiteral("Description"),
+             columnFont);
     addLabel(columns, QStringLiteral("qrlPercent"), 141.0, 2, QStringLiteral("%"), columnFont);
 
     Band &detail = qrTaxPrint.addBand(BandType::Detail, QStringLiteral("DetailBand1"), 6);
     const FontSpec detailFont = timesNewRoman(10);
     qrdbDescription = placeText(detail.add<DataText>(QStringLiteral("qrdbDescription"),
-                                                     QRectF(3.4, 0.5, 135, lineHeight(detailFont)), nullptr,
-                                                     QStringLiteral("Description")),
+                                                     QRectF(3.4, 0.5, 135, lineHeight(detailFont)),
+                                                     nullptr, QStringLiteral("Description")),
                                 detailFont);
     qrdbPercent = placeText(detail.add<DataText>(QStringLiteral("qrdbPercent"),
-                                                 QRectF(141.0, 0.5, 30, lineHeight(detailFont)), nullptr,
-                                                 QStringLiteral("Percent")),
+                                                 QRectF(141.0, 0.5, 30, lineHeight(detailFont)),
+                                                 nullptr, QStringLiteral("Percent")),
                             detailFont);
     loadLogo(context);
 }

@@ -18,7 +18,7 @@ public:
 
     reports::Report &report() { return qrTaxPrint; }
 
-    reports::Report qrTaxPrint{QStringLiteral("qrTaxPrint")};
+    reports::Report qrTaxPrint { QStringLiteral("qrTaxPrint") };
     reports::Picture *Logga = nullptr;
     reports::Label *qrlCompanyname = nullptr;
     reports::DataText *qrdbDescription = nullptr;

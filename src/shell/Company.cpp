@@ -92,7 +92,6 @@ TfmCompany::TfmCompany(ProgramContext &context, QWidget *parent)
     addRow(lbCompanyBank, edCompanyBank, QStringLiteral("lbCompanyBank"), QStringLiteral("Bank:"),
            QStringLiteral("edCompanyBank"), 9);
 
-
     FormCreate();
 }
 

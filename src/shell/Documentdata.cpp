@@ -143,7 +143,8 @@ TfmDocumentdata::~TfmDocumentdata() = default;
 
 void TfmDocumentdata::buildInvoicePanel(QWidget *client)
 {
-    pnlInvoice = ui::placePanel(client, QStringLiteral("pnlInvoice"), QRect(0, 0, 530, 185), QStringLiteral("Invoices"));
+    pnlInvoice = ui::placePanel(client, QStringLiteral("pnlInvoice"), QRect(0, 0, 530, 185),
+                                QStringLiteral("Invoices"));
 
     rgEnvelope = new QGroupBox(QStringLiteral("Window on envelope"), pnlInvoice);
     rgEnvelope->setObjectName(QStringLiteral("rgEnvelope"));
@@ -163,17 +164,21 @@ void TfmDocumentdata::buildInvoicePanel(QWidget *client)
     cbRound->setGeometry(200, 50, 220, 20);
 
     edTerms = addDigitsEdit(pnlInvoice, QStringLiteral("edTerms"), QRect(240, 72, 28, 21), 2);
-    ui::placeLabel(pnlInvoice, QStringLiteral("lbTerms"), QStringLiteral("Terms:"), QPoint(200, 76), edTerms);
-    ui::placeLabel(pnlInvoice, QStringLiteral("lbTermsDays"), QStringLiteral("(days)"), QPoint(274, 76));
+    ui::placeLabel(pnlInvoice, QStringLiteral("lbTerms"), QStringLiteral("Terms:"), QPoint(200, 76),
+                   edTerms);
+    ui::placeLabel(pnlInvoice, QStringLiteral("lbTermsDays"), QStringLiteral("(days)"),
+                   QPoint(274, 76));
 
     mFreeText = addMemo(pnlInvoice, QStringLiteral("mFreeText"), QStringLiteral("Free text"),
                         QRect(16, 116, 497, 49));
-    ui::placeLabel(pnlInvoice, QStringLiteral("lbFreeText"), QStringLiteral("Free text:"), QPoint(16, 99), mFreeText);
+    ui::placeLabel(pnlInvoice, QStringLiteral("lbFreeText"), QStringLiteral("Free text:"),
+                   QPoint(16, 99), mFreeText);
 }
 
 void TfmDocumentdata::buildReminderPanel(QWidget *client)
 {
-    pnlReminder = ui::placePanel(client, QStringLiteral("pnlReminder"), QRect(0, 185, 530, 288), QStringLiteral("Reminding"));
+    pnlReminder = ui::placePanel(client, QStringLiteral("pnlReminder"), QRect(0, 185, 530, 288),
+                                 QStringLiteral("Reminding"));
     const QString captions[]
         = { QStringLiteral("First reminder after:"), QStringLiteral("Second reminder after:"),
             QStringLiteral("Third reminder after:") };
@@ -186,10 +191,13 @@ void TfmDocumentdata::buildReminderPanel(QWidget *client)
         const int top = 26 + i * 86;
         const QString n = QString::number(i + 1);
         *days[i] = ui::placeEdit(pnlReminder, QStringLiteral("edRemind%1Days").arg(n),
-                           QRect(140, top, 28, 21));
-        ui::placeLabel(pnlReminder, QStringLiteral("lbRemind%1Days").arg(n), captions[i], QPoint(16, top + 4), *days[i]);
-        ui::placeLabel(pnlReminder, QStringLiteral("lbRemind%1DaysUnit").arg(n), QStringLiteral("(days)"), QPoint(174, top + 4));
-        ui::placeLabel(pnlReminder, QStringLiteral("lbRemind%1Text").arg(n), QStringLiteral("Text:"), QPoint(16, top + 27));
+                                 QRect(140, top, 28, 21));
+        ui::placeLabel(pnlReminder, QStringLiteral("lbRemind%1Days").arg(n), captions[i],
+                       QPoint(16, top + 4), *days[i]);
+        ui::placeLabel(pnlReminder, QStringLiteral("lbRemind%1DaysUnit").arg(n),
+                       QStringLiteral("(days)"), QPoint(174, top + 4));
+        ui::placeLabel(pnlReminder, QStringLiteral("lbRemind%1Text").arg(n),
+                       QStringLiteral("Text:"), QPoint(16, top + 27));
         *texts[i] = addMemo(pnlReminder, QStringLiteral("mRemind%1Text").arg(n), purposes[i],
                             QRect(44, top + 24, 470, 49));
     }
@@ -197,35 +205,49 @@ void TfmDocumentdata::buildReminderPanel(QWidget *client)
 
 void TfmDocumentdata::buildCustomerPanel(QWidget *client)
 {
-    pnlCustomer = ui::placePanel(client, QStringLiteral("pnlCustomer"), QRect(531, 0, 218, 73), QStringLiteral("Customers"));
+    pnlCustomer = ui::placePanel(client, QStringLiteral("pnlCustomer"), QRect(531, 0, 218, 73),
+                                 QStringLiteral("Customers"));
     cbAutoCustNo = new QCheckBox(QStringLiteral("Automatic customer numbers"), pnlCustomer);
     cbAutoCustNo->setObjectName(QStringLiteral("cbAutoCustNo"));
     cbAutoCustNo->setGeometry(8, 22, 200, 20);
     edNextCustNo
         = addDigitsEdit(pnlCustomer, QStringLiteral("edNextCustNo"), QRect(140, 45, 50, 21), 5);
-    lbNextCustNo = ui::placeLabel(pnlCustomer, QStringLiteral("lbNextCustNo"), QStringLiteral("Next customer number:"), QPoint(8, 49), edNextCustNo);
+    lbNextCustNo
+        = ui::placeLabel(pnlCustomer, QStringLiteral("lbNextCustNo"),
+                         QStringLiteral("Next customer number:"), QPoint(8, 49), edNextCustNo);
 }
 
 void TfmDocumentdata::buildInterestPanel(QWidget *client)
 {
-    pnlInterest = ui::placePanel(client, QStringLiteral("pnlInterest"), QRect(531, 73, 218, 153), QStringLiteral("Finance charging"));
-    edInterestrate = ui::placeEdit(pnlInterest, QStringLiteral("edInterestrate"), QRect(100, 28, 64, 21));
-    ui::placeLabel(pnlInterest, QStringLiteral("lbInterestrate"), QStringLiteral("Interest rate:"), QPoint(8, 32), edInterestrate);
-    ui::placeLabel(pnlInterest, QStringLiteral("lbInterestPercent"), QStringLiteral("(%)"), QPoint(170, 32));
+    pnlInterest = ui::placePanel(client, QStringLiteral("pnlInterest"), QRect(531, 73, 218, 153),
+                                 QStringLiteral("Finance charging"));
+    edInterestrate
+        = ui::placeEdit(pnlInterest, QStringLiteral("edInterestrate"), QRect(100, 28, 64, 21));
+    ui::placeLabel(pnlInterest, QStringLiteral("lbInterestrate"), QStringLiteral("Interest rate:"),
+                   QPoint(8, 32), edInterestrate);
+    ui::placeLabel(pnlInterest, QStringLiteral("lbInterestPercent"), QStringLiteral("(%)"),
+                   QPoint(170, 32));
     edInvCharge = ui::placeEdit(pnlInterest, QStringLiteral("edInvCharge"), QRect(100, 58, 64, 21));
-    ui::placeLabel(pnlInterest, QStringLiteral("lbInvCharge"), QStringLiteral("Invoice charge:"), QPoint(8, 62), edInvCharge);
+    ui::placeLabel(pnlInterest, QStringLiteral("lbInvCharge"), QStringLiteral("Invoice charge:"),
+                   QPoint(8, 62), edInvCharge);
     edThreshold = ui::placeEdit(pnlInterest, QStringLiteral("edThreshold"), QRect(100, 88, 64, 21));
-    ui::placeLabel(pnlInterest, QStringLiteral("lbThreshold"), QStringLiteral("Lowest amount:"), QPoint(8, 92), edThreshold);
-    ui::placeLabel(pnlInterest, QStringLiteral("lbThresholdNote"), QStringLiteral("(no charges below this amount)"), QPoint(8, 116));
+    ui::placeLabel(pnlInterest, QStringLiteral("lbThreshold"), QStringLiteral("Lowest amount:"),
+                   QPoint(8, 92), edThreshold);
+    ui::placeLabel(pnlInterest, QStringLiteral("lbThresholdNote"),
+                   QStringLiteral("(no charges below this amount)"), QPoint(8, 116));
 }
 
 void TfmDocumentdata::buildPrintingPanel(QWidget *client)
 {
-    pnlPrinting = ui::placePanel(client, QStringLiteral("pnlPrinting"), QRect(531, 226, 218, 121), QStringLiteral("Printing"));
+    pnlPrinting = ui::placePanel(client, QStringLiteral("pnlPrinting"), QRect(531, 226, 218, 121),
+                                 QStringLiteral("Printing"));
     edTopMargin = ui::placeEdit(pnlPrinting, QStringLiteral("edTopMargin"), QRect(146, 28, 32, 21));
-    ui::placeLabel(pnlPrinting, QStringLiteral("lbTopMargin"), QStringLiteral("Printers top margin:"), QPoint(8, 32), edTopMargin);
-    edBottomMargin = ui::placeEdit(pnlPrinting, QStringLiteral("edBottomMargin"), QRect(146, 56, 32, 21));
-    ui::placeLabel(pnlPrinting, QStringLiteral("lbBottomMargin"), QStringLiteral("Printers bottom margin:"), QPoint(8, 60), edBottomMargin);
+    ui::placeLabel(pnlPrinting, QStringLiteral("lbTopMargin"),
+                   QStringLiteral("Printers top margin:"), QPoint(8, 32), edTopMargin);
+    edBottomMargin
+        = ui::placeEdit(pnlPrinting, QStringLiteral("edBottomMargin"), QRect(146, 56, 32, 21));
+    ui::placeLabel(pnlPrinting, QStringLiteral("lbBottomMargin"),
+                   QStringLiteral("Printers bottom margin:"), QPoint(8, 60), edBottomMargin);
     btnTestPrint = new QPushButton(QStringLiteral("Printing test"), pnlPrinting);
     btnTestPrint->setObjectName(QStringLiteral("btnTestPrint"));
     btnTestPrint->setGeometry(59, 88, 100, 25);

@@ -25,9 +25,9 @@ void drawInvoiceSheet(QPainter &p, const QRectF &sheet)
     p.setBrush(Qt::white);
     p.drawPath(paper);
     p.setBrush(QColor(0xdd, 0xe6, 0xf0));
-    p.drawPolygon(QPolygonF({QPointF(sheet.right() - fold, sheet.top()),
-                             QPointF(sheet.right() - fold, sheet.top() + fold),
-                             QPointF(sheet.right(), sheet.top() + fold)}));
+    p.drawPolygon(QPolygonF({ QPointF(sheet.right() - fold, sheet.top()),
+                              QPointF(sheet.right() - fold, sheet.top() + fold),
+                              QPointF(sheet.right(), sheet.top() + fold) }));
     p.setPen(QPen(QColor(0x8a, 0x9b, 0xb0), 3, Qt::SolidLine, Qt::RoundCap));
     const qreal left = sheet.left() + sheet.width() * 0.15;
     for (int i = 0; i < 4; ++i) {
@@ -37,7 +37,8 @@ void drawInvoiceSheet(QPainter &p, const QRectF &sheet)
     }
     p.setPen(QPen(QColor(0x2e, 0x8b, 0x57), 3, Qt::SolidLine, Qt::RoundCap));
     const qreal y = sheet.top() + sheet.height() * 0.88;
-    p.drawLine(QPointF(sheet.right() - sheet.width() * 0.4, y), QPointF(sheet.right() - sheet.width() * 0.15, y));
+    p.drawLine(QPointF(sheet.right() - sheet.width() * 0.4, y),
+               QPointF(sheet.right() - sheet.width() * 0.15, y));
 }
 
 } // namespace
@@ -63,10 +64,12 @@ QImage emblemPicture(QSize size)
 
     // the texts take the room right of the sheet, shrunk to fit it
     const QRectF textArea(sheet.right() + frame.width() * 0.05, frame.top(),
-                          frame.right() - sheet.right() - frame.width() * 0.08, frame.height() * 0.62);
+                          frame.right() - sheet.right() - frame.width() * 0.08,
+                          frame.height() * 0.62);
     const auto fitted = [&textArea](QFont font, int pixelSize, const QString &text) {
         font.setPixelSize(pixelSize);
-        while (font.pixelSize() > 6 && QFontMetricsF(font).horizontalAdvance(text) > textArea.width())
+        while (font.pixelSize() > 6
+               && QFontMetricsF(font).horizontalAdvance(text) > textArea.width())
             font.setPixelSize(font.pixelSize() - 1);
         return font;
     };
@@ -79,7 +82,8 @@ QImage emblemPicture(QSize size)
     p.drawText(textArea, Qt::AlignLeft | Qt::AlignBottom, name);
     p.setFont(fitted(QFont(QStringLiteral("Liberation Sans")), int(size.height() * 0.09), motto));
     p.setPen(QColor(0xcf, 0xdc, 0xec));
-    const QRectF lower(textArea.left(), textArea.bottom() + frame.height() * 0.04, textArea.width(), frame.height() * 0.2);
+    const QRectF lower(textArea.left(), textArea.bottom() + frame.height() * 0.04, textArea.width(),
+                       frame.height() * 0.2);
     p.drawText(lower, Qt::AlignLeft | Qt::AlignTop, motto);
     return image;
 }
@@ -96,7 +100,8 @@ QImage standardLogotype()
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(0x1f, 0x3a, 0x5f));
-    p.drawText(QRectF(125, 20, 170, 110), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Your\nlogotype"));
+    p.drawText(QRectF(125, 20, 170, 110), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("Your\nlogotype"));
     return image;
 }
 

@@ -36,15 +36,16 @@ reports::Band &CompanyFooter::addCompanyFooter(reports::Report &report,
     qrlbName = label(QStringLiteral("qrlbName"), 0, 2.2, QString());
     qrlbAddress = label(QStringLiteral("qrlbAddress"), 0, 6.4, QString());
     qrlbCity = label(QStringLiteral("qrlbCity"), 0, 10.6, QString());
-    qrlbPhone1 = label(QStringLiteral("qrlbPhone1"), places.contactLeft, 1.8, QStringLiteral("Phone"));
+    qrlbPhone1
+        = label(QStringLiteral("qrlbPhone1"), places.contactLeft, 1.8, QStringLiteral("Phone"));
     qrlbPhone2 = label(QStringLiteral("qrlbPhone2"), places.contactValueLeft, 1.8, QString());
     qrlbFax1 = label(QStringLiteral("qrlbFax1"), places.contactLeft, 6.4, QStringLiteral("Fax."));
     qrlbFax2 = label(QStringLiteral("qrlbFax2"), places.contactValueLeft, 6.4, QString());
     qrlbEmail = label(QStringLiteral("qrlbEmail"), places.contactLeft, 10.6, QString());
     qrlbBank1 = label(QStringLiteral("qrlbBank1"), places.bankLeft, 1.8, QStringLiteral("Bank"));
-    qrlbBank2 = reports::addMemo(footer, QStringLiteral("qrlbBank2"),
-                                 QRectF(places.bankValueLeft, 1.8, places.bankWidth, Height - 1.8),
-                                 font);
+    qrlbBank2
+        = reports::addMemo(footer, QStringLiteral("qrlbBank2"),
+                           QRectF(places.bankValueLeft, 1.8, places.bankWidth, Height - 1.8), font);
     return footer;
 }
 
@@ -56,7 +57,7 @@ void CompanyFooter::fillCompanyFooter(const CompanyData &company, bool alwaysWit
     qrlbPhone2->caption = company.Phone;
     qrlbFax2->caption = company.Fax;
     qrlbEmail->caption = company.Email;
-    qrlbBank2->lines = QStringList{ company.Bank };
+    qrlbBank2->lines = QStringList { company.Bank };
 }
 
 void CompanyFooter::showFilledFooterTitles()

@@ -21,14 +21,14 @@ QString companyCityLine(const CompanyData &company, bool alwaysWithState);
 // Where the footer's middle and right columns stand, in millimetres from the band's left edge.
 struct CompanyFooterPlaces
 {
-    double contactLeft;      // "Phone", "Fax." and the e-mail
+    double contactLeft; // "Phone", "Fax." and the e-mail
     double contactValueLeft; // the phone and fax numbers
-    double bankLeft;         // "Bank"
-    double bankValueLeft;    // the bank text, wrapped in bankWidth
+    double bankLeft; // "Bank"
+    double bankValueLeft; // the bank text, wrapped in bankWidth
     double bankWidth;
 };
-inline constexpr CompanyFooterPlaces FooterPlacesM{ 69.5, 78.7, 130.3, 138.5, 35.5 };
-inline constexpr CompanyFooterPlaces FooterPlacesUS{ 76.5, 85.8, 135.6, 144.2, 36.6 };
+inline constexpr CompanyFooterPlaces FooterPlacesM { 69.5, 78.7, 130.3, 138.5, 35.5 };
+inline constexpr CompanyFooterPlaces FooterPlacesUS { 76.5, 85.8, 135.6, 144.2, 36.6 };
 
 // The page footer band with the company's data, Times New Roman 8 pt under a line: name,
 // address and city line stacked at the left; phone, fax and e-mail in the middle; the bank text

@@ -69,7 +69,8 @@ void TAboutBox::FormCreate()
             copyright = value.value;
     }
     if (!version.isEmpty())
-        lbVersion->setText((product.isEmpty() ? QString() : product + QLatin1Char(' ')) + QStringLiteral("Version ") + version);
+        lbVersion->setText((product.isEmpty() ? QString() : product + QLatin1Char(' '))
+                           + QStringLiteral("Version ") + version);
     lbCopyright->setText(copyright);
 }
 

@@ -41,7 +41,7 @@ struct ProgramContext
     QString DataFolder;
     QString HelpFolder;
     QString EnvelopeSide = QStringLiteral("Right side");
-    int TopMargin = 10;    // millimetres
+    int TopMargin = 10; // millimetres
     int BottomMargin = 15; // millimetres
     CompanyData Company;
 
@@ -54,11 +54,11 @@ struct ProgramContext
     int LastCustNo = 0;
 
     // What the windows are given by the shell.
-    ui::ModalRunner *runner = nullptr;  // every modal run and message box
-    ui::HelpSystem *help = nullptr;     // help topics and contexts
+    ui::ModalRunner *runner = nullptr; // every modal run and message box
+    ui::HelpSystem *help = nullptr; // help topics and contexts
     ui::PrinterList *printers = nullptr; // the printers the user can choose
-    data::TablePasswords passwords;     // the table passwords (settings; never shown)
-    sys::DriveFolders drives;           // the drive names "A:", "C:", "D:" as folders
+    data::TablePasswords passwords; // the table passwords (settings; never shown)
+    sys::DriveFolders drives; // the drive names "A:", "C:", "D:" as folders
     // The lock on the data folder: shared from start-up on; backup, restore and repair take it
     // exclusively while they work.
     std::shared_ptr<sys::DataFolderLock> dataLock = std::make_shared<sys::DataFolderLock>();

@@ -23,7 +23,9 @@ QString systemReason(int error)
 
 bool tryLock(int fd)
 {
-    struct flock lock {};
+    struct flock lock
+    {
+    };
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
@@ -32,8 +34,12 @@ bool tryLock(int fd)
 // The open lock file is still the one at the path (not removed by the writer before us).
 bool stillInPlace(int fd, const QByteArray &path)
 {
-    struct stat opened {};
-    struct stat named {};
+    struct stat opened
+    {
+    };
+    struct stat named
+    {
+    };
     return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0
         && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
@@ -66,8 +72,9 @@ SettingsLock::SettingsLock(const QString &settingsPath, int timeoutMs)
             throw FileError(QStringLiteral("Cannot lock file \"%1\". %2")
                                 .arg(settingsPath, systemReason(error)));
         if (waited.elapsed() > timeoutMs)
-            throw FileError(QStringLiteral("Cannot write file \"%1\". Another program is writing it.")
-                                .arg(settingsPath));
+            throw FileError(
+                QStringLiteral("Cannot write file \"%1\". Another program is writing it.")
+                    .arg(settingsPath));
         QThread::msleep(5);
     }
 }

@@ -132,7 +132,8 @@ void TfmStart::setCommand(const QString &name, const std::function<void()> &comm
 {
     QAction *item = menuItem(name);
     item->setEnabled(true);
-    connect(item, &QAction::triggered, this, [this, command] { ui::runGuarded(*m_context.runner, command, this); });
+    connect(item, &QAction::triggered, this,
+            [this, command] { ui::runGuarded(*m_context.runner, command, this); });
 }
 
 void TfmStart::runWindow(const std::function<std::unique_ptr<ui::Form>()> &make)
@@ -206,7 +207,8 @@ void TfmStart::testVersions()
         try {
             dbTestVersion.setDatabaseName(m_context.DataFolder);
             dbTestVersion.setTableName(table);
-            const auto version = db::TableMaintenance::readVersion(dbsVersions, m_context.DataFolder, table);
+            const auto version
+                = db::TableMaintenance::readVersion(dbsVersions, m_context.DataFolder, table);
             if (version.major == 1) {
                 auto module = std::make_unique<data::TdmUpdateVersions>(
                     m_context.DataFolder, m_context.passwords, [this](const QString &message) {
@@ -229,7 +231,7 @@ void TfmStart::testVersions()
 bool TfmStart::holdsDataFolder() const
 {
     return m_context.dataLock && m_context.dataLock->isHeld()
-           && m_context.dataLock->folder() == QDir::cleanPath(m_context.DataFolder);
+        && m_context.dataLock->folder() == QDir::cleanPath(m_context.DataFolder);
 }
 
 void TfmStart::FormCreate(const StartupEnvironment &environment)
@@ -239,7 +241,8 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
         [&] {
             // 1. the country
             QString optionError;
-            const std::optional<int> number = sys::countryNumberOption(environment.arguments, &optionError);
+            const std::optional<int> number
+                = sys::countryNumberOption(environment.arguments, &optionError);
             if (!optionError.isEmpty())
                 ui::warning(*m_context.runner, optionError, this);
             m_context.CountryCode = sys::countryCode(number, environment.locale());
@@ -250,9 +253,11 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
             m_context.ProgramFolder = QDir::cleanPath(environment.currentDirectory);
             m_context.HelpFolder = m_context.ProgramFolder + QStringLiteral("/Help");
             m_context.DataFolder = m_context.ProgramFolder + QStringLiteral("/Databases");
-            m_context.passwords = data::TablePasswords::load(data::defaultPasswordFile(m_context.DataFolder));
+            m_context.passwords
+                = data::TablePasswords::load(data::defaultPasswordFile(m_context.DataFolder));
             m_context.drives = sys::resolveDrives(
-                sys::readDriveSettings(QDir(m_context.ProgramFolder).filePath(sys::DriveSettingsFileName)),
+                sys::readDriveSettings(
+                    QDir(m_context.ProgramFolder).filePath(sys::DriveSettingsFileName)),
                 sys::systemDriveDefaults());
             // this copy uses the data: nobody may back it up, restore or repair it meanwhile,
             // and a fresh installation is made only under the lock
@@ -265,18 +270,21 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
 
             // 3. printing settings
             {
-                const SettingsFile invoice(QDir(m_context.DataFolder).filePath(settings::InvoiceFileName));
-                m_context.EnvelopeSide = invoice.readString(settings::InvoiceSection, settings::EnvelopeKey,
-                                                            settings::EnvelopeDefault);
-                m_context.TopMargin = invoice.readInteger(settings::PrintingSection, settings::TopmarginKey,
-                                                          settings::TopmarginDefault);
-                m_context.BottomMargin = invoice.readInteger(settings::PrintingSection, settings::BottommarginKey,
-                                                             settings::BottommarginDefault);
+                const SettingsFile invoice(
+                    QDir(m_context.DataFolder).filePath(settings::InvoiceFileName));
+                m_context.EnvelopeSide = invoice.readString(
+                    settings::InvoiceSection, settings::EnvelopeKey, settings::EnvelopeDefault);
+                m_context.TopMargin = invoice.readInteger(
+                    settings::PrintingSection, settings::TopmarginKey, settings::TopmarginDefault);
+                m_context.BottomMargin
+                    = invoice.readInteger(settings::PrintingSection, settings::BottommarginKey,
+                                          settings::BottommarginDefault);
             }
 
             // 4. the own company
             {
-                const SettingsFile company(QDir(m_context.DataFolder).filePath(settings::CompanyFileName));
+                const SettingsFile company(
+                    QDir(m_context.DataFolder).filePath(settings::CompanyFileName));
                 const auto read = [&company](const QString &key) {
                     return company.readString(settings::CompanySection, key, QString());
                 };
@@ -296,7 +304,8 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
             // 5. the screen
             if (environment.screenWidth && environment.screenWidth() < 800)
                 ui::information(*m_context.runner,
-                                QStringLiteral("This program does not work well\r\rwith less screen resolution than 800 x 600"),
+                                QStringLiteral("This program does not work well\r\rwith less "
+                                               "screen resolution than 800 x 600"),
                                 this);
 
             // 6. the emblem in the middle

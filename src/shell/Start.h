@@ -26,9 +26,9 @@ namespace shell {
 // What start-up reads from the machine; the program passes the real values, tests their own.
 struct StartupEnvironment
 {
-    QStringList arguments;                  // the command line ("--country NUMBER")
-    QString currentDirectory;               // becomes the program folder
-    std::function<int()> screenWidth;       // the primary screen's width in pixels
+    QStringList arguments; // the command line ("--country NUMBER")
+    QString currentDirectory; // becomes the program folder
+    std::function<int()> screenWidth; // the primary screen's width in pixels
     std::function<QLocale()> locale = [] { return QLocale::system(); };
 };
 
@@ -67,8 +67,8 @@ public:
     void setCommand(const QString &name, const std::function<void()> &command);
 
     QLabel *Image1 = nullptr;
-    db::Session dbsVersions{QStringLiteral("dbsVersions")};
-    db::Table dbTestVersion{dbsVersions};
+    db::Session dbsVersions { QStringLiteral("dbsVersions") };
+    db::Table dbTestVersion { dbsVersions };
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -17,20 +17,20 @@ TestLayout::TestLayout(const ProgramContext &context, const TestPagePlaces &plac
     m_report.page.margins = QMarginsF(25, 10, 10, 15); // left, top, right, bottom; mm
     m_report.beforePrint = [this](reports::Report &, bool &) { qrBeforePrint(); };
     buildPage(places);
-    QList<reports::Label *> addressBlock{ qrlbCust };
+    QList<reports::Label *> addressBlock { qrlbCust };
     addressBlock += m_addressRows;
     FormCreate(context, places.customer.x(), addressBlock);
 }
 
 void TestLayout::buildPage(const TestPagePlaces &at)
 {
-    reports::Band &title
-        = m_report.addBand(reports::BandType::Title, QStringLiteral("TitleBand"), px(at.titleHeight));
+    reports::Band &title = m_report.addBand(reports::BandType::Title, QStringLiteral("TitleBand"),
+                                            px(at.titleHeight));
     Logga = title.add<reports::Picture>(QStringLiteral("Logga"),
                                         QRectF(px(6), px(5), px(228), px(114)));
     Logga->stretch = true;
-    qrlbShortName = addLabel(title, QStringLiteral("qrlbShortName"), at.shortName.x(), at.shortName.y(),
-                             QString(), arial(19, true));
+    qrlbShortName = addLabel(title, QStringLiteral("qrlbShortName"), at.shortName.x(),
+                             at.shortName.y(), QString(), arial(19, true));
     qrlbInvoice = addCentredLabel(title, QStringLiteral("qrlbInvoice"), 520, 10, 200,
                                   QStringLiteral("INVOICE"), arial(19, true));
     qrlbInvoiceNo = addCentredLabel(title, QStringLiteral("qrlbInvoiceNo"), 530, 38, 180, QString(),
@@ -38,26 +38,31 @@ void TestLayout::buildPage(const TestPagePlaces &at)
     qrlbCustNo1
         = addLabel(title, QStringLiteral("qrlbCustNo1"), 478, 65, QStringLiteral("Customer no:"));
     qrlbCustNo2 = addLabel(title, QStringLiteral("qrlbCustNo2"), 583, 65, QString());
-    qrlbCust = addLabel(title, QStringLiteral("qrlbCust"), at.customer.x(), at.customer.y(), QString(),
-                        arial(16, true));
+    qrlbCust = addLabel(title, QStringLiteral("qrlbCust"), at.customer.x(), at.customer.y(),
+                        QString(), arial(16, true));
     constexpr double AddressRowStep = 29;
     for (qsizetype i = 0; i < at.addressRows.size(); ++i)
         m_addressRows << addLabel(title, at.addressRows[i], at.customer.x(),
-                                  at.customer.y() + AddressRowStep * double(i + 1), QString(), arial(16));
+                                  at.customer.y() + AddressRowStep * double(i + 1), QString(),
+                                  arial(16));
     qrlbAddressRow1 = m_addressRows.value(0);
-    qrlbDate1 = addLabel(title, QStringLiteral("qrlbDate1"), at.date1.x(), at.date1.y(), QStringLiteral("Date:"));
+    qrlbDate1 = addLabel(title, QStringLiteral("qrlbDate1"), at.date1.x(), at.date1.y(),
+                         QStringLiteral("Date:"));
     qrlbDate2 = addLabel(title, QStringLiteral("qrlbDate2"), at.date2.x(), at.date2.y(), QString());
     qrlbDueDate1 = addLabel(title, QStringLiteral("qrlbDueDate1"), at.dueDate1.x(), at.dueDate1.y(),
                             QStringLiteral("Due date:"));
-    qrlbDueDate2 = addLabel(title, QStringLiteral("qrlbDueDate2"), at.dueDate2.x(), at.dueDate2.y(), QString());
-    qrlbYourReference1 = addLabel(title, QStringLiteral("qrlbYourReference1"), 0, at.yourReferenceTop,
-                                  QStringLiteral("Your reference:"));
-    qrlbYourReference2
-        = addLabel(title, QStringLiteral("qrlbYourReference2"), 120, at.yourReferenceTop, QString());
+    qrlbDueDate2 = addLabel(title, QStringLiteral("qrlbDueDate2"), at.dueDate2.x(), at.dueDate2.y(),
+                            QString());
+    qrlbYourReference1 = addLabel(title, QStringLiteral("qrlbYourReference1"), 0,
+                                  at.yourReferenceTop, QStringLiteral("Your reference:"));
+    qrlbYourReference2 = addLabel(title, QStringLiteral("qrlbYourReference2"), 120,
+                                  at.yourReferenceTop, QString());
     qrlbOurReference1 = addLabel(title, QStringLiteral("qrlbOurReference1"), 0, at.ourReferenceTop,
                                  QStringLiteral("Our reference:"));
-    qrlbOurReference2 = addLabel(title, QStringLiteral("qrlbOurReference2"), 120, at.ourReferenceTop, QString());
-    qrlbFold = addRightEdgeLabel(title, QStringLiteral("qrlbFold"), at.width, at.foldTop, QStringLiteral("<"));
+    qrlbOurReference2
+        = addLabel(title, QStringLiteral("qrlbOurReference2"), 120, at.ourReferenceTop, QString());
+    qrlbFold = addRightEdgeLabel(title, QStringLiteral("qrlbFold"), at.width, at.foldTop,
+                                 QStringLiteral("<"));
     addColumnTitles(title, at.columnTitlesTop, at.width);
 
     reports::Band &summary
@@ -67,11 +72,12 @@ void TestLayout::buildPage(const TestPagePlaces &at)
     qrlbTerms1 = addLabel(summary, QStringLiteral("qrlbTerms1"), 5, 8, QStringLiteral("Terms:"));
     qrlbTerms2 = addLabel(summary, QStringLiteral("qrlbTerms2"), 59, 8, QString());
     qrlbTerms3 = addLabel(summary, QStringLiteral("qrlbTerms3"), 94, 8, at.termsDays);
-    qrlbTotal1 = addLabel(summary, QStringLiteral("qrlbTotal1"), at.total1Left, 9, QStringLiteral("Total:"),
-                          arial(16));
+    qrlbTotal1 = addLabel(summary, QStringLiteral("qrlbTotal1"), at.total1Left, 9,
+                          QStringLiteral("Total:"), arial(16));
     reports::FontSpec totalFont = arial(16, true);
     totalFont.underline = true;
-    qrlbTotal2 = addLabel(summary, QStringLiteral("qrlbTotal2"), at.total2Left, 9, QString(), totalFont);
+    qrlbTotal2
+        = addLabel(summary, QStringLiteral("qrlbTotal2"), at.total2Left, 9, QString(), totalFont);
     QRMemo1 = summary.add<reports::Memo>(QStringLiteral("QRMemo1"),
                                          QRectF(px(10), px(at.memoTop), px(at.width - 20), px(50)));
     QRMemo1->font = reportFont();

@@ -5,8 +5,8 @@
 
 #include <QList>
 #include <QPointF>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 namespace shell {
 
@@ -18,7 +18,7 @@ struct TestPagePlaces
 {
     QString reportName;
     QPageSize::PageSizeId paper;
-    double width;       // of the bands
+    double width; // of the bands
     double titleHeight; // of the title band
     QPointF shortName;
     QPointF customer;

@@ -4,7 +4,7 @@ namespace shell {
 
 namespace {
 
-const TestPagePlaces PlacesM{
+const TestPagePlaces PlacesM {
     .reportName = QStringLiteral("qrtestM"),
     .paper = QPageSize::A4,
     .width = 793,
@@ -35,6 +35,7 @@ TfmqrTestM::TfmqrTestM(const ProgramContext &context)
     , qrtestM(m_report)
     , qrlbAddressRow2(m_addressRows.value(1))
     , qrlbAddressRow3(m_addressRows.value(2))
-{}
+{
+}
 
 } // namespace shell

@@ -4,7 +4,7 @@ namespace shell {
 
 namespace {
 
-const TestPagePlaces PlacesUS{
+const TestPagePlaces PlacesUS {
     .reportName = QStringLiteral("qrTestUS"),
     .paper = QPageSize::Letter,
     .width = 820,
@@ -33,6 +33,7 @@ TfmqrTestUS::TfmqrTestUS(const ProgramContext &context)
     : TestLayout(context, PlacesUS)
     , qrTestUS(m_report)
     , qrlbAddressrow2(m_addressRows.value(1))
-{}
+{
+}
 
 } // namespace shell

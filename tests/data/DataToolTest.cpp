@@ -142,7 +142,8 @@ TEST(DataToolTest, VerifyReportsEveryTableAndRepairsADamagedOne)
         run = runTool({ str("verify"), folder.path() });
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
-        EXPECT_TRUE(run.err.contains(str("in use by another copy of the program"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(str("in use by another copy of the program")))
+            << run.err.toStdString();
     }
     run = runTool({ str("verify"), folder.path() });
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();

@@ -521,13 +521,15 @@ TEST_F(ProgramQueriesTest, ReceivablesQueriesReadThroughTheirIndexes)
 {
     const auto session = iHeadSession("sPlans");
     const auto planOf = [&](const QStringList &lines) {
-        const db::sql::Statement statement = db::sql::rewriteStatement(lines.join(QLatin1Char('\n')));
+        const db::sql::Statement statement
+            = db::sql::rewriteStatement(lines.join(QLatin1Char('\n')));
         QList<db::TableRef> tables;
         for (const QString &table : statement.tables)
             tables << session->acquireTable(folder.path(), table);
         QString plan;
         {
-            db::Statement explain(session->connection(), QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql);
+            db::Statement explain(session->connection(),
+                                  QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql);
             while (explain.step())
                 plan += explain.text(3) + QLatin1Char('\n');
         }
@@ -549,16 +551,22 @@ TEST_F(ProgramQueriesTest, ReceivablesQueriesReadThroughTheirIndexes)
                   " AND (Document = \"Invoice\")" }),
           "COVERING INDEX Quick sum (Archived=? AND Printed=? AND Document=?)" },
         // as the reminders window runs it: with the head's ID, and heads without a customer name
-        { lines({ "SELECT i.\"Invoice no\", i.\"Invoice date\", i.Customer, i.Total, i.Rest, i.Due, r.\"Date 1\", "
+        { lines({ "SELECT i.\"Invoice no\", i.\"Invoice date\", i.Customer, i.Total, i.Rest, "
+                  "i.Due, r.\"Date 1\", "
                   "r.\"Date 2\", r.\"Date 3\", i.ID",
                   "FROM IHEAD i LEFT OUTER JOIN REMINDERS r ON (i.\"Invoice no\" = r.Source)",
-                  "WHERE i.Document = \"Invoice\" AND ((i.Paid = NULL) OR (i.Rest > 0)) AND (i.\"Invoice no\" <> "
-                  "NULL) AND (i.Archived = NULL) AND (i.Due < :LIMIT) AND ((i.Reminder < 4) OR (i.Reminder = "
-                  "NULL)) AND ((i.Customer = NULL) OR (UPPER(i.Customer) NOT LIKE \"STANDARD%\")) ORDER BY i.Due" }),
+                  "WHERE i.Document = \"Invoice\" AND ((i.Paid = NULL) OR (i.Rest > 0)) AND "
+                  "(i.\"Invoice no\" <> "
+                  "NULL) AND (i.Archived = NULL) AND (i.Due < :LIMIT) AND ((i.Reminder < 4) OR "
+                  "(i.Reminder = "
+                  "NULL)) AND ((i.Customer = NULL) OR (UPPER(i.Customer) NOT LIKE \"STANDARD%\")) "
+                  "ORDER BY i.Due" }),
           "COVERING INDEX Reminder list (Archived=? AND Document=? AND Due<?)" },
         { lines({ "SELECT * ", "FROM IHEAD ",
-                  "WHERE ((Paid <> NULL) AND ((Rest = 0) OR (Rest = NULL)) AND ((Total * :Rta * Delay) > :Trosk) "
-                  "AND (\"Interest charged\" = NULL) AND (Document = \"Invoice\") AND (Delay > 0))" }),
+                  "WHERE ((Paid <> NULL) AND ((Rest = 0) OR (Rest = NULL)) AND ((Total * :Rta * "
+                  "Delay) > :Trosk) "
+                  "AND (\"Interest charged\" = NULL) AND (Document = \"Invoice\") AND (Delay > "
+                  "0))" }),
           "INDEX Finance candidates (Interest charged=?)" },
         { lines({ "SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay", "FROM IHEAD ",
                   "WHERE \"Customer no\" = :CustNo ORDER BY Due" }),

@@ -1,6 +1,6 @@
+#include "UpdateModule.h"
 #include "Table.h"
 #include "TempFolder.h"
-#include "UpdateModule.h"
 #include "Version1Tables.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +15,14 @@ protected:
     TempFolder folder;
     db::Session session;
     QStringList announced;
-    TdmUpdateVersions module{folder.path(), TablePasswords(), [this](const QString &m) { announced << m; }};
+    TdmUpdateVersions module { folder.path(), TablePasswords(),
+                               [this](const QString &m) { announced << m; } };
 };
 
 QList<db::IndexDef> sortedByName(QList<db::IndexDef> indexes)
 {
-    std::sort(indexes.begin(), indexes.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    std::sort(indexes.begin(), indexes.end(),
+              [](const auto &a, const auto &b) { return a.name < b.name; });
     return indexes;
 }
 
@@ -44,14 +46,17 @@ TEST_F(UpdateModuleTest, CustomersKeepTheirValuesAndGetAnEmptyNote)
             t.append();
             t.fieldByName(QStringLiteral("Cust. no")).setAsString(QString::number(i));
             t.fieldByName(QStringLiteral("Zip")).setAsString(QStringLiteral("Z-%1").arg(i));
-            t.fieldByName(QStringLiteral("Company")).setAsString(QStringLiteral("Company %1").arg(i));
+            t.fieldByName(QStringLiteral("Company"))
+                .setAsString(QStringLiteral("Company %1").arg(i));
             t.post();
         }
     }
     EXPECT_TRUE(module.upgradeCustomers());
-    EXPECT_EQ(announced, QStringList{QStringLiteral("Customers database is upgraded from version 1 to 2")});
+    EXPECT_EQ(announced,
+              QStringList { QStringLiteral("Customers database is upgraded from version 1 to 2") });
 
-    EXPECT_EQ(db::TableMaintenance::readVersion(session, folder.path(), Tables::Customers).major, 2);
+    EXPECT_EQ(db::TableMaintenance::readVersion(session, folder.path(), Tables::Customers).major,
+              2);
     db::Table t(session);
     openTable(t, session, folder.path(), Tables::Customers);
     EXPECT_EQ(t.structure().fields, findTable(Tables::Customers)->structure.fields);
@@ -59,7 +64,8 @@ TEST_F(UpdateModuleTest, CustomersKeepTheirValuesAndGetAnEmptyNote)
     for (t.first(); !t.eof(); t.next()) {
         const QString no = t.fieldByName(QStringLiteral("Cust. no")).asString();
         EXPECT_EQ(t.fieldByName(QStringLiteral("Zip")).asString(), QStringLiteral("Z-") + no);
-        EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Company ") + no);
+        EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(),
+                  QStringLiteral("Company ") + no);
         EXPECT_TRUE(t.fieldByName(QStringLiteral("Note")).isNull());
     }
 }
@@ -71,7 +77,8 @@ TEST_F(UpdateModuleTest, RowCodesGrowFromTenToTwentyCharacters)
         db::Table t(session);
         openTable(t, session, folder.path(), Tables::TRow);
         t.append();
-        t.fieldByName(QStringLiteral("Code")).setAsString(QStringLiteral("ABCDEFGHIJKLMNOP")); // cut to 10
+        t.fieldByName(QStringLiteral("Code"))
+            .setAsString(QStringLiteral("ABCDEFGHIJKLMNOP")); // cut to 10
         t.fieldByName(QStringLiteral("Qty")).setAsFloat(2);
         t.post();
     }
@@ -83,7 +90,8 @@ TEST_F(UpdateModuleTest, RowCodesGrowFromTenToTwentyCharacters)
     t.edit();
     t.fieldByName(QStringLiteral("Code")).setAsString(QStringLiteral("12345678901234567890"));
     t.post();
-    EXPECT_EQ(t.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Code")).asString(),
+              QStringLiteral("12345678901234567890"));
     EXPECT_EQ(t.structure().fields, findTable(Tables::TRow)->structure.fields);
 }
 
@@ -98,24 +106,30 @@ TEST_F(UpdateModuleTest, EveryTableReachesTheCurrentStructure)
         openTable(t, session, folder.path(), table);
         EXPECT_EQ(t.structure().fields, findTable(table)->structure.fields) << table.toStdString();
         // the indexes of the current definition, those on the appended fields too ("Quick sum")
-        EXPECT_EQ(sortedByName(t.structure().indexes), sortedByName(findTable(table)->structure.indexes))
+        EXPECT_EQ(sortedByName(t.structure().indexes),
+                  sortedByName(findTable(table)->structure.indexes))
             << table.toStdString();
         const auto version = db::TableMaintenance::readVersion(session, folder.path(), table);
         EXPECT_EQ(version.major, 2);
         EXPECT_EQ(version.minor, 0);
     }
     EXPECT_EQ(announced.size(), 6);
-    EXPECT_EQ(announced.last(), QStringLiteral("Database for printig invoice rows is upgraded from version 1 to version 2"));
+    EXPECT_EQ(announced.last(),
+              QStringLiteral(
+                  "Database for printig invoice rows is upgraded from version 1 to version 2"));
 }
 
 TEST_F(UpdateModuleTest, AnIndexTheDefinitionDoesNotNameOutlivesTheUpgrade)
 {
     db::TableStructure heads = version1Structure(Tables::IHead);
-    const db::IndexDef own{QStringLiteral("By reference"), {QStringLiteral("Our reference"), QStringLiteral("Due")},
-                           false, true, QStringLiteral("\"Our reference\" IS NOT NULL")};
+    const db::IndexDef own { QStringLiteral("By reference"),
+                             { QStringLiteral("Our reference"), QStringLiteral("Due") },
+                             false,
+                             true,
+                             QStringLiteral("\"Our reference\" IS NOT NULL") };
     heads.indexes.append(own);
     db::TableMaintenance::createTable(session, folder.path(), Tables::IHead, heads,
-                                      TablePasswords().forTable(Tables::IHead), {1, 0});
+                                      TablePasswords().forTable(Tables::IHead), { 1, 0 });
     EXPECT_TRUE(runUpgrade(module, Tables::IHead));
     db::Table t(session);
     openTable(t, session, folder.path(), Tables::IHead);
@@ -146,19 +160,21 @@ TEST_F(UpdateModuleTest, AFolderOfAnEarlierReleaseGetsTheNewIndexesAndKeepsItsRe
     db::TableStructure earlier = current.structure;
     earlier.indexes.clear();
     for (db::IndexDef index : current.structure.indexes) {
-        if (index.name.startsWith(QLatin1String("Open by")) && index.name != QLatin1String("Open by date"))
+        if (index.name.startsWith(QLatin1String("Open by"))
+            && index.name != QLatin1String("Open by date"))
             continue;
         index.included.clear();
         earlier.indexes.append(index);
     }
-    const db::IndexDef own{QStringLiteral("By reference"), {QStringLiteral("Our reference")}};
+    const db::IndexDef own { QStringLiteral("By reference"), { QStringLiteral("Our reference") } };
     earlier.indexes.append(own);
     const QString password = TablePasswords().forTable(Tables::IHead);
-    db::TableMaintenance::createTable(session, folder.path(), Tables::IHead, earlier, password, CurrentVersion);
+    db::TableMaintenance::createTable(session, folder.path(), Tables::IHead, earlier, password,
+                                      CurrentVersion);
     db::Session other;
     db::Table holder(other); // another window keeps the table open meanwhile
     openTable(holder, other, folder.path(), Tables::IHead);
-    for (const char *customer : {"Beta", "alpha"}) {
+    for (const char *customer : { "Beta", "alpha" }) {
         holder.append();
         holder.fieldByName(QStringLiteral("Customer")).setAsString(QString::fromLatin1(customer));
         holder.post();
@@ -178,5 +194,7 @@ TEST_F(UpdateModuleTest, AFolderOfAnEarlierReleaseGetsTheNewIndexesAndKeepsItsRe
     t.close();
     // once up to date, nothing is made again
     session.addPassword(password);
-    EXPECT_EQ(db::TableMaintenance::updateIndexes(session, folder.path(), Tables::IHead, current.structure), 0);
+    EXPECT_EQ(db::TableMaintenance::updateIndexes(session, folder.path(), Tables::IHead,
+                                                  current.structure),
+              0);
 }

@@ -36,7 +36,10 @@ public:
                 onPrinted();
         };
     }
-    void setValues(const invoicing::InvoicePrintValues &values) override { m_filled.append(values); }
+    void setValues(const invoicing::InvoicePrintValues &values) override
+    {
+        m_filled.append(values);
+    }
 
 private:
     QList<invoicing::InvoicePrintValues> &m_filled;
@@ -88,7 +91,10 @@ protected:
         reports::registerPreviewInterface(nullptr);
     }
 
-    QString iniPath() const { return QDir(context.DataFolder).filePath(shell::settings::InvoiceFileName); }
+    QString iniPath() const
+    {
+        return QDir(context.DataFolder).filePath(shell::settings::InvoiceFileName);
+    }
 
     void writeSetting(const QString &key, const QString &value)
     {
@@ -147,7 +153,8 @@ protected:
         return v.toString();
     }
 
-    void addCustomer(const QStringList &values) // number, company, reference, line 1, line 2, city, state, zip
+    void addCustomer(
+        const QStringList &values) // number, company, reference, line 1, line 2, city, state, zip
     {
         db::Session session(QStringLiteral("sTestCustomers"));
         session.addPassword(context.passwords.customers);
@@ -156,8 +163,8 @@ protected:
         t.setTableName(QStringLiteral("Customers"));
         t.open();
         t.append();
-        const char *fields[] = {"Cust. no", "Company", "Reference", "Address line 1",
-                                "Address line 2", "City", "State", "Zip"};
+        const char *fields[] = { "Cust. no",       "Company", "Reference", "Address line 1",
+                                 "Address line 2", "City",    "State",     "Zip" };
         for (int i = 0; i < values.size(); ++i)
             t.fieldByName(QString::fromLatin1(fields[i])).setAsString(values[i]);
         t.post();
@@ -214,10 +221,7 @@ protected:
         window->btnOpenClick();
     }
 
-    void close()
-    {
-        window->mnBack->trigger();
-    }
+    void close() { window->mnBack->trigger(); }
 
     TempFolder program;
     ScriptedRunner runner;

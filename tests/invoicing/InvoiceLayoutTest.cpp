@@ -626,29 +626,32 @@ TEST_F(InvoiceLayoutTest, OnlyARealPrintTellsTheEditor)
 // credit invoice and a receipt on Letter with the address on the left.
 TEST_F(InvoiceLayoutTest, PrintoutsMatchTheirGoldenFiles)
 {
-    reports::setDisplayFormats(sys::userDisplayFormats(QLocale(QLocale::English, QLocale::UnitedKingdom)));
+    reports::setDisplayFormats(
+        sys::userDisplayFormats(QLocale(QLocale::English, QLocale::UnitedKingdom)));
 
     addRow({ QStringLiteral("1"), QStringLiteral("WIDGET-LONGCODE-7"),
-             QStringLiteral("A widget with a description long enough to wrap onto a second line"), 2.5,
-             QStringLiteral("pcs"), 1234.5, 3086.25 });
-    addRow({ QString(), QStringLiteral("Tax"), QStringLiteral("VAT"), 20, QStringLiteral("%"), 3086.25,
-             617.25 });
+             QStringLiteral("A widget with a description long enough to wrap onto a second line"),
+             2.5, QStringLiteral("pcs"), 1234.5, 3086.25 });
+    addRow({ QString(), QStringLiteral("Tax"), QStringLiteral("VAT"), 20, QStringLiteral("%"),
+             3086.25, 617.25 });
     values.totalText = QStringLiteral("3,703.50");
     golden::expectMatchesGolden(layout()->report().produce(), QStringLiteral("invoice-m-one-page"));
 
     addRows(21); // 23 rows: page 2 begins with its page header
-    golden::expectMatchesGolden(layout()->report().produce(), QStringLiteral("invoice-m-two-pages"));
+    golden::expectMatchesGolden(layout()->report().produce(),
+                                QStringLiteral("invoice-m-two-pages"));
 
     trow.first();
     while (!trow.isEmpty())
         trow.deleteRecord();
-    addRow({ QStringLiteral("1"), QStringLiteral("W1"), QStringLiteral("Widget"), 1, QStringLiteral("pcs"),
-             -40, -40 });
+    addRow({ QStringLiteral("1"), QStringLiteral("W1"), QStringLiteral("Widget"), 1,
+             QStringLiteral("pcs"), -40, -40 });
     context.CountryCode = QStringLiteral("US");
     context.EnvelopeSide = QStringLiteral("Left side");
     values.documentKind = QStringLiteral("Credit invoice");
     values.totalText = QStringLiteral("-40.00");
-    golden::expectMatchesGolden(layout()->report().produce(), QStringLiteral("credit-invoice-us-left"));
+    golden::expectMatchesGolden(layout()->report().produce(),
+                                QStringLiteral("credit-invoice-us-left"));
 
     values.documentKind = QStringLiteral("Receipt");
     values.totalText = QStringLiteral("40.00");

@@ -48,45 +48,105 @@ TEST_F(InvoiceRowsTest, RowSumsTaxRowsAndTheTotal)
         const char *name;
         QList<RowValues> rows;
         QStringList prices; // after the recomputation, four decimals
-        QStringList sums;   // "" for an empty sum
+        QStringList sums; // "" for an empty sum
         QString kind = QStringLiteral("Invoice");
         bool rounding = false;
         std::int64_t total = 0; // InvoiceTotal in ten-thousandths
         std::int64_t shown = 0; // the total field's amount
     };
-    const RowValues tax25{QStringLiteral("VAT"), 25, {}, QStringLiteral("Tax"), QStringLiteral("%")};
+    const RowValues tax25 {
+        QStringLiteral("VAT"), 25, {}, QStringLiteral("Tax"), QStringLiteral("%")
+    };
     const Case cases[] = {
-        {"tax rows tax the rows since the previous one",
-         {{QStringLiteral("A"), 1, QStringLiteral("100")}, {QStringLiteral("B"), 1, QStringLiteral("50")}, tax25,
-          {QStringLiteral("C"), 1, QStringLiteral("10")},
-          {QStringLiteral("VAT"), 12, {}, QStringLiteral("Tax"), QStringLiteral("%")}},
-         {QStringLiteral("100.0000"), QStringLiteral("50.0000"), QStringLiteral("150.0000"), QStringLiteral("10.0000"), QStringLiteral("10.0000")},
-         {QStringLiteral("100.0000"), QStringLiteral("50.0000"), QStringLiteral("37.5000"), QStringLiteral("10.0000"), QStringLiteral("1.2000")},
-         QStringLiteral("Invoice"), false, 1987000, 1987000},
-        {"half a cent goes to the even cent (down)", {{QStringLiteral("A"), 1, QStringLiteral("0.125")}},
-         {QStringLiteral("0.1250")}, {QStringLiteral("0.1200")}, QStringLiteral("Invoice"), false, 1200, 1200},
-        {"half a cent goes to the even cent (up)", {{QStringLiteral("A"), 1, QStringLiteral("0.135")}},
-         {QStringLiteral("0.1350")}, {QStringLiteral("0.1400")}, QStringLiteral("Invoice"), false, 1400, 1400},
-        {"the product is rounded, not the price", {{QStringLiteral("A"), 3, QStringLiteral("0.335")}},
-         {QStringLiteral("0.3350")}, {QStringLiteral("1.0000")}, QStringLiteral("Invoice"), false, 10000, 10000},
-        {"a tax amount keeps four decimals", {{QStringLiteral("A"), 1, QStringLiteral("0.05")}, tax25},
-         {QStringLiteral("0.0500"), QStringLiteral("0.0500")}, {QStringLiteral("0.0500"), QStringLiteral("0.0125")},
-         QStringLiteral("Invoice"), false, 625, 600},
-        {"a tax row above every row taxes nothing", {tax25, {QStringLiteral("A"), 1, QStringLiteral("10")}},
-         {QStringLiteral("0.0000"), QStringLiteral("10.0000")}, {QString(), QStringLiteral("10.0000")},
-         QStringLiteral("Invoice"), false, 100000, 100000},
-        {"a text row has no sum; Tax with another unit is an ordinary row",
-         {{QStringLiteral("Note")}, {QStringLiteral("A"), 2, QStringLiteral("5"), QStringLiteral("Tax"), QStringLiteral("pcs")}},
-         {QString(), QStringLiteral("5.0000")}, {QString(), QStringLiteral("10.0000")},
-         QStringLiteral("Invoice"), false, 100000, 100000},
-        {"a credit invoice has a negative total and positive rows",
-         {{QStringLiteral("A"), 1, QStringLiteral("50")}, {QStringLiteral("B"), 1, QStringLiteral("30")}},
-         {QStringLiteral("50.0000"), QStringLiteral("30.0000")}, {QStringLiteral("50.0000"), QStringLiteral("30.0000")},
-         QStringLiteral("Credit invoice"), false, -800000, -800000},
-        {"rounding shows 10.50 as 10.00", {{QStringLiteral("A"), 1, QStringLiteral("10.50")}},
-         {QStringLiteral("10.5000")}, {QStringLiteral("10.5000")}, QStringLiteral("Invoice"), true, 105000, 100000},
-        {"rounding shows 11.50 as 12.00", {{QStringLiteral("A"), 1, QStringLiteral("11.50")}},
-         {QStringLiteral("11.5000")}, {QStringLiteral("11.5000")}, QStringLiteral("Invoice"), true, 115000, 120000},
+        { "tax rows tax the rows since the previous one",
+          { { QStringLiteral("A"), 1, QStringLiteral("100") },
+            { QStringLiteral("B"), 1, QStringLiteral("50") },
+            tax25,
+            { QStringLiteral("C"), 1, QStringLiteral("10") },
+            { QStringLiteral("VAT"), 12, {}, QStringLiteral("Tax"), QStringLiteral("%") } },
+          { QStringLiteral("100.0000"), QStringLiteral("50.0000"), QStringLiteral("150.0000"),
+            QStringLiteral("10.0000"), QStringLiteral("10.0000") },
+          { QStringLiteral("100.0000"), QStringLiteral("50.0000"), QStringLiteral("37.5000"),
+            QStringLiteral("10.0000"), QStringLiteral("1.2000") },
+          QStringLiteral("Invoice"),
+          false,
+          1987000,
+          1987000 },
+        { "half a cent goes to the even cent (down)",
+          { { QStringLiteral("A"), 1, QStringLiteral("0.125") } },
+          { QStringLiteral("0.1250") },
+          { QStringLiteral("0.1200") },
+          QStringLiteral("Invoice"),
+          false,
+          1200,
+          1200 },
+        { "half a cent goes to the even cent (up)",
+          { { QStringLiteral("A"), 1, QStringLiteral("0.135") } },
+          { QStringLiteral("0.1350") },
+          { QStringLiteral("0.1400") },
+          QStringLiteral("Invoice"),
+          false,
+          1400,
+          1400 },
+        { "the product is rounded, not the price",
+          { { QStringLiteral("A"), 3, QStringLiteral("0.335") } },
+          { QStringLiteral("0.3350") },
+          { QStringLiteral("1.0000") },
+          QStringLiteral("Invoice"),
+          false,
+          10000,
+          10000 },
+        { "a tax amount keeps four decimals",
+          { { QStringLiteral("A"), 1, QStringLiteral("0.05") }, tax25 },
+          { QStringLiteral("0.0500"), QStringLiteral("0.0500") },
+          { QStringLiteral("0.0500"), QStringLiteral("0.0125") },
+          QStringLiteral("Invoice"),
+          false,
+          625,
+          600 },
+        { "a tax row above every row taxes nothing",
+          { tax25, { QStringLiteral("A"), 1, QStringLiteral("10") } },
+          { QStringLiteral("0.0000"), QStringLiteral("10.0000") },
+          { QString(), QStringLiteral("10.0000") },
+          QStringLiteral("Invoice"),
+          false,
+          100000,
+          100000 },
+        { "a text row has no sum; Tax with another unit is an ordinary row",
+          { { QStringLiteral("Note") },
+            { QStringLiteral("A"), 2, QStringLiteral("5"), QStringLiteral("Tax"),
+              QStringLiteral("pcs") } },
+          { QString(), QStringLiteral("5.0000") },
+          { QString(), QStringLiteral("10.0000") },
+          QStringLiteral("Invoice"),
+          false,
+          100000,
+          100000 },
+        { "a credit invoice has a negative total and positive rows",
+          { { QStringLiteral("A"), 1, QStringLiteral("50") },
+            { QStringLiteral("B"), 1, QStringLiteral("30") } },
+          { QStringLiteral("50.0000"), QStringLiteral("30.0000") },
+          { QStringLiteral("50.0000"), QStringLiteral("30.0000") },
+          QStringLiteral("Credit invoice"),
+          false,
+          -800000,
+          -800000 },
+        { "rounding shows 10.50 as 10.00",
+          { { QStringLiteral("A"), 1, QStringLiteral("10.50") } },
+          { QStringLiteral("10.5000") },
+          { QStringLiteral("10.5000") },
+          QStringLiteral("Invoice"),
+          true,
+          105000,
+          100000 },
+        { "rounding shows 11.50 as 12.00",
+          { { QStringLiteral("A"), 1, QStringLiteral("11.50") } },
+          { QStringLiteral("11.5000") },
+          { QStringLiteral("11.5000") },
+          QStringLiteral("Invoice"),
+          true,
+          115000,
+          120000 },
     };
     invoicing::TfmInvoice &w = open();
     for (const Case &c : cases) {
@@ -111,19 +171,27 @@ TEST_F(InvoiceRowsTest, LimitsOnQuantityAndPrice)
     struct Case
     {
         const char *name;
-        int column;      // typed into
+        int column; // typed into
         QString typed;
-        double qty;      // of the row beforehand
+        double qty; // of the row beforehand
         QString message; // "" when accepted
-        int selected;    // the column selected afterwards
+        int selected; // the column selected afterwards
     };
     const Case cases[] = {
-        {"quantity 999 999 passes", Qty, QStringLiteral("999999"), 0, {}, Price},
-        {"quantity above 999 999", Qty, QStringLiteral("1000000"), 0, QStringLiteral("Please, not more than 999 999"), Description},
-        {"price and quantity above 99 999", Price, QStringLiteral("100000"), 100000, QStringLiteral("Please, not more than 99 999:-"), Qty},
-        {"price 99 999 with a large quantity passes", Price, QStringLiteral("99999"), 100000, {}, Unit},
-        {"price above 999 999", Price, QStringLiteral("1000000"), 1, QStringLiteral("Please, not more than 999 999:-"), Qty},
-        {"price 500 000 for two passes", Price, QStringLiteral("500000"), 2, {}, Unit},
+        { "quantity 999 999 passes", Qty, QStringLiteral("999999"), 0, {}, Price },
+        { "quantity above 999 999", Qty, QStringLiteral("1000000"), 0,
+          QStringLiteral("Please, not more than 999 999"), Description },
+        { "price and quantity above 99 999", Price, QStringLiteral("100000"), 100000,
+          QStringLiteral("Please, not more than 99 999:-"), Qty },
+        { "price 99 999 with a large quantity passes",
+          Price,
+          QStringLiteral("99999"),
+          100000,
+          {},
+          Unit },
+        { "price above 999 999", Price, QStringLiteral("1000000"), 1,
+          QStringLiteral("Please, not more than 999 999:-"), Qty },
+        { "price 500 000 for two passes", Price, QStringLiteral("500000"), 2, {}, Unit },
     };
     invoicing::TfmInvoice &w = open();
     activate();
@@ -133,7 +201,7 @@ TEST_F(InvoiceRowsTest, LimitsOnQuantityAndPrice)
         runner.beeps = 0;
         w.btnAbortClick();
         w.btnNewInvoiceClick();
-        addRows({{QStringLiteral("Row"), c.qty, QStringLiteral("1")}});
+        addRows({ { QStringLiteral("Row"), c.qty, QStringLiteral("1") } });
         click(*w.gdInvoiceRows, 0, c.column);
         type(c.typed);
         key(Qt::Key_Tab);
@@ -148,7 +216,7 @@ TEST_F(InvoiceRowsTest, LimitsOnQuantityAndPrice)
             EXPECT_EQ(runner.messages[0].text, c.message);
             EXPECT_EQ(runner.beeps, 1);
             EXPECT_EQ(rowField(0, field), QString()); // emptied
-            EXPECT_EQ(rowField(0, "Sum"), QString());  // and the sum with it
+            EXPECT_EQ(rowField(0, "Sum"), QString()); // and the sum with it
             EXPECT_EQ(w.edTotal->text(), money(0));
         }
         EXPECT_EQ(w.gdInvoiceRows->selectedColumn(), c.selected);
@@ -164,14 +232,19 @@ TEST_F(InvoiceRowsTest, EnterWalksThroughANewRowAndOpensTheNext)
     click(grid, 0, Item);
 
     QList<int> visited;
-    const QStringList typed = {QStringLiteral("1"), QStringLiteral("B-7"), QStringLiteral("Bolts"),
-                               QStringLiteral("3"), QStringLiteral("2.5"), QStringLiteral("pcs"), QString()};
+    const QStringList typed = { QStringLiteral("1"),
+                                QStringLiteral("B-7"),
+                                QStringLiteral("Bolts"),
+                                QStringLiteral("3"),
+                                QStringLiteral("2.5"),
+                                QStringLiteral("pcs"),
+                                QString() };
     for (const QString &text : typed) {
         type(text);
         key(Qt::Key_Return);
         visited << grid.selectedColumn();
     }
-    EXPECT_EQ(visited, (QList<int>{Code, Description, Qty, Price, Unit, Sum, Item}));
+    EXPECT_EQ(visited, (QList<int> { Code, Description, Qty, Price, Unit, Sum, Item }));
     EXPECT_EQ(w.dbTRow.recordCount(), 1);
     EXPECT_EQ(w.dbTRow.state(), db::DatasetState::Insert); // the next row, open at Item
     EXPECT_EQ(rowField(0, "Description"), QStringLiteral("Bolts"));
@@ -201,8 +274,9 @@ TEST_F(InvoiceRowsTest, AppendEscAndCtrlDeleteKeepTheTotalRight)
     invoicing::TfmInvoice &w = open();
     activate();
     w.btnNewInvoiceClick();
-    addRows({{QStringLiteral("A"), 1, QStringLiteral("100")}, {QStringLiteral("B"), 1, QStringLiteral("50")},
-             {QStringLiteral("VAT"), 25, {}, QStringLiteral("Tax"), QStringLiteral("%")}});
+    addRows({ { QStringLiteral("A"), 1, QStringLiteral("100") },
+              { QStringLiteral("B"), 1, QStringLiteral("50") },
+              { QStringLiteral("VAT"), 25, {}, QStringLiteral("Tax"), QStringLiteral("%") } });
     w.gdInvoiceRowsColExit(Item);
     ui::DbGrid &grid = *w.gdInvoiceRows;
 
@@ -233,7 +307,7 @@ TEST_F(InvoiceRowsTest, GridKeysOpenThePickersAndTheHint)
     QStringList opened;
     w.showProductPicker = [&] { opened << QStringLiteral("product"); };
     w.showTaxPicker = [&] { opened << QStringLiteral("tax"); };
-    addRows({{QStringLiteral("A"), 1, QStringLiteral("1")}});
+    addRows({ { QStringLiteral("A"), 1, QStringLiteral("1") } });
     ui::DbGrid &grid = *w.gdInvoiceRows;
 
     click(grid, 0, Description);
@@ -246,8 +320,9 @@ TEST_F(InvoiceRowsTest, GridKeysOpenThePickersAndTheHint)
     QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt);
     QTest::mouseClick(grid.viewport(), Qt::RightButton, Qt::NoModifier,
                       grid.visualRect(grid.model()->index(0, Unit)).center());
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("product"), QStringLiteral("product"),
-                                   QStringLiteral("tax"), QStringLiteral("product")}));
+    EXPECT_EQ(opened,
+              (QStringList { QStringLiteral("product"), QStringLiteral("product"),
+                             QStringLiteral("tax"), QStringLiteral("product") }));
 
     click(grid, 0, Item);
     QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
@@ -258,13 +333,13 @@ TEST_F(InvoiceRowsTest, GridKeysOpenThePickersAndTheHint)
 TEST_F(InvoiceRowsTest, TypedCellCountsWhenACommandComesBeforeLeavingIt)
 {
     const QString headTotal = QStringLiteral("Total");
-    for (const char *command : {"print", "save on close"}) {
+    for (const char *command : { "print", "save on close" }) {
         SCOPED_TRACE(command);
         invoicing::TfmInvoice &w = open();
         activate();
         w.btnNewInvoiceClick();
         w.edCust->setText(QStringLiteral("Acme"));
-        addRows({{QStringLiteral("Bolts"), 1, QStringLiteral("10")}});
+        addRows({ { QStringLiteral("Bolts"), 1, QStringLiteral("10") } });
         w.gdInvoiceRowsColExit(Qty);
         click(*w.gdInvoiceRows, 0, Qty);
         type(QStringLiteral("3"));
@@ -277,11 +352,12 @@ TEST_F(InvoiceRowsTest, TypedCellCountsWhenACommandComesBeforeLeavingIt)
             EXPECT_EQ(filled[0].totalText, money(300000));
         } else {
             runner.answer(false); // print? no
-            runner.answer(true);  // save? yes
+            runner.answer(true); // save? yes
             close();
         }
-        EXPECT_EQ(records(QStringLiteral("IHead"), {headTotal}).last(), QStringLiteral("30.00"));
-        EXPECT_EQ(records(QStringLiteral("IRow"), {QStringLiteral("Qty"), QStringLiteral("Sum")}).last(),
+        EXPECT_EQ(records(QStringLiteral("IHead"), { headTotal }).last(), QStringLiteral("30.00"));
+        EXPECT_EQ(records(QStringLiteral("IRow"), { QStringLiteral("Qty"), QStringLiteral("Sum") })
+                      .last(),
                   QStringLiteral("3|30.00"));
         window.reset();
         preview.print = false;

@@ -83,7 +83,7 @@ int share(const QString &folder, int count)
     };
     for (int i = 0; i < count; ++i) {
         untilDone([&] {
-            if (!customers.findKey({QStringLiteral("C1")}))
+            if (!customers.findKey({ QStringLiteral("C1") }))
                 throw std::runtime_error("customer C1 is gone");
             customers.edit();
             db::Field total = customers.fieldByName(QStringLiteral("Total sales"));

@@ -1,9 +1,9 @@
 // The invoice store without a window: storing, opening, counting, numbering, and what happens
 // when a process dies mid-write or two copies of the program write at once.
+#include "InvoiceStore.h"
 #include "EngineError.h"
 #include "FreshInstallation.h"
 #include "InvoiceNumbering.h"
-#include "InvoiceStore.h"
 #include "Query.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
@@ -32,7 +32,9 @@ db::Currency money(double amount)
     return db::Currency::fromDouble(amount);
 }
 
-DocumentRow row(const QString &code, const QString &description, std::optional<double> qty,
+DocumentRow row(const QString &code,
+                const QString &description,
+                std::optional<double> qty,
                 std::optional<db::Currency> price)
 {
     DocumentRow r;
@@ -51,9 +53,9 @@ protected:
     InvoiceStoreTest()
     {
         data::installFresh(folder.path(), passwords);
-        addRecord(QStringLiteral("Customers"), {{"Cust. no", "C1"}, {"Company", "Acme"}});
-        addRecord(QStringLiteral("Products"), {{"Code", "P1"}, {"Description", "Bolts"}});
-        addRecord(QStringLiteral("Products"), {{"Code", "P2"}, {"Description", "Nuts"}});
+        addRecord(QStringLiteral("Customers"), { { "Cust. no", "C1" }, { "Company", "Acme" } });
+        addRecord(QStringLiteral("Products"), { { "Code", "P1" }, { "Description", "Bolts" } });
+        addRecord(QStringLiteral("Products"), { { "Code", "P2" }, { "Description", "Nuts" } });
     }
 
     void addRecord(const QString &table, const QList<std::pair<const char *, const char *>> &values)
@@ -93,7 +95,7 @@ protected:
         session.addPassword(passwords.iRow);
         db::Query q(session);
         q.setDatabaseName(folder.path());
-        q.setSql({sql});
+        q.setSql({ sql });
         q.open();
         return q.field(0).asInteger();
     }
@@ -122,8 +124,9 @@ protected:
 TEST_F(InvoiceStoreTest, StoresAndOpensADocumentAsItWas)
 {
     InvoiceStore store(folder.path(), passwords);
-    Document printed = invoice(QStringLiteral("C1"), {row(QStringLiteral("P1"), QStringLiteral("Bolts"), 2, money(5)),
-                                                       row({}, QStringLiteral("A text row"), {}, {})});
+    Document printed = invoice(QStringLiteral("C1"),
+                               { row(QStringLiteral("P1"), QStringLiteral("Bolts"), 2, money(5)),
+                                 row({}, QStringLiteral("A text row"), {}, {}) });
     printed.head.addressLine1 = QStringLiteral("1 Main St");
     const qint64 id = store.store(printed, 0, false);
     const std::optional<Document> back = store.open(id);
@@ -143,7 +146,7 @@ TEST_F(InvoiceStoreTest, StoresAndOpensADocumentAsItWas)
               field(QStringLiteral("IHead"), "ID", QString::number(receiptId), "Invoice date"));
 
     // stored again in place: the head keeps its ID, the rows are replaced, the other is untouched
-    receipt.rows = {row(QStringLiteral("P2"), QStringLiteral("Nuts"), 1, money(3))};
+    receipt.rows = { row(QStringLiteral("P2"), QStringLiteral("Nuts"), 1, money(3)) };
     EXPECT_EQ(store.store(receipt, receiptId, false), receiptId);
     EXPECT_EQ(store.open(receiptId)->rows, receipt.rows);
     EXPECT_EQ(store.open(id)->rows, printed.rows);
@@ -156,10 +159,11 @@ TEST_F(InvoiceStoreTest, StoresAndOpensADocumentAsItWas)
 
 TEST_F(InvoiceStoreTest, TheCommitJournalLivesInTheDataFolderWhileTheStoreDoes)
 {
-    const QStringList journals{QStringLiteral("*.commit"), QStringLiteral("*.commit-*")};
+    const QStringList journals { QStringLiteral("*.commit"), QStringLiteral("*.commit-*") };
     {
         InvoiceStore store(folder.path(), passwords);
-        store.store(invoice(QStringLiteral("C1"), {row(QStringLiteral("P1"), QStringLiteral("Bolts"), 1, money(5))}),
+        store.store(invoice(QStringLiteral("C1"),
+                            { row(QStringLiteral("P1"), QStringLiteral("Bolts"), 1, money(5)) }),
                     0, false);
         // the main file the shared journal of a commit is named after, and no journal left over
         EXPECT_EQ(QDir(folder.path()).entryList(journals).size(), 1);
@@ -194,23 +198,32 @@ TEST_F(InvoiceStoreTest, TheCommitJournalLivesInTheDataFolderWhileTheStoreDoes)
 TEST_F(InvoiceStoreTest, SalesAreCountedWithTheDocumentOrNotAtAll)
 {
     InvoiceStore store(folder.path(), passwords);
-    const Document sale = invoice(QStringLiteral("C1"), {row(QStringLiteral("P1"), QStringLiteral("Bolts"), 2, money(50)),
-                                                          row(QStringLiteral("P1"), QStringLiteral("Bolts"), 1, money(50)),
-                                                          row(QStringLiteral("NOPE"), QStringLiteral("Freight"), 1, money(7)),
-                                                          row(QStringLiteral("P2"), QStringLiteral("Nuts"), 1, money(3))});
+    const Document sale
+        = invoice(QStringLiteral("C1"),
+                  { row(QStringLiteral("P1"), QStringLiteral("Bolts"), 2, money(50)),
+                    row(QStringLiteral("P1"), QStringLiteral("Bolts"), 1, money(50)),
+                    row(QStringLiteral("NOPE"), QStringLiteral("Freight"), 1, money(7)),
+                    row(QStringLiteral("P2"), QStringLiteral("Nuts"), 1, money(3)) });
     store.store(sale, 0, true);
-    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"), QStringLiteral("160.00"));
-    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Last invoice"), QStringLiteral("2026-12-01"));
-    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P1"), "Periods sales"), QStringLiteral("150.00"));
-    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P2"), "Periods sales"), QStringLiteral("3.00"));
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"),
+              QStringLiteral("160.00"));
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Last invoice"),
+              QStringLiteral("2026-12-01"));
+    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P1"), "Periods sales"),
+              QStringLiteral("150.00"));
+    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P2"), "Periods sales"),
+              QStringLiteral("3.00"));
 
     // a credit invoice lowers the customer's sales; its row sums count as they stand
-    Document credit = invoice(QStringLiteral("C1"), {row(QStringLiteral("P2"), QStringLiteral("Nuts"), 1, money(3))});
+    Document credit = invoice(QStringLiteral("C1"),
+                              { row(QStringLiteral("P2"), QStringLiteral("Nuts"), 1, money(3)) });
     credit.head.document = invoicing::KindCredit;
     credit.head.total = -credit.head.total;
     store.store(credit, 0, true);
-    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"), QStringLiteral("157.00"));
-    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P2"), "Periods sales"), QStringLiteral("6.00"));
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"),
+              QStringLiteral("157.00"));
+    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P2"), "Periods sales"),
+              QStringLiteral("6.00"));
 
     // Another user edits product P2 and does not let go: storing fails whole, nothing counted.
     db::Session other(QStringLiteral("sArtreg"));
@@ -220,7 +233,7 @@ TEST_F(InvoiceStoreTest, SalesAreCountedWithTheDocumentOrNotAtAll)
     products.setTableName(QStringLiteral("Products"));
     products.setIndexName(QStringLiteral("Code"));
     products.open();
-    ASSERT_TRUE(products.findKey({QStringLiteral("P2")}));
+    ASSERT_TRUE(products.findKey({ QStringLiteral("P2") }));
     products.edit();
     store.session().setLockRetryCount(1);
     try {
@@ -230,13 +243,16 @@ TEST_F(InvoiceStoreTest, SalesAreCountedWithTheDocumentOrNotAtAll)
         EXPECT_EQ(e.code(), db::ErrorCode::RecordLocked);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IHead")), 2);
-    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"), QStringLiteral("157.00"));
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"),
+              QStringLiteral("157.00"));
 
     // let go, and storing again counts once
     products.cancel();
     store.store(sale, 0, true);
-    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"), QStringLiteral("317.00"));
-    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P1"), "Periods sales"), QStringLiteral("300.00"));
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"),
+              QStringLiteral("317.00"));
+    EXPECT_EQ(field(QStringLiteral("Products"), "Code", QStringLiteral("P1"), "Periods sales"),
+              QStringLiteral("300.00"));
 }
 
 TEST_F(InvoiceStoreTest, AChangedRecordStaysLockedUntilItsTransactionEnds)
@@ -250,14 +266,15 @@ TEST_F(InvoiceStoreTest, AChangedRecordStaysLockedUntilItsTransactionEnds)
     customers.setTableName(QStringLiteral("Customers"));
     customers.setIndexName(QStringLiteral("Customer no."));
     customers.open();
-    ASSERT_TRUE(customers.findKey({QStringLiteral("C1")}));
+    ASSERT_TRUE(customers.findKey({ QStringLiteral("C1") }));
     const auto registerCanEdit = [&customers] {
         try {
             customers.edit();
             customers.cancel();
             return true;
         } catch (const db::EngineError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Record locked by another user (table 'Customers')"));
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Record locked by another user (table 'Customers')"));
             return false;
         }
     };
@@ -269,7 +286,7 @@ TEST_F(InvoiceStoreTest, AChangedRecordStaysLockedUntilItsTransactionEnds)
     held.setTableName(QStringLiteral("Customers"));
     held.setIndexName(QStringLiteral("Customer no."));
     held.open();
-    ASSERT_TRUE(held.findKey({QStringLiteral("C1")}));
+    ASSERT_TRUE(held.findKey({ QStringLiteral("C1") }));
     held.holdRecordLock(); // taken before the transaction
     EXPECT_FALSE(registerCanEdit());
     writer.startTransaction();
@@ -279,7 +296,8 @@ TEST_F(InvoiceStoreTest, AChangedRecordStaysLockedUntilItsTransactionEnds)
     EXPECT_FALSE(registerCanEdit()); // posted, but not yet committed
     writer.commit();
     EXPECT_TRUE(registerCanEdit());
-    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Company"), QStringLiteral("Acme Ltd"));
+    EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Company"),
+              QStringLiteral("Acme Ltd"));
 
     // a lock held for a transaction that never starts is let go by the rollback
     held.holdRecordLock();
@@ -293,19 +311,22 @@ TEST_F(InvoiceStoreTest, AutomaticNumbersAreNeverHandedOutTwice)
     const QString ini = folder.file(shell::settings::InvoiceFileName);
     const QDate today(2026, 12, 15);
     const QLocale us(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(invoicing::automaticInvoiceNumber(today, 3, us), QStringLiteral("12152026") + QStringLiteral("3"));
-    EXPECT_EQ(invoicing::automaticInvoiceNumber(today, 12, QLocale(QLocale::Swedish, QLocale::Sweden)),
-              QStringLiteral("2026121512"));
+    EXPECT_EQ(invoicing::automaticInvoiceNumber(today, 3, us),
+              QStringLiteral("12152026") + QStringLiteral("3"));
+    EXPECT_EQ(
+        invoicing::automaticInvoiceNumber(today, 12, QLocale(QLocale::Swedish, QLocale::Sweden)),
+        QStringLiteral("2026121512"));
 
     // two windows (or two copies of the program) counting the same day
     invoicing::InvoiceCounter first(ini), second(ini);
     int a = first.next(today, 0);
     int b = second.next(today, 0);
     int c = first.next(today, a);
-    EXPECT_EQ((QList<int>{a, b, c}), (QList<int>{1, 2, 3}));
+    EXPECT_EQ((QList<int> { a, b, c }), (QList<int> { 1, 2, 3 }));
     // a window closing with its lower count gives nothing back
     second.record(today, b);
-    EXPECT_EQ(shell::SettingsFile(ini).readString(shell::settings::InvoiceSection, shell::settings::LastNoKey, {}),
+    EXPECT_EQ(shell::SettingsFile(ini).readString(shell::settings::InvoiceSection,
+                                                  shell::settings::LastNoKey, {}),
               QStringLiteral("3"));
     // a new day counts from 1 again
     EXPECT_EQ(first.next(today.addDays(1), 0), 1);
@@ -320,14 +341,17 @@ TEST_F(InvoiceStoreTest, AKilledStoreLeavesNoHalfInvoice)
     QRandomGenerator random(20261215);
     for (int i = 0; i < kills; ++i) {
         QProcess child;
-        child.start(QStringLiteral(ORVALEN_STORE_CHILD), {QStringLiteral("store"), folder.path()});
+        child.start(QStringLiteral(ORVALEN_STORE_CHILD),
+                    { QStringLiteral("store"), folder.path() });
         ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
         QThread::usleep(random.bounded(0, 20000)); // somewhere in a store, or between two
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();
 
-        halfInvoices += count(QStringLiteral("SELECT COUNT(*) FROM IHead h WHERE (SELECT COUNT(*) FROM IRow r WHERE r.ID = h.ID) <> 20"));
-        halfInvoices += count(QStringLiteral("SELECT COUNT(*) FROM IRow r WHERE NOT EXISTS (SELECT * FROM IHead h WHERE h.ID = r.ID)"));
+        halfInvoices += count(QStringLiteral("SELECT COUNT(*) FROM IHead h WHERE (SELECT COUNT(*) "
+                                             "FROM IRow r WHERE r.ID = h.ID) <> 20"));
+        halfInvoices += count(QStringLiteral("SELECT COUNT(*) FROM IRow r WHERE NOT EXISTS (SELECT "
+                                             "* FROM IHead h WHERE h.ID = r.ID)"));
     }
     EXPECT_EQ(halfInvoices, 0);
     const qint64 heads = count(QStringLiteral("SELECT COUNT(*) FROM IHead"));
@@ -335,7 +359,8 @@ TEST_F(InvoiceStoreTest, AKilledStoreLeavesNoHalfInvoice)
     // every stored head counted its sales once: 20 rows of 1.50
     EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"),
               db::Currency::fromScaled(30 * db::Currency::Scale * heads).toText(2));
-    std::printf("[ figures  ] %d kills, %lld invoices stored, %d half invoices\n", kills, heads, halfInvoices);
+    std::printf("[ figures  ] %d kills, %lld invoices stored, %d half invoices\n", kills, heads,
+                halfInvoices);
 }
 
 // Two copies of the program edit the same customer and store invoices for it at once.
@@ -345,7 +370,8 @@ TEST_F(InvoiceStoreTest, TwoCopiesLoseNoUpdate)
     QList<QProcess *> copies;
     for (int i = 0; i < 2; ++i) {
         auto *copy = new QProcess;
-        copy->start(QStringLiteral(ORVALEN_STORE_CHILD), {QStringLiteral("share"), folder.path(), QString::number(each)});
+        copy->start(QStringLiteral(ORVALEN_STORE_CHILD),
+                    { QStringLiteral("share"), folder.path(), QString::number(each) });
         copies << copy;
     }
     for (QProcess *copy : copies) {

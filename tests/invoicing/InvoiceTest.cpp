@@ -14,9 +14,9 @@ namespace {
 
 const QString Print = QStringLiteral("Print the invoice?");
 const QString Save = QStringLiteral("Save the invoice?");
-const QStringList HeadFields = {QStringLiteral("Document"), QStringLiteral("Invoice no"),
-                                QStringLiteral("Customer"), QStringLiteral("Total"),
-                                QStringLiteral("Printed")};
+const QStringList HeadFields
+    = { QStringLiteral("Document"), QStringLiteral("Invoice no"), QStringLiteral("Customer"),
+        QStringLiteral("Total"), QStringLiteral("Printed") };
 
 struct Flags
 {
@@ -26,7 +26,8 @@ struct Flags
 
 Flags flagsOf(const invoicing::TfmInvoice &w)
 {
-    return {w.state.PrintedFlag, w.state.SavedFlag, w.state.OpenedFlag, w.state.StandardFlag, w.state.WasPrintedFlag, w.state.LockedFlag};
+    return { w.state.PrintedFlag,  w.state.SavedFlag,      w.state.OpenedFlag,
+             w.state.StandardFlag, w.state.WasPrintedFlag, w.state.LockedFlag };
 }
 
 void PrintTo(const Flags &f, std::ostream *os)
@@ -41,7 +42,8 @@ class InvoiceEditorTest : public InvoiceTest
 {
 protected:
     // A new document for a customer with rows, ready to print or save.
-    void writeInvoice(const QString &customer, const QList<RowValues> &rows,
+    void writeInvoice(const QString &customer,
+                      const QList<RowValues> &rows,
                       const QString &kind = QStringLiteral("Invoice"))
     {
         window->btnNewInvoiceClick();
@@ -53,7 +55,7 @@ protected:
     }
     qint64 lastHeadId()
     {
-        const QStringList ids = records(QStringLiteral("IHead"), {QStringLiteral("ID")});
+        const QStringList ids = records(QStringLiteral("IHead"), { QStringLiteral("ID") });
         return ids.isEmpty() ? 0 : ids.last().toLongLong();
     }
 };
@@ -69,7 +71,7 @@ TEST_F(InvoiceEditorTest, WindowControlsAndCreation)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Orvalen"));
     EXPECT_EQ(w.size(), QSize(800, 570));
     EXPECT_EQ(w.helpContext(), 3);
-    EXPECT_EQ(flagsOf(w), (Flags{true, true, false, false, false, false}));
+    EXPECT_EQ(flagsOf(w), (Flags { true, true, false, false, false, false }));
     EXPECT_FALSE(w.edCustNo->isEnabled()); // locked until New
     EXPECT_FALSE(w.gdInvoiceRows->isEnabled());
     EXPECT_EQ(w.edInvDate->date(), QDate::currentDate());
@@ -85,7 +87,7 @@ TEST_F(InvoiceEditorTest, WindowControlsAndCreation)
     EXPECT_EQ(w.btnOpen->y() - w.btnNewInvoice->y(), w.btnNewInvoice->height());
     EXPECT_EQ(w.btnAddRow->y() - w.btnAbort->y(), 2 * w.btnNewInvoice->height());
     EXPECT_EQ(w.btnCustomers->y() - w.btnDeleterow->y(), 2 * w.btnNewInvoice->height());
-    const QList<int> widths = {285, 59, 75, 100};
+    const QList<int> widths = { 285, 59, 75, 100 };
     EXPECT_EQ(w.gdInvoiceRows->columnWidth(2), widths[0]);
     EXPECT_EQ(w.gdInvoiceRows->columnWidth(7), widths[3]);
     EXPECT_TRUE(w.gdInvoiceRows->isColumnHidden(6));
@@ -105,7 +107,7 @@ TEST_F(InvoiceEditorTest, NewStartsAFreshDocument)
     w.btnNewInvoiceClick();
     EXPECT_EQ(context.Terms, 14);
     EXPECT_EQ(w.edDueDate->date(), w.edInvDate->date().addDays(14));
-    EXPECT_EQ(flagsOf(w), (Flags{false, false, false, false, false, false}));
+    EXPECT_EQ(flagsOf(w), (Flags { false, false, false, false, false, false }));
     EXPECT_TRUE(w.edCustNo->isEnabled());
     EXPECT_TRUE(w.edInvNo->text().isEmpty()); // no automatic numbers
 
@@ -116,7 +118,8 @@ TEST_F(InvoiceEditorTest, NewStartsAFreshDocument)
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w.edCustAddressLine1));
     w.edOurReference->setFocus();
     QTest::keyClick(w.edOurReference, Qt::Key_Return);
-    EXPECT_TRUE(w.gdInvoiceRows->hasFocus() || w.gdInvoiceRows->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(w.gdInvoiceRows->hasFocus()
+                || w.gdInvoiceRows->isAncestorOf(QApplication::focusWidget()));
     EXPECT_TRUE(w.isVisible());
 
     // the due date before the invoice date gives negative terms
@@ -128,8 +131,8 @@ TEST_F(InvoiceEditorTest, NewStartsAFreshDocument)
 TEST_F(InvoiceEditorTest, ReceiptHidesTheDueDateAndIsStoredPaid)
 {
     invoicing::TfmInvoice &w = open();
-    writeInvoice(QStringLiteral("Cash customer"), {{QStringLiteral("A"), 1, QStringLiteral("20")}},
-                 QStringLiteral("Receipt"));
+    writeInvoice(QStringLiteral("Cash customer"),
+                 { { QStringLiteral("A"), 1, QStringLiteral("20") } }, QStringLiteral("Receipt"));
     EXPECT_FALSE(w.edDueDate->isVisibleTo(&w));
     EXPECT_FALSE(w.lbTerms->isVisibleTo(&w));
     EXPECT_EQ(w.lbInvDate->text(), QStringLiteral("Date:"));
@@ -138,8 +141,9 @@ TEST_F(InvoiceEditorTest, ReceiptHidesTheDueDateAndIsStoredPaid)
     EXPECT_EQ(w.edDueDate->date(), QDate(2026, 3, 4));
     preview.print = true;
     w.btnPrintClick();
-    EXPECT_EQ(records(QStringLiteral("IHead"), {QStringLiteral("Document"), QStringLiteral("Paid")}),
-              QStringList{QStringLiteral("Receipt|2026-03-04")});
+    EXPECT_EQ(
+        records(QStringLiteral("IHead"), { QStringLiteral("Document"), QStringLiteral("Paid") }),
+        QStringList { QStringLiteral("Receipt|2026-03-04") });
 
     w.btnNewInvoiceClick();
     w.cbDocument->setCurrentText(QStringLiteral("Invoice"));
@@ -149,9 +153,9 @@ TEST_F(InvoiceEditorTest, ReceiptHidesTheDueDateAndIsStoredPaid)
 
 TEST_F(InvoiceEditorTest, CustomerNumberFillsTheAddressByCountry)
 {
-    addCustomer({QStringLiteral("0012"), QStringLiteral("Acme"), QStringLiteral("Ann Berg"),
-                 QStringLiteral("1 Main St"), QStringLiteral("Unit 4"), QStringLiteral("Springfield"),
-                 QStringLiteral("ST"), QStringLiteral("12345")});
+    addCustomer({ QStringLiteral("0012"), QStringLiteral("Acme"), QStringLiteral("Ann Berg"),
+                  QStringLiteral("1 Main St"), QStringLiteral("Unit 4"),
+                  QStringLiteral("Springfield"), QStringLiteral("ST"), QStringLiteral("12345") });
     struct Case
     {
         QString country;
@@ -159,12 +163,29 @@ TEST_F(InvoiceEditorTest, CustomerNumberFillsTheAddressByCountry)
         bool line3Shown;
     };
     const Case cases[] = {
-        {QStringLiteral("US"), {QStringLiteral("1 Main St"), QStringLiteral("Springfield, ST 12345"), QStringLiteral("kept")}, false},
-        {QStringLiteral("UK"), {QStringLiteral("1 Main St"), QStringLiteral("Unit 4"), QStringLiteral("Springfield, ST 12345")}, true},
-        {QStringLiteral("AU"), {QStringLiteral("1 Main St"), QStringLiteral("Unit 4"), QStringLiteral("Springfield, ST 12345")}, true},
-        {QStringLiteral("NZ"), {QStringLiteral("1 Main St"), QStringLiteral("Unit 4"), QStringLiteral("Springfield")}, true},
-        {QStringLiteral("ZA"), {QStringLiteral("1 Main St"), QStringLiteral("Unit 4"), QStringLiteral("Springfield 12345")}, true},
-        {QStringLiteral("Other"), {QStringLiteral("1 Main St"), QStringLiteral("Unit 4"), QStringLiteral("12345 Springfield")}, true},
+        { QStringLiteral("US"),
+          { QStringLiteral("1 Main St"), QStringLiteral("Springfield, ST 12345"),
+            QStringLiteral("kept") },
+          false },
+        { QStringLiteral("UK"),
+          { QStringLiteral("1 Main St"), QStringLiteral("Unit 4"),
+            QStringLiteral("Springfield, ST 12345") },
+          true },
+        { QStringLiteral("AU"),
+          { QStringLiteral("1 Main St"), QStringLiteral("Unit 4"),
+            QStringLiteral("Springfield, ST 12345") },
+          true },
+        { QStringLiteral("NZ"),
+          { QStringLiteral("1 Main St"), QStringLiteral("Unit 4"), QStringLiteral("Springfield") },
+          true },
+        { QStringLiteral("ZA"),
+          { QStringLiteral("1 Main St"), QStringLiteral("Unit 4"),
+            QStringLiteral("Springfield 12345") },
+          true },
+        { QStringLiteral("Other"),
+          { QStringLiteral("1 Main St"), QStringLiteral("Unit 4"),
+            QStringLiteral("12345 Springfield") },
+          true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.country.toStdString());
@@ -179,8 +200,8 @@ TEST_F(InvoiceEditorTest, CustomerNumberFillsTheAddressByCountry)
         w.edCustNoExit();
         EXPECT_EQ(w.edCust->text(), QStringLiteral("Acme"));
         EXPECT_EQ(w.edYourReference->text(), QStringLiteral("Ann Berg"));
-        EXPECT_EQ((QStringList{w.edCustAddressLine1->text(), w.edCustAddressLine2->text(),
-                               w.edCustAddressLine3->text()}),
+        EXPECT_EQ((QStringList { w.edCustAddressLine1->text(), w.edCustAddressLine2->text(),
+                                 w.edCustAddressLine3->text() }),
                   c.lines);
         EXPECT_EQ(w.edCustAddressLine3->isVisibleTo(&w), c.line3Shown);
     }
@@ -193,49 +214,70 @@ TEST_F(InvoiceEditorTest, QuestionsAndFlagsThroughTheDocumentsLife)
         const char *name;
         std::function<void(invoicing::TfmInvoice &)> act;
         Flags flags;
-        QList<bool> answers;    // to the questions on closing
-        QStringList questions;  // asked on closing
-        int stored;             // heads stored afterwards
+        QList<bool> answers; // to the questions on closing
+        QStringList questions; // asked on closing
+        int stored; // heads stored afterwards
     };
-    const RowValues row{QStringLiteral("A"), 1, QStringLiteral("10")};
+    const RowValues row { QStringLiteral("A"), 1, QStringLiteral("10") };
     const Case cases[] = {
-        {"right after opening", [](auto &) {}, {true, true, false, false, false, false}, {}, {}, 0},
-        {"a new untouched document", [](auto &w) { w.btnNewInvoiceClick(); },
-         {false, false, false, false, false, false}, {false, false}, {Print, Save}, 0},
-        {"the preview closed without printing",
-         [&](auto &w) {
-             writeInvoice(QStringLiteral("Acme"), {row});
-             preview.print = false;
-             w.btnPrintClick();
-         },
-         {false, false, false, false, false, false}, {false, true}, {Print, Save}, 1},
-        {"really printed",
-         [&](auto &w) {
-             writeInvoice(QStringLiteral("Acme"), {row});
-             preview.print = true;
-             w.btnPrintClick();
-         },
-         {true, true, false, false, false, false}, {}, {}, 1},
-        {"aborted",
-         [&](auto &w) {
-             writeInvoice(QStringLiteral("Acme"), {row});
-             w.btnAbortClick();
-         },
-         {true, true, false, false, false, false}, {}, {}, 0},
-        {"open saved, the finder closed without a choice",
-         [&](auto &w) {
-             writeInvoice(QStringLiteral("Acme"), {row});
-             runner.answer(false); // save the invoice? no
-             w.btnOpenClick();
-             EXPECT_TRUE(w.edCust->text().isEmpty());
-             EXPECT_EQ(w.dbTRow.recordCount(), 0);
-         },
-         {false, false, false, false, false, false}, {false, false}, {Print, Save}, 0},
+        { "right after opening",
+          [](auto &) {},
+          { true, true, false, false, false, false },
+          {},
+          {},
+          0 },
+        { "a new untouched document",
+          [](auto &w) { w.btnNewInvoiceClick(); },
+          { false, false, false, false, false, false },
+          { false, false },
+          { Print, Save },
+          0 },
+        { "the preview closed without printing",
+          [&](auto &w) {
+              writeInvoice(QStringLiteral("Acme"), { row });
+              preview.print = false;
+              w.btnPrintClick();
+          },
+          { false, false, false, false, false, false },
+          { false, true },
+          { Print, Save },
+          1 },
+        { "really printed",
+          [&](auto &w) {
+              writeInvoice(QStringLiteral("Acme"), { row });
+              preview.print = true;
+              w.btnPrintClick();
+          },
+          { true, true, false, false, false, false },
+          {},
+          {},
+          1 },
+        { "aborted",
+          [&](auto &w) {
+              writeInvoice(QStringLiteral("Acme"), { row });
+              w.btnAbortClick();
+          },
+          { true, true, false, false, false, false },
+          {},
+          {},
+          0 },
+        { "open saved, the finder closed without a choice",
+          [&](auto &w) {
+              writeInvoice(QStringLiteral("Acme"), { row });
+              runner.answer(false); // save the invoice? no
+              w.btnOpenClick();
+              EXPECT_TRUE(w.edCust->text().isEmpty());
+              EXPECT_EQ(w.dbTRow.recordCount(), 0);
+          },
+          { false, false, false, false, false, false },
+          { false, false },
+          { Print, Save },
+          0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         invoicing::TfmInvoice &w = open();
-        const int before = records(QStringLiteral("IHead"), {QStringLiteral("ID")}).size();
+        const int before = records(QStringLiteral("IHead"), { QStringLiteral("ID") }).size();
         c.act(w);
         EXPECT_EQ(flagsOf(w), c.flags);
         runner.messages.clear();
@@ -245,8 +287,10 @@ TEST_F(InvoiceEditorTest, QuestionsAndFlagsThroughTheDocumentsLife)
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(runner.messageTexts(), c.questions);
         EXPECT_TRUE(runner.finished());
-        EXPECT_EQ(records(QStringLiteral("IHead"), {QStringLiteral("ID")}).size() - before, c.stored);
-        EXPECT_EQ(setting(shell::settings::LastDateKey), sys::formatShortDate(QDate::currentDate()));
+        EXPECT_EQ(records(QStringLiteral("IHead"), { QStringLiteral("ID") }).size() - before,
+                  c.stored);
+        EXPECT_EQ(setting(shell::settings::LastDateKey),
+                  sys::formatShortDate(QDate::currentDate()));
         EXPECT_EQ(w.dbTRow.recordCount(), 0); // emptied on closing
     }
 }
@@ -258,8 +302,8 @@ TEST_F(InvoiceEditorTest, FinanceModeAbortClosesAndCloseAsksAndWritesNothing)
     EXPECT_EQ(w.state.Mode, invoicing::EditorMode::Finance);
     EXPECT_EQ(w.edInvNo->text(), QStringLiteral("20260101-F"));
     EXPECT_EQ(w.edDueDate->date(), w.edInvDate->date().addDays(21));
-    EXPECT_EQ(flagsOf(w), (Flags{false, false, false, false, false, false}));
-    addRows({{QStringLiteral("Interest"), 1, QStringLiteral("12.5")}});
+    EXPECT_EQ(flagsOf(w), (Flags { false, false, false, false, false, false }));
+    addRows({ { QStringLiteral("Interest"), 1, QStringLiteral("12.5") } });
     w.btnAbortClick();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(runner.messages.isEmpty());
@@ -268,7 +312,7 @@ TEST_F(InvoiceEditorTest, FinanceModeAbortClosesAndCloseAsksAndWritesNothing)
     // shown again for the next finance invoice, closed without a word, and closed in full
     w.show();
     w.NewFinanceInvoice(21, QStringLiteral("20260102-F"));
-    addRows({{QStringLiteral("Interest"), 1, QStringLiteral("8")}});
+    addRows({ { QStringLiteral("Interest"), 1, QStringLiteral("8") } });
     close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(runner.messages.isEmpty());
@@ -292,12 +336,24 @@ TEST_F(InvoiceEditorTest, AutomaticNumbersCountPerDay)
     const QString us = today.toString(QStringLiteral("Mdyyyy"));
     const QString iso = today.toString(QStringLiteral("yyyyMMdd"));
     const Case cases[] = {
-        {"a new day counts from 1", QLocale(QLocale::English, QLocale::UnitedStates), us, today.addDays(-1),
-         QStringLiteral("7"), {us + QStringLiteral("1"), us + QStringLiteral("2"), us + QStringLiteral("3")}},
-        {"the same day counts on", QLocale(QLocale::English, QLocale::UnitedStates), us, today,
-         QStringLiteral("7"), {us + QStringLiteral("8"), us + QStringLiteral("9"), us + QStringLiteral("10")}},
-        {"dashes go too", QLocale(QLocale::Swedish, QLocale::Sweden), iso, today.addDays(-3),
-         QStringLiteral("2"), {iso + QStringLiteral("1"), iso + QStringLiteral("2"), iso + QStringLiteral("3")}},
+        { "a new day counts from 1",
+          QLocale(QLocale::English, QLocale::UnitedStates),
+          us,
+          today.addDays(-1),
+          QStringLiteral("7"),
+          { us + QStringLiteral("1"), us + QStringLiteral("2"), us + QStringLiteral("3") } },
+        { "the same day counts on",
+          QLocale(QLocale::English, QLocale::UnitedStates),
+          us,
+          today,
+          QStringLiteral("7"),
+          { us + QStringLiteral("8"), us + QStringLiteral("9"), us + QStringLiteral("10") } },
+        { "dashes go too",
+          QLocale(QLocale::Swedish, QLocale::Sweden),
+          iso,
+          today.addDays(-3),
+          QStringLiteral("2"),
+          { iso + QStringLiteral("1"), iso + QStringLiteral("2"), iso + QStringLiteral("3") } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,25 +380,30 @@ TEST_F(InvoiceEditorTest, StoringAndReopening)
     writeSetting(shell::settings::TermsKey, QStringLiteral("10"));
     writeSetting(shell::settings::AutonumKey, QStringLiteral("1"));
     invoicing::TfmInvoice &w = open();
-    writeInvoice(QStringLiteral("Acme"), {{QStringLiteral("Bolts"), 2, QStringLiteral("5")},
-                                          {QStringLiteral("Nuts"), 1, QStringLiteral("3")},
-                                          {QString(), 0, QString()}});
+    writeInvoice(QStringLiteral("Acme"),
+                 { { QStringLiteral("Bolts"), 2, QStringLiteral("5") },
+                   { QStringLiteral("Nuts"), 1, QStringLiteral("3") },
+                   { QString(), 0, QString() } });
     w.edInvDate->setDate(QDate(2026, 1, 5));
     const QString firstNumber = w.edInvNo->text();
 
     // saved without printing: no number, not printed; the empty last row dropped
     runner.answer(true);
     w.btnNewInvoiceClick();
-    EXPECT_EQ(runner.messageTexts(), QStringList{Save});
+    EXPECT_EQ(runner.messageTexts(), QStringList { Save });
     const qint64 id = lastHeadId();
-    EXPECT_EQ(records(QStringLiteral("IHead"), HeadFields), QStringList{QStringLiteral("Invoice||Acme|13.00|False")});
-    EXPECT_EQ(records(QStringLiteral("IRow"), {QStringLiteral("ID"), QStringLiteral("Description"), QStringLiteral("Sum")}),
-              (QStringList{QStringLiteral("%1|Bolts|10.00").arg(id), QStringLiteral("%1|Nuts|3.00").arg(id)}));
+    EXPECT_EQ(records(QStringLiteral("IHead"), HeadFields),
+              QStringList { QStringLiteral("Invoice||Acme|13.00|False") });
+    EXPECT_EQ(
+        records(QStringLiteral("IRow"),
+                { QStringLiteral("ID"), QStringLiteral("Description"), QStringLiteral("Sum") }),
+        (QStringList { QStringLiteral("%1|Bolts|10.00").arg(id),
+                       QStringLiteral("%1|Nuts|3.00").arg(id) }));
 
     // reopened: dated today, due after the terms, a new number, rows recomputed
     runner.answer(false); // the new, empty document is not saved
     openStored(id);
-    EXPECT_EQ(flagsOf(w), (Flags{false, false, true, false, false, false}));
+    EXPECT_EQ(flagsOf(w), (Flags { false, false, true, false, false, false }));
     EXPECT_EQ(w.edInvDate->date(), QDate::currentDate());
     EXPECT_EQ(w.edDueDate->date(), QDate::currentDate().addDays(10));
     EXPECT_FALSE(w.edInvNo->text().isEmpty());
@@ -359,20 +420,21 @@ TEST_F(InvoiceEditorTest, StoringAndReopening)
     w.btnPrintClick();
     const QString number = filled.last().invoiceNo;
     EXPECT_EQ(records(QStringLiteral("IHead"), HeadFields),
-              QStringList{QStringLiteral("Invoice|%1|Acme|10.00|True").arg(number)});
-    EXPECT_EQ(records(QStringLiteral("IRow"), {QStringLiteral("ID"), QStringLiteral("Description")}),
-              QStringList{QStringLiteral("%1|Bolts").arg(id)});
+              QStringList { QStringLiteral("Invoice|%1|Acme|10.00|True").arg(number) });
+    EXPECT_EQ(
+        records(QStringLiteral("IRow"), { QStringLiteral("ID"), QStringLiteral("Description") }),
+        QStringList { QStringLiteral("%1|Bolts").arg(id) });
     EXPECT_FALSE(w.edCust->isEnabled()); // emptied and locked after a print
     EXPECT_EQ(w.dbTRow.recordCount(), 0);
 
     // a printed invoice opens locked with its own dates and number; printing makes a copy only
     openStored(id);
-    EXPECT_EQ(flagsOf(w), (Flags{false, false, true, false, true, true}));
+    EXPECT_EQ(flagsOf(w), (Flags { false, false, true, false, true, true }));
     EXPECT_EQ(w.edInvNo->text(), number);
     EXPECT_FALSE(w.edCust->isEnabled());
     EXPECT_EQ(w.edInvDate->date(), QDate::currentDate());
     w.btnPrintClick();
-    EXPECT_EQ(records(QStringLiteral("IHead"), {QStringLiteral("ID")}).size(), 1);
+    EXPECT_EQ(records(QStringLiteral("IHead"), { QStringLiteral("ID") }).size(), 1);
     runner.messages.clear();
     close();
     EXPECT_TRUE(runner.messages.isEmpty());
@@ -381,7 +443,8 @@ TEST_F(InvoiceEditorTest, StoringAndReopening)
 TEST_F(InvoiceEditorTest, AStandardInvoiceUsedForARealCustomerBecomesANewOne)
 {
     invoicing::TfmInvoice &w = open();
-    writeInvoice(QStringLiteral("Standard monthly service"), {{QStringLiteral("Service"), 1, QStringLiteral("99")}});
+    writeInvoice(QStringLiteral("Standard monthly service"),
+                 { { QStringLiteral("Service"), 1, QStringLiteral("99") } });
     runner.answer(true);
     w.btnNewInvoiceClick();
     const qint64 model = lastHeadId();
@@ -393,9 +456,11 @@ TEST_F(InvoiceEditorTest, AStandardInvoiceUsedForARealCustomerBecomesANewOne)
     w.edCust->setText(QStringLiteral("Acme"));
     preview.print = true;
     w.btnPrintClick();
-    EXPECT_EQ(records(QStringLiteral("IHead"), {QStringLiteral("Customer"), QStringLiteral("Printed")}),
-              (QStringList{QStringLiteral("Standard monthly service|False"), QStringLiteral("Acme|True")}));
-    EXPECT_EQ(records(QStringLiteral("IRow"), {QStringLiteral("Description")}).size(), 2);
+    EXPECT_EQ(
+        records(QStringLiteral("IHead"), { QStringLiteral("Customer"), QStringLiteral("Printed") }),
+        (QStringList { QStringLiteral("Standard monthly service|False"),
+                       QStringLiteral("Acme|True") }));
+    EXPECT_EQ(records(QStringLiteral("IRow"), { QStringLiteral("Description") }).size(), 2);
 
     // after a standard invoice was opened, closing asks nothing and writes no counter
     openStored(model);
@@ -407,43 +472,53 @@ TEST_F(InvoiceEditorTest, AStandardInvoiceUsedForARealCustomerBecomesANewOne)
 
 TEST_F(InvoiceEditorTest, StatisticsCountAtTheFirstPrintOnly)
 {
-    addCustomer({QStringLiteral("100"), QStringLiteral("Acme")});
+    addCustomer({ QStringLiteral("100"), QStringLiteral("Acme") });
     addProduct(QStringLiteral("B-7"));
     invoicing::TfmInvoice &w = open();
-    const QStringList customer = {QStringLiteral("Periods sales"), QStringLiteral("Last invoice")};
-    const QStringList product = {QStringLiteral("Code"), QStringLiteral("Periods sales"), QStringLiteral("Last invoice")};
+    const QStringList customer
+        = { QStringLiteral("Periods sales"), QStringLiteral("Last invoice") };
+    const QStringList product = { QStringLiteral("Code"), QStringLiteral("Periods sales"),
+                                  QStringLiteral("Last invoice") };
 
-    writeInvoice(QStringLiteral("Acme"), {{QStringLiteral("Bolts"), 4, QStringLiteral("5"), QStringLiteral("B-7")},
-                                          {QStringLiteral("Free text"), 1, QStringLiteral("1")},
-                                          {QStringLiteral("VAT"), 25, {}, QStringLiteral("Tax"), QStringLiteral("%")}});
+    writeInvoice(QStringLiteral("Acme"),
+                 { { QStringLiteral("Bolts"), 4, QStringLiteral("5"), QStringLiteral("B-7") },
+                   { QStringLiteral("Free text"), 1, QStringLiteral("1") },
+                   { QStringLiteral("VAT"), 25, {}, QStringLiteral("Tax"), QStringLiteral("%") } });
     w.edInvDate->setDate(QDate(2026, 2, 1));
     preview.print = true;
     w.btnPrintClick();
-    EXPECT_EQ(records(QStringLiteral("Customers"), customer), QStringList{QStringLiteral("26.25|2026-02-01")});
-    EXPECT_EQ(records(QStringLiteral("Products"), product), QStringList{QStringLiteral("B-7|20.00|2026-02-01")});
+    EXPECT_EQ(records(QStringLiteral("Customers"), customer),
+              QStringList { QStringLiteral("26.25|2026-02-01") });
+    EXPECT_EQ(records(QStringLiteral("Products"), product),
+              QStringList { QStringLiteral("B-7|20.00|2026-02-01") });
 
     // a credit invoice lowers the customer's sales; the product's row sum is added as it stands
-    writeInvoice(QStringLiteral("Acme"), {{QStringLiteral("Bolts"), 1, QStringLiteral("5"), QStringLiteral("B-7")}},
+    writeInvoice(QStringLiteral("Acme"),
+                 { { QStringLiteral("Bolts"), 1, QStringLiteral("5"), QStringLiteral("B-7") } },
                  QStringLiteral("Credit invoice"));
     w.edInvDate->setDate(QDate(2026, 2, 3));
     w.btnPrintClick();
-    EXPECT_EQ(records(QStringLiteral("Customers"), customer), QStringList{QStringLiteral("21.25|2026-02-03")});
-    EXPECT_EQ(records(QStringLiteral("Products"), product), QStringList{QStringLiteral("B-7|25.00|2026-02-03")});
-    EXPECT_EQ(records(QStringLiteral("IHead"), {QStringLiteral("Total")}),
-              (QStringList{QStringLiteral("26.25"), QStringLiteral("-5.00")}));
+    EXPECT_EQ(records(QStringLiteral("Customers"), customer),
+              QStringList { QStringLiteral("21.25|2026-02-03") });
+    EXPECT_EQ(records(QStringLiteral("Products"), product),
+              QStringList { QStringLiteral("B-7|25.00|2026-02-03") });
+    EXPECT_EQ(records(QStringLiteral("IHead"), { QStringLiteral("Total") }),
+              (QStringList { QStringLiteral("26.25"), QStringLiteral("-5.00") }));
 
     // a copy of a printed invoice counts nothing
     openStored(lastHeadId());
     w.btnPrintClick();
-    EXPECT_EQ(records(QStringLiteral("Customers"), customer), QStringList{QStringLiteral("21.25|2026-02-03")});
-    EXPECT_EQ(records(QStringLiteral("Products"), product), QStringList{QStringLiteral("B-7|25.00|2026-02-03")});
+    EXPECT_EQ(records(QStringLiteral("Customers"), customer),
+              QStringList { QStringLiteral("21.25|2026-02-03") });
+    EXPECT_EQ(records(QStringLiteral("Products"), product),
+              QStringList { QStringLiteral("B-7|25.00|2026-02-03") });
 }
 
 TEST_F(InvoiceEditorTest, PrintFillsTheLayoutFromTheEditor)
 {
     writeSetting(shell::settings::FreeTextKey, QStringLiteral("Line one\\r\\nLine two"));
     invoicing::TfmInvoice &w = open();
-    writeInvoice(QStringLiteral("Acme"), {{QStringLiteral("Bolts"), 2, QStringLiteral("5")}});
+    writeInvoice(QStringLiteral("Acme"), { { QStringLiteral("Bolts"), 2, QStringLiteral("5") } });
     w.edInvNo->setText(QStringLiteral("A-17"));
     w.edCustAddressLine3->setText(QStringLiteral("London"));
     w.edInvDate->setDate(QDate(2026, 5, 1));
@@ -458,7 +533,7 @@ TEST_F(InvoiceEditorTest, PrintFillsTheLayoutFromTheEditor)
     EXPECT_EQ(v.addressLine3, QStringLiteral("London"));
     EXPECT_EQ(v.terms, 30);
     EXPECT_EQ(v.totalText, w.edTotal->text());
-    EXPECT_EQ(v.freeText, (QStringList{QStringLiteral("Line one"), QStringLiteral("Line two")}));
+    EXPECT_EQ(v.freeText, (QStringList { QStringLiteral("Line one"), QStringLiteral("Line two") }));
     EXPECT_EQ(preview.shown, 1);
     EXPECT_EQ(w.dbTRow.recordCount(), 1); // nothing printed, nothing emptied
 }
@@ -467,7 +542,7 @@ TEST_F(InvoiceEditorTest, PrintFillsTheLayoutFromTheEditor)
 TEST_F(InvoiceEditorTest, AnOpenedInvoiceChangedAndClosedAsksToSave)
 {
     invoicing::TfmInvoice &w = open();
-    writeInvoice(QStringLiteral("Acme"), {{QStringLiteral("Bolts"), 2, QStringLiteral("5")}});
+    writeInvoice(QStringLiteral("Acme"), { { QStringLiteral("Bolts"), 2, QStringLiteral("5") } });
     runner.answer(true);
     w.btnNewInvoiceClick();
     const qint64 id = lastHeadId();
@@ -480,22 +555,24 @@ TEST_F(InvoiceEditorTest, AnOpenedInvoiceChangedAndClosedAsksToSave)
         QString stored;
     };
     const Case cases[] = {
-        {"unchanged: nothing to save", [] {}, {Print}, QStringLiteral("Acme|10.00")},
-        {"the customer typed over",
-         [&] {
-             window->edCust->setFocus();
-             window->edCust->selectAll();
-             QTest::keyClicks(window->edCust, QStringLiteral("Acme Ltd"));
-         },
-         {Print, Save}, QStringLiteral("Acme Ltd|10.00")},
-        {"a row changed",
-         [&] {
-             window->dbTRow.first();
-             window->dbTRow.edit();
-             window->dbTRow.fieldByName(QStringLiteral("Qty")).setAsFloat(3);
-             window->gdInvoiceRowsColExit(3);
-         },
-         {Print, Save}, QStringLiteral("Acme Ltd|15.00")},
+        { "unchanged: nothing to save", [] {}, { Print }, QStringLiteral("Acme|10.00") },
+        { "the customer typed over",
+          [&] {
+              window->edCust->setFocus();
+              window->edCust->selectAll();
+              QTest::keyClicks(window->edCust, QStringLiteral("Acme Ltd"));
+          },
+          { Print, Save },
+          QStringLiteral("Acme Ltd|10.00") },
+        { "a row changed",
+          [&] {
+              window->dbTRow.first();
+              window->dbTRow.edit();
+              window->dbTRow.fieldByName(QStringLiteral("Qty")).setAsFloat(3);
+              window->gdInvoiceRowsColExit(3);
+          },
+          { Print, Save },
+          QStringLiteral("Acme Ltd|15.00") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,8 +586,9 @@ TEST_F(InvoiceEditorTest, AnOpenedInvoiceChangedAndClosedAsksToSave)
         close();
         EXPECT_FALSE(again.isVisible());
         EXPECT_EQ(runner.messageTexts(), c.questions);
-        EXPECT_EQ(records(QStringLiteral("IHead"), {QStringLiteral("Customer"), QStringLiteral("Total")}),
-                  QStringList{c.stored});
+        EXPECT_EQ(records(QStringLiteral("IHead"),
+                          { QStringLiteral("Customer"), QStringLiteral("Total") }),
+                  QStringList { c.stored });
     }
 }
 
@@ -518,17 +596,18 @@ TEST_F(InvoiceEditorTest, AnOpenedInvoiceChangedAndClosedAsksToSave)
 TEST_F(InvoiceEditorTest, AFailingRowWriteLeavesTheStoredInvoiceWhole)
 {
     invoicing::TfmInvoice &w = open();
-    writeInvoice(QStringLiteral("Acme"), {{QStringLiteral("Bolts"), 2, QStringLiteral("5")},
-                                          {QStringLiteral("Nuts"), 1, QStringLiteral("3")}});
+    writeInvoice(QStringLiteral("Acme"),
+                 { { QStringLiteral("Bolts"), 2, QStringLiteral("5") },
+                   { QStringLiteral("Nuts"), 1, QStringLiteral("3") } });
     runner.answer(true);
     w.btnNewInvoiceClick();
     const qint64 id = lastHeadId();
-    const QStringList before = records(QStringLiteral("IRow"), {QStringLiteral("Description")});
+    const QStringList before = records(QStringLiteral("IRow"), { QStringLiteral("Description") });
 
     runner.answer(false); // the new, empty document is not saved
     openStored(id);
     w.edCust->setText(QStringLiteral("Changed Ltd"));
-    addRows({{QStringLiteral("Washers"), 1, QStringLiteral("1")}});
+    addRows({ { QStringLiteral("Washers"), 1, QStringLiteral("1") } });
     w.gdInvoiceRowsColExit(0);
 
     // someone else is writing to the stored rows and does not let go
@@ -550,16 +629,19 @@ TEST_F(InvoiceEditorTest, AFailingRowWriteLeavesTheStoredInvoiceWhole)
     other.rollback();
     rows.close();
 
-    EXPECT_EQ(records(QStringLiteral("IHead"), {QStringLiteral("Customer"), QStringLiteral("Total")}),
-              QStringList{QStringLiteral("Acme|13.00")});
-    EXPECT_EQ(records(QStringLiteral("IRow"), {QStringLiteral("Description")}), before);
+    EXPECT_EQ(
+        records(QStringLiteral("IHead"), { QStringLiteral("Customer"), QStringLiteral("Total") }),
+        QStringList { QStringLiteral("Acme|13.00") });
+    EXPECT_EQ(records(QStringLiteral("IRow"), { QStringLiteral("Description") }), before);
 
     // nothing was lost in the editor: storing again works
     w.SaveInvoice();
-    EXPECT_EQ(records(QStringLiteral("IHead"), {QStringLiteral("Customer"), QStringLiteral("Total")}),
-              QStringList{QStringLiteral("Changed Ltd|14.00")});
-    EXPECT_EQ(records(QStringLiteral("IRow"), {QStringLiteral("Description")}),
-              (QStringList{QStringLiteral("Bolts"), QStringLiteral("Nuts"), QStringLiteral("Washers")}));
+    EXPECT_EQ(
+        records(QStringLiteral("IHead"), { QStringLiteral("Customer"), QStringLiteral("Total") }),
+        QStringList { QStringLiteral("Changed Ltd|14.00") });
+    EXPECT_EQ(records(QStringLiteral("IRow"), { QStringLiteral("Description") }),
+              (QStringList { QStringLiteral("Bolts"), QStringLiteral("Nuts"),
+                             QStringLiteral("Washers") }));
 }
 
 // A number handed out after a standard invoice was opened is never handed out again.
@@ -567,7 +649,8 @@ TEST_F(InvoiceEditorTest, NumbersAfterAStandardInvoiceAreNotRepeated)
 {
     writeSetting(shell::settings::AutonumKey, QStringLiteral("1"));
     invoicing::TfmInvoice &first = open();
-    writeInvoice(QStringLiteral("STANDARD model"), {{QStringLiteral("Service"), 1, QStringLiteral("99")}});
+    writeInvoice(QStringLiteral("STANDARD model"),
+                 { { QStringLiteral("Service"), 1, QStringLiteral("99") } });
     first.SaveInvoice();
     const qint64 model = lastHeadId();
     runner.answer(false); // print? no
@@ -582,23 +665,26 @@ TEST_F(InvoiceEditorTest, NumbersAfterAStandardInvoiceAreNotRepeated)
 
     invoicing::TfmInvoice &third = open();
     third.btnNewInvoiceClick();
-    const QString printed = records(QStringLiteral("IHead"), {QStringLiteral("Invoice no")},
-                                    QStringLiteral("Printed = True")).value(0);
+    const QString printed = records(QStringLiteral("IHead"), { QStringLiteral("Invoice no") },
+                                    QStringLiteral("Printed = True"))
+                                .value(0);
     EXPECT_FALSE(printed.isEmpty());
     EXPECT_NE(third.edInvNo->text(), printed);
-    EXPECT_TRUE(third.edInvNo->text().endsWith(QLatin1Char('3'))) << third.edInvNo->text().toStdString();
+    EXPECT_TRUE(third.edInvNo->text().endsWith(QLatin1Char('3')))
+        << third.edInvNo->text().toStdString();
 }
 
 // Open saved does not throw away a document nobody saved.
 TEST_F(InvoiceEditorTest, OpenSavedAsksToSaveFirst)
 {
     invoicing::TfmInvoice &w = open();
-    writeInvoice(QStringLiteral("Acme"), {{QStringLiteral("Bolts"), 2, QStringLiteral("5")}});
+    writeInvoice(QStringLiteral("Acme"), { { QStringLiteral("Bolts"), 2, QStringLiteral("5") } });
     runner.answer(true);
     w.btnOpenClick();
-    EXPECT_EQ(runner.messageTexts(), QStringList{Save});
-    EXPECT_EQ(records(QStringLiteral("IHead"), {QStringLiteral("Customer"), QStringLiteral("Total")}),
-              QStringList{QStringLiteral("Acme|10.00")});
+    EXPECT_EQ(runner.messageTexts(), QStringList { Save });
+    EXPECT_EQ(
+        records(QStringLiteral("IHead"), { QStringLiteral("Customer"), QStringLiteral("Total") }),
+        QStringList { QStringLiteral("Acme|10.00") });
 
     // a saved document, or one opened and left as it was, is not asked for
     runner.messages.clear();
@@ -617,16 +703,18 @@ TEST_F(InvoiceEditorTest, WorkingRowsArePrivateToTheRunningCopy)
     shared.setTableName(QStringLiteral("TRow"));
     shared.open();
     shared.append();
-    shared.fieldByName(QStringLiteral("Description")).setAsString(QStringLiteral("Another copy's row"));
+    shared.fieldByName(QStringLiteral("Description"))
+        .setAsString(QStringLiteral("Another copy's row"));
     shared.post();
 
     invoicing::TfmInvoice &w = open();
     w.btnNewInvoiceClick();
-    addRows({{QStringLiteral("Mine"), 1, QStringLiteral("1")}});
+    addRows({ { QStringLiteral("Mine"), 1, QStringLiteral("1") } });
     EXPECT_EQ(w.dbTRow.recordCount(), 1);
     w.btnAbortClick();
     shared.refresh();
     EXPECT_EQ(shared.recordCount(), 1);
     shared.first();
-    EXPECT_EQ(shared.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("Another copy's row"));
+    EXPECT_EQ(shared.fieldByName(QStringLiteral("Description")).asString(),
+              QStringLiteral("Another copy's row"));
 }

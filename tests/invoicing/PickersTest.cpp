@@ -56,7 +56,10 @@ protected:
             rows.post();
     }
 
-    QString current(db::Table &table, const QString &field) { return table.fieldByName(field).asString(); }
+    QString current(db::Table &table, const QString &field)
+    {
+        return table.fieldByName(field).asString();
+    }
 
     void addRecord(const QString &table, const QStringList &fields, const QStringList &values)
     {
@@ -72,16 +75,21 @@ protected:
                 t.fieldByName(fields[i]).setAsString(values[i]);
         t.post();
     }
-    void addProduct(const QString &code, const QString &description, const QString &unit, const QString &price)
+    void addProduct(const QString &code,
+                    const QString &description,
+                    const QString &unit,
+                    const QString &price)
     {
         addRecord(QStringLiteral("Products"),
-                  {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Unit"), QStringLiteral("Price")},
-                  {code, description, unit, price});
+                  { QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Unit"),
+                    QStringLiteral("Price") },
+                  { code, description, unit, price });
     }
     void addTax(const QString &percent, const QString &description)
     {
-        addRecord(QStringLiteral("Taxes"), {QStringLiteral("Percent"), QStringLiteral("Description")},
-                  {percent, description});
+        addRecord(QStringLiteral("Taxes"),
+                  { QStringLiteral("Percent"), QStringLiteral("Description") },
+                  { percent, description });
     }
 
     std::unique_ptr<invoicing::TfmCustGet> customers;
@@ -92,15 +100,16 @@ protected:
 
 TEST_F(PickersTest, CustomerSearchFollowsTheOrderChosenByTitle)
 {
-    addCustomer({QStringLiteral("1"), QStringLiteral("Smith & Co"), QStringLiteral("Zed")});
-    addCustomer({QStringLiteral("2"), QStringLiteral("Adams"), QStringLiteral("Mary")});
-    addCustomer({QStringLiteral("3"), QStringLiteral("Snow Ltd"), QStringLiteral("Al")});
-    addCustomer({QStringLiteral("4"), QStringLiteral("Brown"), QStringLiteral("Smithers")});
+    addCustomer({ QStringLiteral("1"), QStringLiteral("Smith & Co"), QStringLiteral("Zed") });
+    addCustomer({ QStringLiteral("2"), QStringLiteral("Adams"), QStringLiteral("Mary") });
+    addCustomer({ QStringLiteral("3"), QStringLiteral("Snow Ltd"), QStringLiteral("Al") });
+    addCustomer({ QStringLiteral("4"), QStringLiteral("Brown"), QStringLiteral("Smithers") });
     openAll();
     invoicing::TfmCustGet &p = *customers;
     EXPECT_EQ(p.windowTitle(), QStringLiteral("Orvalen - get customer"));
     p.show();
-    EXPECT_EQ(p.lbSortorder2->text(), QStringLiteral("Customer no.")); // although ordered by company
+    EXPECT_EQ(p.lbSortorder2->text(),
+              QStringLiteral("Customer no.")); // although ordered by company
     EXPECT_EQ(current(p.dbCustGet, Name), QStringLiteral("Adams"));
 
     struct Case
@@ -109,8 +118,9 @@ TEST_F(PickersTest, CustomerSearchFollowsTheOrderChosenByTitle)
         const char *company;
     };
     // the nearest record at or after the text, nothing filtered out; empty goes to the first
-    for (const Case &c : {Case{"Sm", "Smith & Co"}, Case{"sn", "Snow Ltd"}, Case{"Sz", "Snow Ltd"},
-                          Case{"B", "Brown"}, Case{"", "Adams"}}) {
+    for (const Case &c :
+         { Case { "Sm", "Smith & Co" }, Case { "sn", "Snow Ltd" }, Case { "Sz", "Snow Ltd" },
+           Case { "B", "Brown" }, Case { "", "Adams" } }) {
         p.edSok->setText(QString::fromLatin1(c.typed));
         EXPECT_EQ(current(p.dbCustGet, Name), QString::fromLatin1(c.company)) << c.typed;
         EXPECT_EQ(p.dbCustGet.recordCount(), 4);
@@ -139,20 +149,21 @@ TEST_F(PickersTest, CustomerSearchFollowsTheOrderChosenByTitle)
 
 TEST_F(PickersTest, FetchedCustomerFillsTheHeadByTheCountrysRule)
 {
-    addCustomer({QStringLiteral("7"), QStringLiteral("Acme"), QStringLiteral("Jo"), QStringLiteral("1 Main St"),
-                 QStringLiteral("Unit 2"), QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("62701")});
+    addCustomer({ QStringLiteral("7"), QStringLiteral("Acme"), QStringLiteral("Jo"),
+                  QStringLiteral("1 Main St"), QStringLiteral("Unit 2"),
+                  QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("62701") });
     struct Case
     {
         QString country, line2, line3;
     };
     const QString cityStateZip = QStringLiteral("Springfield, IL 62701");
     const QList<Case> cases = {
-        {sys::CountryUS, cityStateZip, QStringLiteral("<untouched>")},
-        {sys::CountryUK, QStringLiteral("Unit 2"), cityStateZip},
-        {sys::CountryAustralia, QStringLiteral("Unit 2"), cityStateZip},
-        {sys::CountryNewZealand, QStringLiteral("Unit 2"), QStringLiteral("Springfield")},
-        {sys::CountrySouthAfrica, QStringLiteral("Unit 2"), QStringLiteral("Springfield 62701")},
-        {sys::CountryOther, QStringLiteral("Unit 2"), QStringLiteral("62701 Springfield")},
+        { sys::CountryUS, cityStateZip, QStringLiteral("<untouched>") },
+        { sys::CountryUK, QStringLiteral("Unit 2"), cityStateZip },
+        { sys::CountryAustralia, QStringLiteral("Unit 2"), cityStateZip },
+        { sys::CountryNewZealand, QStringLiteral("Unit 2"), QStringLiteral("Springfield") },
+        { sys::CountrySouthAfrica, QStringLiteral("Unit 2"), QStringLiteral("Springfield 62701") },
+        { sys::CountryOther, QStringLiteral("Unit 2"), QStringLiteral("62701 Springfield") },
     };
     openAll();
     for (const Case &c : cases) {
@@ -179,20 +190,23 @@ TEST_F(PickersTest, FetchingFromAnEmptyRegisterWritesEmptyValues)
     customers->show();
     customers->edSok->setText(QStringLiteral("A"));
     customers->FetchCustomer();
-    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(window->edCust->text(), QString());
     EXPECT_EQ(window->edCustNo->text(), QString());
 
     products->show();
     products->FetchProduct();
-    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
     settle(window->dbTRow);
     EXPECT_EQ(rowField(0, "Code"), QString());
 }
 
 TEST_F(PickersTest, FetchedProductFillsTheRowAndGoesToQty)
 {
-    addProduct(QStringLiteral("B-7"), QStringLiteral("Bolts"), QStringLiteral("pcs"), QStringLiteral("2.50"));
+    addProduct(QStringLiteral("B-7"), QStringLiteral("Bolts"), QStringLiteral("pcs"),
+               QStringLiteral("2.50"));
     addProduct(QStringLiteral("A-1"), QStringLiteral("Washers"), QStringLiteral("box"), QString());
     openAll();
     invoicing::TfmArtsok &p = *products;
@@ -237,9 +251,9 @@ TEST_F(PickersTest, FetchedTaxMakesATaxRowAndTheTotalsFollow)
     openAll();
     EXPECT_EQ(taxes->windowTitle(), QStringLiteral("Orvalen - taxes"));
     EXPECT_FALSE(taxes->gdTaxes->isReadOnly());
-    addRows({{QStringLiteral("Bolts"), 2, QStringLiteral("10")},
-             {QStringLiteral("Nuts"), 1, QStringLiteral("5")},
-             {QStringLiteral("placeholder")}});
+    addRows({ { QStringLiteral("Bolts"), 2, QStringLiteral("10") },
+              { QStringLiteral("Nuts"), 1, QStringLiteral("5") },
+              { QStringLiteral("placeholder") } });
     window->dbTRow.last();
 
     taxes->show();
@@ -273,11 +287,11 @@ TEST(FinderColour, PrintedAndArchivedDecideTheColour)
         QColor colour;
     };
     const QList<Case> cases = {
-        {QVariant(), QVariant(), QColor(Qt::blue)},
-        {false, QDate(2026, 1, 1), QColor(Qt::blue)},
-        {true, QVariant(), QColor(Qt::black)},
-        {true, QDate(), QColor(Qt::black)},
-        {true, QDate(2026, 1, 1), QColor(Qt::gray)},
+        { QVariant(), QVariant(), QColor(Qt::blue) },
+        { false, QDate(2026, 1, 1), QColor(Qt::blue) },
+        { true, QVariant(), QColor(Qt::black) },
+        { true, QDate(), QColor(Qt::black) },
+        { true, QDate(2026, 1, 1), QColor(Qt::gray) },
     };
     for (const Case &c : cases)
         EXPECT_EQ(invoicing::TfmGetInv::headColour(c.printed, c.archived), c.colour)
@@ -293,7 +307,7 @@ TEST_F(PickersTest, FinderColoursOrdersAndOpens)
             w.btnNewInvoiceClick();
         w.edCustNo->setText(QStringLiteral("100"));
         w.edCust->setText(customer);
-        addRows({{QStringLiteral("Bolts"), 2, QStringLiteral("5")}});
+        addRows({ { QStringLiteral("Bolts"), 2, QStringLiteral("5") } });
         w.gdInvoiceRowsColExit(0);
         preview.print = print;
         if (print)
@@ -305,7 +319,7 @@ TEST_F(PickersTest, FinderColoursOrdersAndOpens)
     write(QStringLiteral("Zeta"), false);
     runner.answer(true); // saved, not printed
     w.btnNewInvoiceClick();
-    EXPECT_EQ(runner.messageTexts(), QStringList{QStringLiteral("Save the invoice?")});
+    EXPECT_EQ(runner.messageTexts(), QStringList { QStringLiteral("Save the invoice?") });
     runner.messages.clear();
     {
         // the last one archived
@@ -351,8 +365,9 @@ TEST_F(PickersTest, FinderColoursOrdersAndOpens)
         bool locked;
     };
     runner.answer(false); // the new, empty document on screen is not saved: asked once
-    QStringList questions = {QStringLiteral("Save the invoice?")};
-    for (const Case &c : {Case{QStringLiteral("Alpha"), true}, Case{QStringLiteral("Zeta"), false}}) {
+    QStringList questions = { QStringLiteral("Save the invoice?") };
+    for (const Case &c :
+         { Case { QStringLiteral("Alpha"), true }, Case { QStringLiteral("Zeta"), false } }) {
         runner.messages.clear();
         w.showFinder = [&] {
             f.show();
@@ -377,10 +392,13 @@ TEST_F(PickersTest, FinderColoursOrdersAndOpens)
 // the pickers, printed to the PDF printer, stored and counted, and found again.
 TEST_F(PickersTest, WriteInvoiceFromTheMainWindowToAPdfAndBack)
 {
-    addCustomer({QStringLiteral("100"), QStringLiteral("Acme"), QStringLiteral("Jo"), QStringLiteral("1 Main St"),
-                 QString(), QStringLiteral("Leeds"), QString(), QStringLiteral("LS1")});
-    addProduct(QStringLiteral("B-7"), QStringLiteral("Bolts"), QStringLiteral("pcs"), QStringLiteral("2.50"));
-    addProduct(QStringLiteral("N-2"), QStringLiteral("Nuts"), QStringLiteral("pcs"), QStringLiteral("1.00"));
+    addCustomer({ QStringLiteral("100"), QStringLiteral("Acme"), QStringLiteral("Jo"),
+                  QStringLiteral("1 Main St"), QString(), QStringLiteral("Leeds"), QString(),
+                  QStringLiteral("LS1") });
+    addProduct(QStringLiteral("B-7"), QStringLiteral("Bolts"), QStringLiteral("pcs"),
+               QStringLiteral("2.50"));
+    addProduct(QStringLiteral("N-2"), QStringLiteral("Nuts"), QStringLiteral("pcs"),
+               QStringLiteral("1.00"));
     reports::registerPreviewInterface(nullptr);
 
     TempFolder printouts;
@@ -389,11 +407,13 @@ TEST_F(PickersTest, WriteInvoiceFromTheMainWindowToAPdfAndBack)
     context.printers = &printers;
     Program orvalen(context);
     shell::StartupEnvironment environment;
-    environment.arguments = {QStringLiteral("orvalen"), QStringLiteral("--country"), QStringLiteral("44")};
+    environment.arguments
+        = { QStringLiteral("orvalen"), QStringLiteral("--country"), QStringLiteral("44") };
     environment.currentDirectory = program.path();
     environment.screenWidth = [] { return 1024; };
     orvalen.start(environment);
-    ASSERT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
     shell::TfmStart &start = orvalen.mainWindow();
 
     const auto fetchProduct = [](const QString &code) {
@@ -412,7 +432,7 @@ TEST_F(PickersTest, WriteInvoiceFromTheMainWindowToAPdfAndBack)
         EXPECT_EQ(w.edCust->text(), QStringLiteral("Acme"));
         EXPECT_EQ(w.edCustAddressLine3->text(), QStringLiteral("Leeds,  LS1"));
 
-        for (double qty : {4.0, 3.0}) {
+        for (double qty : { 4.0, 3.0 }) {
             if (!w.dbTRow.isEmpty()) {
                 settle(w.dbTRow);
                 w.dbTRow.append();
@@ -463,24 +483,31 @@ TEST_F(PickersTest, WriteInvoiceFromTheMainWindowToAPdfAndBack)
     start.menuItem(QStringLiteral("mnWriteInvoice"))->trigger();
 
     EXPECT_TRUE(runner.finished());
-    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(QDir(printouts.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
-    EXPECT_EQ(records(QStringLiteral("IHead"), {QStringLiteral("Customer"), QStringLiteral("Total"), QStringLiteral("Printed")}),
-              QStringList{QStringLiteral("Acme|13.00|True")});
-    EXPECT_EQ(records(QStringLiteral("IRow"), {QStringLiteral("Code"), QStringLiteral("Sum")}),
-              (QStringList{QStringLiteral("B-7|10.00"), QStringLiteral("N-2|3.00")}));
-    EXPECT_EQ(records(QStringLiteral("Customers"), {QStringLiteral("Periods sales")}), QStringList{QStringLiteral("13.00")});
-    EXPECT_EQ(records(QStringLiteral("Products"), {QStringLiteral("Code"), QStringLiteral("Periods sales")}),
-              (QStringList{QStringLiteral("B-7|10.00"), QStringLiteral("N-2|3.00")}));
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QDir(printouts.path()).entryList({ QStringLiteral("*.pdf") }).size(), 1);
+    EXPECT_EQ(
+        records(QStringLiteral("IHead"),
+                { QStringLiteral("Customer"), QStringLiteral("Total"), QStringLiteral("Printed") }),
+        QStringList { QStringLiteral("Acme|13.00|True") });
+    EXPECT_EQ(records(QStringLiteral("IRow"), { QStringLiteral("Code"), QStringLiteral("Sum") }),
+              (QStringList { QStringLiteral("B-7|10.00"), QStringLiteral("N-2|3.00") }));
+    EXPECT_EQ(records(QStringLiteral("Customers"), { QStringLiteral("Periods sales") }),
+              QStringList { QStringLiteral("13.00") });
+    EXPECT_EQ(records(QStringLiteral("Products"),
+                      { QStringLiteral("Code"), QStringLiteral("Periods sales") }),
+              (QStringList { QStringLiteral("B-7|10.00"), QStringLiteral("N-2|3.00") }));
 }
 
 // Only a whole print counts: a preview closed without printing and a page range put on paper
 // store nothing and count nothing, and the editor keeps the document.
 TEST_F(PickersTest, APreviewClosedAndAPageRangePrintStoreNothing)
 {
-    addCustomer({QStringLiteral("100"), QStringLiteral("Acme"), QString(), QStringLiteral("1 Main St"),
-                 QString(), QStringLiteral("Leeds"), QString(), QStringLiteral("LS1")});
-    addProduct(QStringLiteral("B-7"), QStringLiteral("Bolts"), QStringLiteral("pcs"), QStringLiteral("2.50"));
+    addCustomer({ QStringLiteral("100"), QStringLiteral("Acme"), QString(),
+                  QStringLiteral("1 Main St"), QString(), QStringLiteral("Leeds"), QString(),
+                  QStringLiteral("LS1") });
+    addProduct(QStringLiteral("B-7"), QStringLiteral("Bolts"), QStringLiteral("pcs"),
+               QStringLiteral("2.50"));
     reports::registerPreviewInterface(nullptr);
     TempFolder printouts;
     ui::PrinterList printers;
@@ -531,12 +558,15 @@ TEST_F(PickersTest, APreviewClosedAndAPageRangePrintStoreNothing)
     w.btnPrint->click();
     EXPECT_FALSE(w.state.PrintedFlag);
     EXPECT_TRUE(runner.finished());
-    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_EQ(QDir(printouts.path()).entryList({QStringLiteral("*.pdf")}).size(), 1); // the page is on paper
-    EXPECT_EQ(w.dbTRow.recordCount(), 1);                                             // and still in the editor
-    EXPECT_TRUE(records(QStringLiteral("IHead"), {QStringLiteral("Customer")}).isEmpty());
-    EXPECT_EQ(records(QStringLiteral("Customers"), {QStringLiteral("Periods sales")}), QStringList{QString()});
+    EXPECT_EQ(QDir(printouts.path()).entryList({ QStringLiteral("*.pdf") }).size(),
+              1); // the page is on paper
+    EXPECT_EQ(w.dbTRow.recordCount(), 1); // and still in the editor
+    EXPECT_TRUE(records(QStringLiteral("IHead"), { QStringLiteral("Customer") }).isEmpty());
+    EXPECT_EQ(records(QStringLiteral("Customers"), { QStringLiteral("Periods sales") }),
+              QStringList { QString() });
     reports::registerPreviewInterface(nullptr);
 }
 
@@ -550,10 +580,10 @@ TEST_F(PickersTest, TheEditorsHooksRunTheirWindows)
         std::function<void()> hook;
         QString dialog;
     };
-    const QList<Case> cases = {{w.showTaxPicker, QStringLiteral("TfmTaxget")},
-                               {w.showCustomerPicker, QStringLiteral("TfmCustGet")},
-                               {w.showFinder, QStringLiteral("TfmGetInv")},
-                               {w.showProductPicker, QStringLiteral("TfmArtsok")}};
+    const QList<Case> cases = { { w.showTaxPicker, QStringLiteral("TfmTaxget") },
+                                { w.showCustomerPicker, QStringLiteral("TfmCustGet") },
+                                { w.showFinder, QStringLiteral("TfmGetInv") },
+                                { w.showProductPicker, QStringLiteral("TfmArtsok") } };
     for (const Case &c : cases) {
         ASSERT_TRUE(c.hook) << c.dialog.toStdString();
         runner.expectDialog(c.dialog, [](QDialog &d) {
@@ -563,8 +593,9 @@ TEST_F(PickersTest, TheEditorsHooksRunTheirWindows)
         c.hook();
         EXPECT_TRUE(runner.finished()) << c.dialog.toStdString();
     }
-    EXPECT_EQ(runner.dialogsRun, (QStringList{QStringLiteral("TfmTaxget"), QStringLiteral("TfmCustGet"),
-                                              QStringLiteral("TfmGetInv"), QStringLiteral("TfmArtsok")}));
+    EXPECT_EQ(runner.dialogsRun,
+              (QStringList { QStringLiteral("TfmTaxget"), QStringLiteral("TfmCustGet"),
+                             QStringLiteral("TfmGetInv"), QStringLiteral("TfmArtsok") }));
     EXPECT_EQ(w.dbTRow.recordCount(), 0);
     EXPECT_TRUE(w.edCust->text().isEmpty());
 }
@@ -582,7 +613,9 @@ TEST_F(PickersTest, ATaxTableOfAnotherStructureIsRefusedByName)
         ADD_FAILURE() << "the tax picker opened a table with a narrower description";
     } catch (const db::EngineError &error) {
         EXPECT_EQ(error.code(), db::ErrorCode::StructureMismatch);
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("Table 'Taxes': field 'Description' is expected as String(100) but is String(50)"));
+        EXPECT_EQ(
+            error.message(),
+            QStringLiteral(
+                "Table 'Taxes': field 'Description' is expected as String(100) but is String(50)"));
     }
 }

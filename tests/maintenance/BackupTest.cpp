@@ -13,7 +13,8 @@ using namespace maintenance;
 namespace {
 
 const QString Finished = QStringLiteral("Backup finished.\n\rRemove the diskette.");
-const QString TooLittleRoom = QStringLiteral("Too little room on the diskette! Change to an empty diskette.");
+const QString TooLittleRoom
+    = QStringLiteral("Too little room on the diskette! Change to an empty diskette.");
 
 class BackupTest : public MaintenanceTest
 {
@@ -22,7 +23,8 @@ protected:
     static QStringList shown(const TfmBackup &window)
     {
         QStringList names;
-        for (const QWidget *control : window.pnMain->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        for (const QWidget *control :
+             window.pnMain->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             if (!control->isHidden())
                 names << control->objectName();
         names.sort();
@@ -43,9 +45,11 @@ TEST_F(BackupTest, OpensWithTheChoiceOfBackupAndRestore)
     TfmBackup window(context);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Backup - Restore"));
     EXPECT_EQ(window.helpContext(), 36);
-    EXPECT_EQ(shown(window), (QStringList{ QStringLiteral("btnBackup"), QStringLiteral("btnRestore") }));
+    EXPECT_EQ(shown(window),
+              (QStringList { QStringLiteral("btnBackup"), QStringLiteral("btnRestore") }));
     window.btnRestoreClick();
-    EXPECT_EQ(shown(window), (QStringList{ QStringLiteral("Memo3"), QStringLiteral("btnStartRestore") }));
+    EXPECT_EQ(shown(window),
+              (QStringList { QStringLiteral("Memo3"), QStringLiteral("btnStartRestore") }));
 }
 
 TEST_F(BackupTest, TheSizeTestCountsTheDataButNotTheLogotype)
@@ -58,15 +62,26 @@ TEST_F(BackupTest, TheSizeTestCountsTheDataButNotTheLogotype)
         bool fits;
     };
     const QList<Case> cases = {
-        { "exactly the capacity", { { QStringLiteral("IHead.DAT"), 1399000 }, { QStringLiteral("OrvalenI.ini"), 1000 } },
-          QStringLiteral("1400 kB"), true },
-        { "one byte more", { { QStringLiteral("IHead.DAT"), 1399001 }, { QStringLiteral("OrvalenC.ini"), 1000 } },
-          QStringLiteral("1400 kB"), false },
-        { "less than a kB", { { QStringLiteral("Taxes.DAT"), 999 } }, QStringLiteral("0 kB"), true },
+        { "exactly the capacity",
+          { { QStringLiteral("IHead.DAT"), 1399000 }, { QStringLiteral("OrvalenI.ini"), 1000 } },
+          QStringLiteral("1400 kB"),
+          true },
+        { "one byte more",
+          { { QStringLiteral("IHead.DAT"), 1399001 }, { QStringLiteral("OrvalenC.ini"), 1000 } },
+          QStringLiteral("1400 kB"),
+          false },
+        { "less than a kB",
+          { { QStringLiteral("Taxes.DAT"), 999 } },
+          QStringLiteral("0 kB"),
+          true },
         { "the logotype in any letter case is not counted",
-          { { QStringLiteral("Taxes.DAT"), 999 }, { QStringLiteral("logo.BMP"), 2000000 } }, QStringLiteral("0 kB"), true },
+          { { QStringLiteral("Taxes.DAT"), 999 }, { QStringLiteral("logo.BMP"), 2000000 } },
+          QStringLiteral("0 kB"),
+          true },
         { "above 2 GiB, which a 32-bit count would wrap",
-          { { QStringLiteral("IRow.DAT"), 4294967296LL + 1000 } }, QStringLiteral("4294968 kB"), false },
+          { { QStringLiteral("IRow.DAT"), 4294967296LL + 1000 } },
+          QStringLiteral("4294968 kB"),
+          false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,9 +92,10 @@ TEST_F(BackupTest, TheSizeTestCountsTheDataButNotTheLogotype)
         TfmBackup window(context);
         window.btnBackupClick();
         EXPECT_EQ(window.lbSize->text(), c.sizeText);
-        QStringList expected{ QStringLiteral("lbBackupLead"), QStringLiteral("lbSize") };
-        expected << (c.fits ? QStringList{ QStringLiteral("Memo2"), QStringLiteral("btnStartBackup") }
-                            : QStringList{ QStringLiteral("Memo1") });
+        QStringList expected { QStringLiteral("lbBackupLead"), QStringLiteral("lbSize") };
+        expected << (c.fits
+                         ? QStringList { QStringLiteral("Memo2"), QStringLiteral("btnStartBackup") }
+                         : QStringList { QStringLiteral("Memo1") });
         expected.sort();
         EXPECT_EQ(shown(window), expected);
     }
@@ -91,7 +107,7 @@ TEST_F(BackupTest, AMediumWithoutRoomGetsNothing)
     TfmBackup window(context);
     window.btnBackupClick();
     window.btnStartBackupClick(); // no medium in the drive at all
-    EXPECT_EQ(runner.messageTexts(), QStringList{ TooLittleRoom });
+    EXPECT_EQ(runner.messageTexts(), QStringList { TooLittleRoom });
     EXPECT_FALSE(QFileInfo::exists(context.drives.a));
     EXPECT_FALSE(window.btnStartBackup->isHidden()); // the user may change the medium and go on
 }
@@ -119,12 +135,14 @@ TEST_F(BackupTest, BackupAndRestoreRoundTripTheData)
         TfmBackup window(context);
         window.btnBackupClick();
         window.btnStartBackupClick();
-        EXPECT_EQ(runner.messageTexts(), QStringList{ Finished });
+        EXPECT_EQ(runner.messageTexts(), QStringList { Finished });
     }
-    EXPECT_EQ(readFile(mediumFile(QStringLiteral("OrvalenC.ini"))), QByteArray("[Company]\nName=Before\n"));
+    EXPECT_EQ(readFile(mediumFile(QStringLiteral("OrvalenC.ini"))),
+              QByteArray("[Company]\nName=Before\n"));
     EXPECT_FALSE(QFileInfo::exists(mediumFile(QStringLiteral("Logo.bmp"))));
     EXPECT_EQ(readFile(mediumFile(QStringLiteral("Notes.txt"))), QByteArray("someone else's file"));
-    for (const QString &name : QDir(context.DataFolder).entryList({ QStringLiteral("*.DAT") }, QDir::Files))
+    for (const QString &name :
+         QDir(context.DataFolder).entryList({ QStringLiteral("*.DAT") }, QDir::Files))
         EXPECT_EQ(readFile(mediumFile(name)), readFile(dataFile(name))) << name.toStdString();
 
     // Work goes on after the backup; the medium also gains a logotype and a leftover.
@@ -139,18 +157,20 @@ TEST_F(BackupTest, BackupAndRestoreRoundTripTheData)
         window.btnRestoreClick();
         window.btnStartRestoreClick();
         EXPECT_EQ(runner.messageTexts(),
-                  (QStringList{ QStringLiteral("Restore finished.\n\rRemove the diskette."),
-                                QStringLiteral("Please close and restart the program!") }));
+                  (QStringList { QStringLiteral("Restore finished.\n\rRemove the diskette."),
+                                 QStringLiteral("Please close and restart the program!") }));
     }
-    EXPECT_EQ(customers(), QStringList{ QStringLiteral("Backed up Ltd") });
-    EXPECT_EQ(readFile(dataFile(QStringLiteral("OrvalenC.ini"))), QByteArray("[Company]\nName=Before\n"));
+    EXPECT_EQ(customers(), QStringList { QStringLiteral("Backed up Ltd") });
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("OrvalenC.ini"))),
+              QByteArray("[Company]\nName=Before\n"));
     EXPECT_EQ(readFile(dataFile(QStringLiteral("Logo.bmp"))), QByteArray("the medium's logotype"));
     EXPECT_EQ(readFile(dataFile(QStringLiteral("Standard.bmp"))), QByteArray("stays"));
     EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("Notes.txt"))));
     EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("Customers.DAT-journal"))));
     // the data as it was before the restore is kept beside it
-    EXPECT_EQ(readFile(QDir(safetyFolder(context.DataFolder)).filePath(QStringLiteral("OrvalenC.ini"))),
-              QByteArray("[Company]\nName=After\n"));
+    EXPECT_EQ(
+        readFile(QDir(safetyFolder(context.DataFolder)).filePath(QStringLiteral("OrvalenC.ini"))),
+        QByteArray("[Company]\nName=After\n"));
     EXPECT_FALSE(QFileInfo::exists(stagingFolder(context.DataFolder)));
     // the program still holds the (new) data folder, shared again
     sys::DataFolderLock other;
@@ -164,7 +184,8 @@ TEST_F(BackupTest, AFailedBackupSaysSoAndLeavesTheEarlierBackup)
     writeFile(dataFile(QStringLiteral("OrvalenC.ini")), "[Company]\nName=New\n");
     writeFile(mediumFile(QStringLiteral("OrvalenC.ini")), "[Company]\nName=Earlier\n");
     writeFile(mediumFile(QStringLiteral("Taxes.DAT")), "the earlier Taxes");
-    QDir().mkpath(mediumFile(QStringLiteral("OrvalenC.ini.part"))); // the settings file cannot be written
+    QDir().mkpath(
+        mediumFile(QStringLiteral("OrvalenC.ini.part"))); // the settings file cannot be written
 
     TfmBackup window(context);
     window.btnBackupClick();
@@ -172,9 +193,11 @@ TEST_F(BackupTest, AFailedBackupSaysSoAndLeavesTheEarlierBackup)
     ASSERT_EQ(runner.messageTexts().size(), 1);
     EXPECT_TRUE(runner.messageTexts().first().startsWith(QStringLiteral("Backup failed!")));
     EXPECT_TRUE(runner.messageTexts().first().contains(QStringLiteral("OrvalenC.ini:")));
-    EXPECT_EQ(readFile(mediumFile(QStringLiteral("OrvalenC.ini"))), QByteArray("[Company]\nName=Earlier\n"));
+    EXPECT_EQ(readFile(mediumFile(QStringLiteral("OrvalenC.ini"))),
+              QByteArray("[Company]\nName=Earlier\n"));
     EXPECT_EQ(readFile(mediumFile(QStringLiteral("Taxes.DAT"))), QByteArray("the earlier Taxes"));
-    EXPECT_TRUE(QDir(context.drives.a).entryList({ QStringLiteral("*.DAT.part") }, QDir::Files).isEmpty());
+    EXPECT_TRUE(
+        QDir(context.drives.a).entryList({ QStringLiteral("*.DAT.part") }, QDir::Files).isEmpty());
 }
 
 TEST_F(BackupTest, WhatAStoppedBackupOrRestoreLeftIsRemovedAndNothingElse)
@@ -184,18 +207,21 @@ TEST_F(BackupTest, WhatAStoppedBackupOrRestoreLeftIsRemovedAndNothingElse)
     writeFile(mediumFile(QStringLiteral("Customers.DAT.part")), QByteArray(100000, 'c'));
     writeFile(mediumFile(QStringLiteral("orvalenc.INI.part")), "half a settings file");
     writeFile(mediumFile(QStringLiteral("Notes.txt.part")), "someone else's file");
-    writeFile(stagingFolder(context.DataFolder) + QStringLiteral("/Customers.DAT"), "half a restore");
+    writeFile(stagingFolder(context.DataFolder) + QStringLiteral("/Customers.DAT"),
+              "half a restore");
     writeFile(context.DataFolder + QStringLiteral(".old/Customers.DAT"), "someone else's copy");
 
     TfmBackup window(context);
     window.btnBackupClick();
     window.btnStartBackupClick();
-    EXPECT_EQ(runner.messageTexts(), QStringList{ Finished });
+    EXPECT_EQ(runner.messageTexts(), QStringList { Finished });
     EXPECT_FALSE(QFileInfo::exists(mediumFile(QStringLiteral("Customers.DAT.part"))));
     EXPECT_FALSE(QFileInfo::exists(mediumFile(QStringLiteral("orvalenc.INI.part"))));
     EXPECT_FALSE(QFileInfo::exists(stagingFolder(context.DataFolder)));
-    EXPECT_EQ(readFile(mediumFile(QStringLiteral("Notes.txt.part"))), QByteArray("someone else's file"));
-    EXPECT_EQ(readFile(context.DataFolder + QStringLiteral(".old/Customers.DAT")), QByteArray("someone else's copy"));
+    EXPECT_EQ(readFile(mediumFile(QStringLiteral("Notes.txt.part"))),
+              QByteArray("someone else's file"));
+    EXPECT_EQ(readFile(context.DataFolder + QStringLiteral(".old/Customers.DAT")),
+              QByteArray("someone else's copy"));
     EXPECT_TRUE(QFileInfo(mediumFile(QStringLiteral("Customers.DAT"))).size() > 0);
 }
 
@@ -213,7 +239,8 @@ TEST_F(BackupTest, ATableInUseIsNotCopiedHalfWritten)
     window.btnBackupClick();
     window.btnStartBackupClick();
     ASSERT_EQ(runner.messageTexts().size(), 1);
-    EXPECT_TRUE(runner.messageTexts().first().contains(QStringLiteral("Taxes.DAT: Table 'Taxes' is in use")))
+    EXPECT_TRUE(runner.messageTexts().first().contains(
+        QStringLiteral("Taxes.DAT: Table 'Taxes' is in use")))
         << runner.messageTexts().first().toStdString();
     EXPECT_TRUE(QDir(context.drives.a).entryList(QDir::Files).isEmpty());
 }
@@ -227,7 +254,8 @@ TEST_F(BackupTest, AFailedRestoreLeavesTheDataAsItWas)
     QFile::copy(dataFile(QStringLiteral("IHead.DAT")), mediumFile(QStringLiteral("IHead.DAT")));
     writeFile(mediumFile(QStringLiteral("Customers.DAT")), "an older Customers");
     // a file of the backup that cannot be read
-    ASSERT_TRUE(QFile::link(mediumFile(QStringLiteral("gone")), mediumFile(QStringLiteral("OrvalenI.ini"))));
+    ASSERT_TRUE(QFile::link(mediumFile(QStringLiteral("gone")),
+                            mediumFile(QStringLiteral("OrvalenI.ini"))));
 
     TfmBackup window(context);
     window.btnRestoreClick();
@@ -235,8 +263,9 @@ TEST_F(BackupTest, AFailedRestoreLeavesTheDataAsItWas)
     ASSERT_EQ(runner.messageTexts().size(), 1);
     EXPECT_TRUE(runner.messageTexts().first().startsWith(QStringLiteral("Restore failed!")));
     EXPECT_TRUE(runner.messageTexts().first().contains(QStringLiteral("OrvalenI.ini:")));
-    EXPECT_EQ(customers(), QStringList{ QStringLiteral("Today's customer") });
-    EXPECT_EQ(readFile(dataFile(QStringLiteral("OrvalenI.ini"))), QByteArray("[Invoice]\nLastNo=12\n"));
+    EXPECT_EQ(customers(), QStringList { QStringLiteral("Today's customer") });
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("OrvalenI.ini"))),
+              QByteArray("[Invoice]\nLastNo=12\n"));
     EXPECT_FALSE(QFileInfo::exists(stagingFolder(context.DataFolder)));
     EXPECT_FALSE(QFileInfo::exists(safetyFolder(context.DataFolder)));
 }
@@ -256,8 +285,9 @@ TEST_F(BackupTest, AnEmptyOrMissingMediumRestoresNothing)
         window.btnRestoreClick();
         window.btnStartRestoreClick();
         EXPECT_EQ(runner.messageTexts(),
-                  QStringList{ QStringLiteral("There is no backup on the diskette! Nothing was restored.") });
-        EXPECT_EQ(customers(), QStringList{ QStringLiteral("Kept Ltd") });
+                  QStringList { QStringLiteral(
+                      "There is no backup on the diskette! Nothing was restored.") });
+        EXPECT_EQ(customers(), QStringList { QStringLiteral("Kept Ltd") });
         EXPECT_FALSE(QFileInfo::exists(safetyFolder(context.DataFolder)));
     }
 }
@@ -276,6 +306,9 @@ TEST_F(BackupTest, NobodyElseMayUseTheDataMeanwhile)
     window.btnStartRestoreClick();
     ASSERT_EQ(runner.messageTexts().size(), 2);
     for (const QString &text : runner.messageTexts())
-        EXPECT_TRUE(text.startsWith(QStringLiteral("The data is in use by another copy of the program"))) << text.toStdString();
-    EXPECT_EQ(QDir(context.drives.a).entryList(QDir::Files), QStringList{ QStringLiteral("OrvalenI.ini") });
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("The data is in use by another copy of the program")))
+            << text.toStdString();
+    EXPECT_EQ(QDir(context.drives.a).entryList(QDir::Files),
+              QStringList { QStringLiteral("OrvalenI.ini") });
 }

@@ -31,11 +31,15 @@ protected:
         qint64 root = 0;
         const db::TableRef ref = session.acquireTable(context.DataFolder, table);
         {
-            db::Statement size(*ref.connection, QStringLiteral("PRAGMA %1.page_size").arg(db::quoteIdentifier(ref.schema)));
+            db::Statement size(
+                *ref.connection,
+                QStringLiteral("PRAGMA %1.page_size").arg(db::quoteIdentifier(ref.schema)));
             ASSERT_TRUE(size.step());
             pageSize = size.integer(0);
-            db::Statement page(*ref.connection, QStringLiteral("SELECT rootpage FROM %1.sqlite_master WHERE name = ?1")
-                                                    .arg(db::quoteIdentifier(ref.schema)));
+            db::Statement page(
+                *ref.connection,
+                QStringLiteral("SELECT rootpage FROM %1.sqlite_master WHERE name = ?1")
+                    .arg(db::quoteIdentifier(ref.schema)));
             page.bind(1, index);
             ASSERT_TRUE(page.step());
             root = page.integer(0);
@@ -67,13 +71,15 @@ TEST_F(FilreparationTest, AnEncryptedTableDamagedOnPurposeIsFixedWithItsRecords)
 {
     installTables();
     for (int i = 1; i <= 60; ++i)
-        addCustomer(QString::number(i), QStringLiteral("Customer %1").arg(i, 3, 10, QLatin1Char('0')));
+        addCustomer(QString::number(i),
+                    QStringLiteral("Customer %1").arg(i, 3, 10, QLatin1Char('0')));
     damageIndex(data::Tables::Customers, QStringLiteral("Company"), context.passwords.customers);
 
     TfmFilreparation window(context);
     window.btnStartClick();
     QStringList expected = allTables(QStringLiteral("Database OK"));
-    expected.replaceInStrings(QStringLiteral("Customers.DAT: Database OK"), QStringLiteral("Customers.DAT: Database fixed"));
+    expected.replaceInStrings(QStringLiteral("Customers.DAT: Database OK"),
+                              QStringLiteral("Customers.DAT: Database fixed"));
     EXPECT_EQ(window.results(), expected);
     EXPECT_EQ(customers().size(), 60);
 
@@ -85,7 +91,8 @@ TEST_F(FilreparationTest, AFailureIsReportedAndTheOtherTablesAreStillRepaired)
 {
     installTables();
     writeFile(dataFile(QStringLiteral("Broken.DAT")), QByteArray(4096, 'x'));
-    QFile::rename(dataFile(QStringLiteral("Products.DAT")), dataFile(QStringLiteral("PRODUCTS.DAT")));
+    QFile::rename(dataFile(QStringLiteral("Products.DAT")),
+                  dataFile(QStringLiteral("PRODUCTS.DAT")));
 
     TfmFilreparation window(context);
     window.btnStartClick();
@@ -93,8 +100,10 @@ TEST_F(FilreparationTest, AFailureIsReportedAndTheOtherTablesAreStillRepaired)
     ASSERT_EQ(results.size(), data::tableFiles(context.DataFolder).size());
     int failed = 0;
     for (const QString &line : results) {
-        if (line.startsWith(QStringLiteral("Broken.DAT: ")) || line.startsWith(QStringLiteral("PRODUCTS.DAT: "))) {
-            // not a table at all; an encrypted table under a name other than its own gets no password
+        if (line.startsWith(QStringLiteral("Broken.DAT: "))
+            || line.startsWith(QStringLiteral("PRODUCTS.DAT: "))) {
+            // not a table at all; an encrypted table under a name other than its own gets no
+            // password
             EXPECT_TRUE(line.contains(QStringLiteral(": Repair failed: "))) << line.toStdString();
             ++failed;
         } else {
@@ -117,7 +126,8 @@ TEST_F(FilreparationTest, APlainTableWithADestroyedHeaderIsReportedDamagedNotLoc
     window.btnStartClick();
     for (const QString &line : window.results()) {
         if (line.startsWith(QStringLiteral("Reminders.DAT: "))) {
-            EXPECT_TRUE(line.startsWith(QStringLiteral("Reminders.DAT: Repair failed: Table 'Reminders' is damaged: ")))
+            EXPECT_TRUE(line.startsWith(
+                QStringLiteral("Reminders.DAT: Repair failed: Table 'Reminders' is damaged: ")))
                 << line.toStdString();
             EXPECT_FALSE(line.contains(QStringLiteral("password"))) << line.toStdString();
         } else {
@@ -142,7 +152,8 @@ TEST_F(FilreparationTest, NothingIsRepairedWhileAnotherCopyUsesTheData)
     TfmFilreparation window(context);
     window.btnStartClick();
     ASSERT_EQ(runner.messageTexts().size(), 1);
-    EXPECT_TRUE(runner.messageTexts().first().startsWith(QStringLiteral("The data is in use by another copy")));
+    EXPECT_TRUE(runner.messageTexts().first().startsWith(
+        QStringLiteral("The data is in use by another copy")));
     EXPECT_TRUE(window.results().isEmpty());
     EXPECT_NE(window.lbFilvisa->text(), QStringLiteral("DONE"));
 }

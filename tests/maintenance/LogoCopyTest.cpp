@@ -32,15 +32,16 @@ protected:
     static QStringList shown(const TfmLogoCopy &window)
     {
         QStringList names;
-        for (const QWidget *control : { static_cast<QWidget *>(window.Label3), static_cast<QWidget *>(window.Image1),
-                                        static_cast<QWidget *>(window.Label2), static_cast<QWidget *>(window.btnYes),
-                                        static_cast<QWidget *>(window.btnNo), static_cast<QWidget *>(window.Label4) })
+        for (const QWidget *control :
+             { static_cast<QWidget *>(window.Label3), static_cast<QWidget *>(window.Image1),
+               static_cast<QWidget *>(window.Label2), static_cast<QWidget *>(window.btnYes),
+               static_cast<QWidget *>(window.btnNo), static_cast<QWidget *>(window.Label4) })
             if (!control->isHidden())
                 names << control->objectName();
         return names;
     }
-    const QStringList Found{ QStringLiteral("Image1"), QStringLiteral("Label2"), QStringLiteral("btnYes"),
-                             QStringLiteral("btnNo") };
+    const QStringList Found { QStringLiteral("Image1"), QStringLiteral("Label2"),
+                              QStringLiteral("btnYes"), QStringLiteral("btnNo") };
 };
 
 } // namespace
@@ -60,15 +61,18 @@ TEST_F(LogoCopyTest, TheSearchGoesDepthFirstAndTakesTheFirstHit)
     };
     const QList<Case> cases = {
         { "depth first, letter case ignored", c, QStringLiteral("a/deep/er/LOGOTYPE.BMP") },
-        { "spaces around the path", QStringLiteral("  ") + c + QStringLiteral("/b  "), QStringLiteral("b/Logotype.bmp") },
-        { "the folder's own file before its subfolders", c + QStringLiteral("/b"), QStringLiteral("b/Logotype.bmp") },
+        { "spaces around the path", QStringLiteral("  ") + c + QStringLiteral("/b  "),
+          QStringLiteral("b/Logotype.bmp") },
+        { "the folder's own file before its subfolders", c + QStringLiteral("/b"),
+          QStringLiteral("b/Logotype.bmp") },
         { "no picture below the path", c + QStringLiteral("/empty"), QString() },
         { "no such folder", c + QStringLiteral("/none"), QString() },
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         const QString found = searchFolderTree(QStringLiteral("Logotype.bmp"), k.start);
-        EXPECT_EQ(found.isEmpty() ? QString() : QDir(c).relativeFilePath(QDir::cleanPath(found)), k.found);
+        EXPECT_EQ(found.isEmpty() ? QString() : QDir(c).relativeFilePath(QDir::cleanPath(found)),
+                  k.found);
     }
 }
 
@@ -86,7 +90,7 @@ TEST_F(LogoCopyTest, AFoundPictureIsInstalledAsTheDataFoldersLogotype)
     EXPECT_FALSE(window.Image1->pixmap().isNull());
     window.btnYesClick();
     EXPECT_EQ(readFile(dataFile(QStringLiteral("Logo.bmp"))), bmp(Qt::blue));
-    EXPECT_EQ(shown(window), Found + QStringList{ QStringLiteral("Label4") });
+    EXPECT_EQ(shown(window), Found + QStringList { QStringLiteral("Label4") });
     EXPECT_TRUE(runner.messageTexts().isEmpty());
 
     window.btnNoClick();
@@ -106,7 +110,7 @@ TEST_F(LogoCopyTest, ASearchWithoutAHitLeavesNoYesBehind)
 
     window.edDrive->setText(QStringLiteral("C:\\Empty"));
     window.btnSearchClick();
-    EXPECT_EQ(shown(window), QStringList{ QStringLiteral("Label3") });
+    EXPECT_EQ(shown(window), QStringList { QStringLiteral("Label3") });
     EXPECT_TRUE(window.sourcePath().isEmpty());
     window.btnYesClick(); // even if it were pressed
     EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("Logo.bmp"))));
@@ -144,6 +148,7 @@ TEST_F(LogoCopyTest, AFailedCopyIsReported)
     window.btnSearchClick();
     window.btnYesClick();
     ASSERT_EQ(runner.messageTexts().size(), 1);
-    EXPECT_TRUE(runner.messageTexts().first().startsWith(QStringLiteral("The logotype could not be installed")));
+    EXPECT_TRUE(runner.messageTexts().first().startsWith(
+        QStringLiteral("The logotype could not be installed")));
     EXPECT_TRUE(window.Label4->isHidden());
 }

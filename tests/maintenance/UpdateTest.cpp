@@ -5,8 +5,8 @@
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -31,7 +31,10 @@ public:
         });
     }
 
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort())); }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()));
+    }
     int homePageRequests = 0;
     int delay = 0; // milliseconds before a page is answered
 
@@ -47,13 +50,15 @@ private:
             m_requests.remove(socket);
             const bool home = request.startsWith("GET / ");
             homePageRequests += home ? 1 : 0;
-            const QByteArray body = home ? QByteArray("<html><head><title>Orvalen updates</title></head>"
-                                                      "<body><h1>Orvalen 2.1 is here</h1></body></html>")
-                                         : QByteArray();
+            const QByteArray body = home
+                ? QByteArray("<html><head><title>Orvalen updates</title></head>"
+                             "<body><h1>Orvalen 2.1 is here</h1></body></html>")
+                : QByteArray();
             const QByteArray status = home ? "200 OK" : "404 Not Found";
             QTimer::singleShot(delay, socket, [socket, body, status] {
-                socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: "
-                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->write(
+                    "HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: "
+                    + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
                 socket->disconnectFromHost();
             });
         });
@@ -68,7 +73,8 @@ class UpdateTest : public MaintenanceTest
 protected:
     UpdateTest()
     {
-        writeFile(program.file(QStringLiteral("OrvalenP.ini")), "[Update]\nAddress=" + site.url().toEncoded() + "\n");
+        writeFile(program.file(QStringLiteral("OrvalenP.ini")),
+                  "[Update]\nAddress=" + site.url().toEncoded() + "\n");
     }
 
     LocalSite site;
@@ -115,7 +121,8 @@ TEST_F(UpdateTest, ConnectShowsTheSiteOnceWithTheBarWhileItLoads)
     for (int connect = 1; connect <= 2; ++connect) {
         SCOPED_TRACE(connect);
         window.btnABandBAClick();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.ProgressBar1->isHidden() && window.Timer1->isActive(), LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.ProgressBar1->isHidden() && window.Timer1->isActive(),
+                                 LoadTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(window.ProgressBar1->isHidden(), LoadTimeout);
         EXPECT_FALSE(window.Timer1->isActive());
         EXPECT_EQ(window.WebBrowser1->title(), QStringLiteral("Orvalen updates"));
@@ -140,6 +147,7 @@ TEST_F(UpdateTest, AbortEndsTheProgressDisplayOnly)
     EXPECT_TRUE(window.ProgressBar1->isHidden());
     EXPECT_FALSE(window.Timer1->isActive());
     // the page itself still arrives
-    QTRY_COMPARE_WITH_TIMEOUT(window.WebBrowser1->title(), QStringLiteral("Orvalen updates"), LoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(window.WebBrowser1->title(), QStringLiteral("Orvalen updates"),
+                              LoadTimeout);
     EXPECT_TRUE(window.ProgressBar1->isHidden());
 }

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-// Under the leak checker: what the browser engine (and the font configuration it loads) allocates for the life of the process, and
-// leaves to the end of the process, is the engine's own and not ours to mend. Only the checked
-// build reads this.
+// Under the leak checker: what the browser engine (and the font configuration it loads) allocates
+// for the life of the process, and leaves to the end of the process, is the engine's own and not
+// ours to mend. Only the checked build reads this.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";

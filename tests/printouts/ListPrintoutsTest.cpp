@@ -60,7 +60,7 @@ protected:
         data::installFresh(context.DataFolder, context.passwords);
         reports::registerPreviewInterface(&preview);
         savedFormats = reports::displayFormats();
-        reports::setDisplayFormats(reports::DisplayFormats{});
+        reports::setDisplayFormats(reports::DisplayFormats {});
     }
     ~ListPrintoutsTest() override
     {
@@ -115,20 +115,34 @@ protected:
 void ListPrintoutsTest::addCustomers()
 {
     add(QStringLiteral("Customers"),
-        {{"Cust. no", QStringLiteral("1001")}, {"Company", QStringLiteral("Brown & Sons")},
-         {"Reference", QStringLiteral("Mary Brown")}, {"Address line 1", QStringLiteral("12 Mill Lane")},
-         {"Address line 2", QStringLiteral("Unit 4")}, {"City", QStringLiteral("Otley")},
-         {"Zip", QStringLiteral("LS21 1AA")}, {"State", QStringLiteral("West Yorkshire")},
-         {"Phone", QStringLiteral("0113 496 0001")}, {"Fax", QStringLiteral("0113 496 0002")},
-         {"Mobile", QStringLiteral("07700 900001")}, {"E-mail", QStringLiteral("mary@brown.example")},
-         {"Total sales", 12345.5}, {"Periods sales", 250.0}, {"Registered", QDate(2019, 4, 1)},
-         {"Last invoice", QDate(2026, 2, 27)}, {"Note", QStringLiteral("Key acct")}});
+        { { "Cust. no", QStringLiteral("1001") },
+          { "Company", QStringLiteral("Brown & Sons") },
+          { "Reference", QStringLiteral("Mary Brown") },
+          { "Address line 1", QStringLiteral("12 Mill Lane") },
+          { "Address line 2", QStringLiteral("Unit 4") },
+          { "City", QStringLiteral("Otley") },
+          { "Zip", QStringLiteral("LS21 1AA") },
+          { "State", QStringLiteral("West Yorkshire") },
+          { "Phone", QStringLiteral("0113 496 0001") },
+          { "Fax", QStringLiteral("0113 496 0002") },
+          { "Mobile", QStringLiteral("07700 900001") },
+          { "E-mail", QStringLiteral("mary@brown.example") },
+          { "Total sales", 12345.5 },
+          { "Periods sales", 250.0 },
+          { "Registered", QDate(2019, 4, 1) },
+          { "Last invoice", QDate(2026, 2, 27) },
+          { "Note", QStringLiteral("Key acct") } });
     add(QStringLiteral("Customers"),
-        {{"Cust. no", QStringLiteral("1002")}, {"Company", QStringLiteral("Adams Bakery")},
-         {"Reference", QStringLiteral("Tom Adams")}, {"Address line 1", QStringLiteral("3 Bridge St")},
-         {"City", QStringLiteral("Leeds")}, {"Zip", QStringLiteral("LS1 4AB")},
-         {"Phone", QStringLiteral("0113 496 0101")}, {"Total sales", 0.0}, {"Periods sales", 0.0},
-         {"Registered", QDate(2026, 1, 15)}});
+        { { "Cust. no", QStringLiteral("1002") },
+          { "Company", QStringLiteral("Adams Bakery") },
+          { "Reference", QStringLiteral("Tom Adams") },
+          { "Address line 1", QStringLiteral("3 Bridge St") },
+          { "City", QStringLiteral("Leeds") },
+          { "Zip", QStringLiteral("LS1 4AB") },
+          { "Phone", QStringLiteral("0113 496 0101") },
+          { "Total sales", 0.0 },
+          { "Periods sales", 0.0 },
+          { "Registered", QDate(2026, 1, 15) } });
 }
 
 // ---- gathering ----
@@ -137,10 +151,11 @@ TEST_F(ListPrintoutsTest, NothingToPrintWithAnEmptyRegisterNoSelectionOrASelecti
 {
     {
         printouts::TfmCustOut window(context);
-        for (QPushButton *button : {window.btnTelefon, window.btnAdress, window.btnForsaljning, window.btnAllt})
+        for (QPushButton *button :
+             { window.btnTelefon, window.btnAdress, window.btnForsaljning, window.btnAllt })
             button->click();
         printouts::TfmArtut products(context);
-        for (QPushButton *button : {products.btnPris, products.btnForsaljning, products.btnAllt})
+        for (QPushButton *button : { products.btnPris, products.btnForsaljning, products.btnAllt })
             button->click();
     }
     EXPECT_EQ(runner.messageTexts(), QStringList(7, QStringLiteral("Nothing to print")));
@@ -148,7 +163,7 @@ TEST_F(ListPrintoutsTest, NothingToPrintWithAnEmptyRegisterNoSelectionOrASelecti
     runner.messages.clear();
 
     addCustomers();
-    add(QStringLiteral("Products"), {{"Code", QStringLiteral("P1")}});
+    add(QStringLiteral("Products"), { { "Code", QStringLiteral("P1") } });
     printouts::TfmCustOut window(context);
     window.show();
     window.btnTelefon->click(); // nothing picked
@@ -172,29 +187,41 @@ TEST_F(ListPrintoutsTest, NothingToPrintWithAnEmptyRegisterNoSelectionOrASelecti
 
 TEST_F(ListPrintoutsTest, RecordsPrintInTheGridsOrderNotTheOrderOfTheClicks)
 {
-    const QStringList companies = {QStringLiteral("Delta"), QStringLiteral("Alpha"), QStringLiteral("Echo"),
-                                   QStringLiteral("Charlie"), QStringLiteral("Bravo")};
-    const QStringList references = {QStringLiteral("Ann"), QStringLiteral("Eve"), QStringLiteral("Bob"),
-                                    QStringLiteral("Dan"), QStringLiteral("Cid")};
+    const QStringList companies
+        = { QStringLiteral("Delta"), QStringLiteral("Alpha"), QStringLiteral("Echo"),
+            QStringLiteral("Charlie"), QStringLiteral("Bravo") };
+    const QStringList references
+        = { QStringLiteral("Ann"), QStringLiteral("Eve"), QStringLiteral("Bob"),
+            QStringLiteral("Dan"), QStringLiteral("Cid") };
     for (int i = 0; i < companies.size(); ++i)
-        add(QStringLiteral("Customers"), {{"Cust. no", QString::number(501 - i)},
-                                          {"Company", companies[i]}, {"Reference", references[i]}});
+        add(QStringLiteral("Customers"),
+            { { "Cust. no", QString::number(501 - i) },
+              { "Company", companies[i] },
+              { "Reference", references[i] } });
     printouts::TfmCustOut window(context);
     window.show();
     ASSERT_EQ(window.dbCustOut.indexName(), QStringLiteral("Company"));
     const double companyColumn = 25 + 87.9;
     struct Case
     {
-        int title;                // -1: as opened
-        QList<int> clicks;        // rows, in click order
-        QStringList printed;      // companies, in print order
+        int title; // -1: as opened
+        QList<int> clicks; // rows, in click order
+        QStringList printed; // companies, in print order
     };
     const QList<Case> cases = {
-        {-1, {4, 0, 2}, {QStringLiteral("Alpha"), QStringLiteral("Charlie"), QStringLiteral("Echo")}},
-        {2, {3, 1, 0, 4}, {QStringLiteral("Delta"), QStringLiteral("Echo"), QStringLiteral("Charlie"), QStringLiteral("Alpha")}},
-        {0, {0, 4, 2}, {QStringLiteral("Bravo"), QStringLiteral("Echo"), QStringLiteral("Delta")}},
+        { -1,
+          { 4, 0, 2 },
+          { QStringLiteral("Alpha"), QStringLiteral("Charlie"), QStringLiteral("Echo") } },
+        { 2,
+          { 3, 1, 0, 4 },
+          { QStringLiteral("Delta"), QStringLiteral("Echo"), QStringLiteral("Charlie"),
+            QStringLiteral("Alpha") } },
+        { 0,
+          { 0, 4, 2 },
+          { QStringLiteral("Bravo"), QStringLiteral("Echo"), QStringLiteral("Delta") } },
     };
-    // by company; by reference (Ann Bob Cid Dan Eve); by number (497 Bravo 498 Charlie 499 Echo ...)
+    // by company; by reference (Ann Bob Cid Dan Eve); by number (497 Bravo 498 Charlie 499 Echo
+    // ...)
     for (const Case &c : cases) {
         if (c.title >= 0)
             emit window.gdCustOut->titleClicked(c.title);
@@ -208,11 +235,13 @@ TEST_F(ListPrintoutsTest, RecordsPrintInTheGridsOrderNotTheOrderOfTheClicks)
 
 TEST_F(ListPrintoutsTest, PrintTableIsMadeAfreshInMemoryWithTheFieldsOfItsSourceAndDroppedOnClose)
 {
-    add(QStringLiteral("Customers"), {{"Cust. no", QStringLiteral("7")}, {"Company", QStringLiteral("Acme")}});
-    add(QStringLiteral("Products"), {{"Code", QStringLiteral("P7")}, {"Description", QStringLiteral("Widget")}});
+    add(QStringLiteral("Customers"),
+        { { "Cust. no", QStringLiteral("7") }, { "Company", QStringLiteral("Acme") } });
+    add(QStringLiteral("Products"),
+        { { "Code", QStringLiteral("P7") }, { "Description", QStringLiteral("Widget") } });
     // left behind by an earlier list with the other register's fields
     db::TableStructure products;
-    products.fields = {{QStringLiteral("Code"), db::FieldType::Text, 20}};
+    products.fields = { { QStringLiteral("Code"), db::FieldType::Text, 20 } };
     printouts::PrintTable::create(products);
 
     {
@@ -238,22 +267,26 @@ TEST_F(ListPrintoutsTest, PrintTableIsMadeAfreshInMemoryWithTheFieldsOfItsSource
     }
     EXPECT_FALSE(printouts::PrintTable::exists()); // also when released without Back
     // nothing of it in the shared data folder
-    EXPECT_TRUE(QDir(context.DataFolder).entryList({QStringLiteral("Printfil*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(
+        QDir(context.DataFolder).entryList({ QStringLiteral("Printfil*") }, QDir::Files).isEmpty());
     EXPECT_TRUE(runner.messages.isEmpty());
 }
 
 // The copy reads the register in the order it is stored and places each record by its place in
-// the view: the print table must come out in the view's order (ties of a case-blind index by entry),
-// hold only picked records that are in the view, keep every value as stored (an empty date stays
-// empty), and leave the register's cursor where it was.
+// the view: the print table must come out in the view's order (ties of a case-blind index by
+// entry), hold only picked records that are in the view, keep every value as stored (an empty date
+// stays empty), and leave the register's cursor where it was.
 TEST_F(ListPrintoutsTest, GatheringCopiesThePickedRecordsOfTheViewInItsOrderAsStored)
 {
-    const QStringList companies = {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("b"),
-                                   QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("d")};
+    const QStringList companies = { QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("b"),
+                                    QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("d") };
     for (int i = 0; i < companies.size(); ++i)
         add(QStringLiteral("Customers"),
-            {{"Cust. no", QString::number(i + 1)}, {"Company", companies[i]}, {"Total sales", 12.5 * i},
-             {"Registered", QDate(2020, 1, 1 + i)}, {"Warning", i % 2 == 1}});
+            { { "Cust. no", QString::number(i + 1) },
+              { "Company", companies[i] },
+              { "Total sales", 12.5 * i },
+              { "Registered", QDate(2020, 1, 1 + i) },
+              { "Warning", i % 2 == 1 } });
 
     db::Session session(QStringLiteral("sTestCopy"));
     session.addPassword(context.passwords.forTable(QStringLiteral("Customers")));
@@ -284,17 +317,20 @@ TEST_F(ListPrintoutsTest, GatheringCopiesThePickedRecordsOfTheViewInItsOrderAsSt
         const int i = print.fieldByName(QStringLiteral("Cust. no")).asString().toInt() - 1;
         numbers << QString::number(i + 1);
         EXPECT_EQ(print.fieldByName(QStringLiteral("Company")).asString(), companies[i]);
-        EXPECT_EQ(print.fieldByName(QStringLiteral("Total sales")).asCurrency(), db::Currency::fromDouble(12.5 * i));
+        EXPECT_EQ(print.fieldByName(QStringLiteral("Total sales")).asCurrency(),
+                  db::Currency::fromDouble(12.5 * i));
         EXPECT_EQ(print.fieldByName(QStringLiteral("Registered")).asDate(), QDate(2020, 1, 1 + i));
         EXPECT_EQ(print.fieldByName(QStringLiteral("Warning")).asBoolean(), i % 2 == 1);
         EXPECT_TRUE(print.fieldByName(QStringLiteral("Last invoice")).isNull());
         EXPECT_TRUE(print.fieldByName(QStringLiteral("Reference")).isNull());
     }
-    EXPECT_EQ(numbers, QStringList({QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(numbers,
+              QStringList({ QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("1"),
+                            QStringLiteral("3") }));
     EXPECT_EQ(source.bookmark(), current);
 
     // a second list empties the print table first
-    printouts::PrintTable::copy(source, {current}, print);
+    printouts::PrintTable::copy(source, { current }, print);
     EXPECT_EQ(print.recordCount(), 1);
     print.close();
     printouts::PrintTable::drop();
@@ -320,53 +356,63 @@ TEST_P(ListGoldenTest, PagesMatchTheGoldenFile)
     context.CountryCode = QString::fromLatin1(c.country);
     addCustomers();
     add(QStringLiteral("Products"),
-        {{"Code", QStringLiteral("WID-100")}, {"Description", QStringLiteral("Widget, large")},
-         {"Unit", QStringLiteral("pcs")}, {"Price", 19.95}, {"Total sales", 1500.0},
-         {"Periods sales", 120.5}, {"Registered", QDate(2020, 6, 1)}, {"Last invoice", QDate(2026, 3, 2)}});
+        { { "Code", QStringLiteral("WID-100") },
+          { "Description", QStringLiteral("Widget, large") },
+          { "Unit", QStringLiteral("pcs") },
+          { "Price", 19.95 },
+          { "Total sales", 1500.0 },
+          { "Periods sales", 120.5 },
+          { "Registered", QDate(2020, 6, 1) },
+          { "Last invoice", QDate(2026, 3, 2) } });
     add(QStringLiteral("Products"),
-        {{"Code", QStringLiteral("SRV-1")}, {"Description", QStringLiteral("Service hour")},
-         {"Unit", QStringLiteral("h")}, {"Price", 65.0}, {"Registered", QDate(2025, 11, 30)}});
+        { { "Code", QStringLiteral("SRV-1") },
+          { "Description", QStringLiteral("Service hour") },
+          { "Unit", QStringLiteral("h") },
+          { "Price", 65.0 },
+          { "Registered", QDate(2025, 11, 30) } });
 
     if (c.products) {
         printouts::TfmArtut window(context);
         window.show();
         pick(*window.gdArtUt, 0);
         pick(*window.gdArtUt, 1);
-        QList<QPushButton *> buttons = {window.btnPris, window.btnForsaljning, window.btnAllt};
+        QList<QPushButton *> buttons = { window.btnPris, window.btnForsaljning, window.btnAllt };
         buttons[c.button]->click();
     } else {
         printouts::TfmCustOut window(context);
         window.show();
         pick(*window.gdCustOut, 1);
         pick(*window.gdCustOut, 0);
-        QList<QPushButton *> buttons = {window.btnTelefon, window.btnAdress, window.btnForsaljning, window.btnAllt};
+        QList<QPushButton *> buttons
+            = { window.btnTelefon, window.btnAdress, window.btnForsaljning, window.btnAllt };
         buttons[c.button]->click();
     }
     ASSERT_EQ(preview.shown.size(), 1);
-    golden::expectMatchesGolden(preview.shown[0], QString::fromLatin1(c.golden),
-                                {{QDate::currentDate().toString(Qt::ISODate), QStringLiteral("<today>")}});
+    golden::expectMatchesGolden(
+        preview.shown[0], QString::fromLatin1(c.golden),
+        { { QDate::currentDate().toString(Qt::ISODate), QStringLiteral("<today>") } });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists,
     ListGoldenTest,
-    ::testing::Values(GoldenCase{"custout-phone-m", "UK", false, 0},
-                      GoldenCase{"custout-phone-us", "US", false, 0},
-                      GoldenCase{"custout-address-m", "UK", false, 1},
-                      GoldenCase{"custout-address-us", "US", false, 1},
-                      GoldenCase{"custout-address-nz", "NZ", false, 1},
-                      GoldenCase{"custout-address-za", "ZA", false, 1},
-                      GoldenCase{"custout-sales-m", "UK", false, 2},
-                      GoldenCase{"custout-sales-us", "US", false, 2},
-                      GoldenCase{"custout-all-m", "UK", false, 3},
-                      GoldenCase{"custout-all-us", "US", false, 3},
-                      GoldenCase{"custout-all-nz", "NZ", false, 3},
-                      GoldenCase{"artut-prices", "UK", true, 0},
-                      GoldenCase{"artut-prices", "US", true, 0},
-                      GoldenCase{"artut-sales", "UK", true, 1},
-                      GoldenCase{"artut-sales", "US", true, 1},
-                      GoldenCase{"artut-all", "UK", true, 2},
-                      GoldenCase{"artut-all", "US", true, 2}),
+    ::testing::Values(GoldenCase { "custout-phone-m", "UK", false, 0 },
+                      GoldenCase { "custout-phone-us", "US", false, 0 },
+                      GoldenCase { "custout-address-m", "UK", false, 1 },
+                      GoldenCase { "custout-address-us", "US", false, 1 },
+                      GoldenCase { "custout-address-nz", "NZ", false, 1 },
+                      GoldenCase { "custout-address-za", "ZA", false, 1 },
+                      GoldenCase { "custout-sales-m", "UK", false, 2 },
+                      GoldenCase { "custout-sales-us", "US", false, 2 },
+                      GoldenCase { "custout-all-m", "UK", false, 3 },
+                      GoldenCase { "custout-all-us", "US", false, 3 },
+                      GoldenCase { "custout-all-nz", "NZ", false, 3 },
+                      GoldenCase { "artut-prices", "UK", true, 0 },
+                      GoldenCase { "artut-prices", "US", true, 0 },
+                      GoldenCase { "artut-sales", "UK", true, 1 },
+                      GoldenCase { "artut-sales", "US", true, 1 },
+                      GoldenCase { "artut-all", "UK", true, 2 },
+                      GoldenCase { "artut-all", "US", true, 2 }),
     [](const ::testing::TestParamInfo<GoldenCase> &info) {
         return QString::fromLatin1(info.param.golden).remove(QLatin1Char('-')).toStdString()
             + info.param.country;
@@ -395,17 +441,20 @@ TEST_F(ListPrintoutsTest, EveryListPrintsToThePdfPrinterInTheGridsOrderWithTheCo
 
     for (int i = 0; i < 12; ++i) {
         add(QStringLiteral("Customers"),
-            {{"Cust. no", QString::number(2000 + i)},
-             {"Company", QStringLiteral("Company %1").arg(QChar(u'L' - i))},
-             {"Reference", QStringLiteral("Contact %1").arg(i)},
-             {"Address line 1", QStringLiteral("%1 High Street").arg(i + 1)},
-             {"City", QStringLiteral("Leeds")}, {"Zip", QStringLiteral("LS%1 1AA").arg(i)},
-             {"Phone", QStringLiteral("0113 496 %1").arg(1000 + i)}, {"Periods sales", 100.0 * i},
-             {"Registered", QDate(2024, 1, 1 + i)}});
+            { { "Cust. no", QString::number(2000 + i) },
+              { "Company", QStringLiteral("Company %1").arg(QChar(u'L' - i)) },
+              { "Reference", QStringLiteral("Contact %1").arg(i) },
+              { "Address line 1", QStringLiteral("%1 High Street").arg(i + 1) },
+              { "City", QStringLiteral("Leeds") },
+              { "Zip", QStringLiteral("LS%1 1AA").arg(i) },
+              { "Phone", QStringLiteral("0113 496 %1").arg(1000 + i) },
+              { "Periods sales", 100.0 * i },
+              { "Registered", QDate(2024, 1, 1 + i) } });
         add(QStringLiteral("Products"),
-            {{"Code", QStringLiteral("P%1").arg(100 + i)},
-             {"Description", QStringLiteral("Product %1").arg(QChar(u'L' - i))},
-             {"Unit", QStringLiteral("pcs")}, {"Price", 1.5 * (i + 1)}});
+            { { "Code", QStringLiteral("P%1").arg(100 + i) },
+              { "Description", QStringLiteral("Product %1").arg(QChar(u'L' - i)) },
+              { "Unit", QStringLiteral("pcs") },
+              { "Price", 1.5 * (i + 1) } });
     }
 
     const auto printFromPreview = [this] {
@@ -421,9 +470,10 @@ TEST_F(ListPrintoutsTest, EveryListPrintsToThePdfPrinterInTheGridsOrderWithTheCo
         });
     };
     const auto pdfText = [&](int count) {
-        EXPECT_EQ(QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), count);
+        EXPECT_EQ(QDir(outDir).entryList({ QStringLiteral("*.pdf") }, QDir::Files).size(), count);
         QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPrinter.lastFile(), QStringLiteral("-")});
+        text.start(QStringLiteral("pdftotext"),
+                   { QStringLiteral("-layout"), pdfPrinter.lastFile(), QStringLiteral("-") });
         EXPECT_TRUE(text.waitForFinished(20000));
         return QString::fromUtf8(text.readAllStandardOutput());
     };
@@ -436,13 +486,16 @@ TEST_F(ListPrintoutsTest, EveryListPrintsToThePdfPrinterInTheGridsOrderWithTheCo
         for (const QString &page : pages)
             EXPECT_TRUE(page.contains(QStringLiteral("Orvalen Trading Ltd"))) << page.toStdString();
         QProcess images;
-        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPrinter.lastFile()});
+        images.start(QStringLiteral("pdfimages"),
+                     { QStringLiteral("-list"), pdfPrinter.lastFile() });
         EXPECT_TRUE(images.waitForFinished(20000));
         QSet<int> pagesWithPicture;
         // two heading lines, then one line per picture beginning with its page number
-        const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const QStringList lines
+            = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'));
         for (const QString &line : lines.mid(2))
-            if (const int page = line.simplified().section(QLatin1Char(' '), 0, 0).toInt(); page > 0)
+            if (const int page = line.simplified().section(QLatin1Char(' '), 0, 0).toInt();
+                page > 0)
                 pagesWithPicture.insert(page);
         EXPECT_EQ(pagesWithPicture.size(), pages.size());
     };
@@ -464,13 +517,16 @@ TEST_F(ListPrintoutsTest, EveryListPrintsToThePdfPrinterInTheGridsOrderWithTheCo
         emit window.gdCustOut->titleClicked(0); // by number: 2000 ... 2011
         if (!lookDir.isEmpty())
             window.grab().save(QDir(lookDir).filePath(QStringLiteral("TfmCustOut.png")));
-        for (QPushButton *button : {window.btnTelefon, window.btnAdress, window.btnForsaljning, window.btnAllt}) {
+        for (QPushButton *button :
+             { window.btnTelefon, window.btnAdress, window.btnForsaljning, window.btnAllt }) {
             for (int row = 11; row >= 0; --row)
                 pick(*window.gdCustOut, row);
             printFromPreview();
             button->click();
             const QString content = pdfText(++printed);
-            EXPECT_TRUE(inOrder(content, {QStringLiteral("2000"), QStringLiteral("2005"), QStringLiteral("2011")}))
+            EXPECT_TRUE(
+                inOrder(content,
+                        { QStringLiteral("2000"), QStringLiteral("2005"), QStringLiteral("2011") }))
                 << content.toStdString();
             companyAndLogoOnEveryPage(content);
         }
@@ -478,20 +534,24 @@ TEST_F(ListPrintoutsTest, EveryListPrintsToThePdfPrinterInTheGridsOrderWithTheCo
     {
         printouts::TfmArtut window(context);
         window.show();
-        emit window.gdArtUt->titleClicked(1); // by description: Product A (P111) ... Product L (P100)
+        emit window.gdArtUt->titleClicked(
+            1); // by description: Product A (P111) ... Product L (P100)
         if (!lookDir.isEmpty())
             window.grab().save(QDir(lookDir).filePath(QStringLiteral("TfmArtut.png")));
-        for (QPushButton *button : {window.btnPris, window.btnForsaljning, window.btnAllt}) {
+        for (QPushButton *button : { window.btnPris, window.btnForsaljning, window.btnAllt }) {
             for (int row = 0; row < 12; ++row)
                 pick(*window.gdArtUt, row);
             printFromPreview();
             button->click();
             const QString content = pdfText(++printed);
-            EXPECT_TRUE(inOrder(content, {QStringLiteral("P111"), QStringLiteral("P105"), QStringLiteral("P100")}))
+            EXPECT_TRUE(
+                inOrder(content,
+                        { QStringLiteral("P111"), QStringLiteral("P105"), QStringLiteral("P100") }))
                 << content.toStdString();
         }
     }
     EXPECT_TRUE(runner.finished());
-    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
     reports::registerPreviewInterface(&preview);
 }

@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -220,13 +220,14 @@ TEST_F(PreviewTest, AFiveDigitPageCountShowsWholeInTheStatusBar)
 {
     pages.title = str("Customers - phone list");
     for (int n = 0; n < 11112; ++n)
-        pages.pages.append(reports::Page{});
+        pages.pages.append(reports::Page {});
     preview([](TfrmNetScapePreview &window) {
         auto *panel = window.findChild<QLabel *>(str("StatusPanel1"));
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->text(), str("Page 1 of 11112"));
         window.StatusBar->layout()->activate();
-        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
+        EXPECT_GE(panel->contentsRect().width(),
+                  panel->fontMetrics().horizontalAdvance(panel->text()));
         window.btnClose->click();
     });
 }

@@ -31,12 +31,14 @@ TEST(TestPrintRoad, ProgramSetupPrintsItsTestPageToThePdfPrinter)
 
     Program orvalen(context);
     shell::StartupEnvironment environment;
-    environment.arguments = {QStringLiteral("orvalen"), QStringLiteral("--country"), QStringLiteral("44")};
+    environment.arguments
+        = { QStringLiteral("orvalen"), QStringLiteral("--country"), QStringLiteral("44") };
     environment.currentDirectory = program.path();
     environment.screenWidth = [] { return 1024; };
     orvalen.start(environment);
     shell::TfmStart &start = orvalen.mainWindow();
-    ASSERT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
 
     runner.expectDialog(QStringLiteral("TfmDocumentdata"), [](QDialog &d) {
         static_cast<shell::TfmDocumentdata &>(d).btnTestPrint->click();
@@ -60,12 +62,14 @@ TEST(TestPrintRoad, ProgramSetupPrintsItsTestPageToThePdfPrinter)
     start.menuItem(QStringLiteral("mnSetup"))->trigger();
 
     EXPECT_TRUE(runner.finished());
-    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(caption, QStringLiteral("Preview - page 1"));
-    const QStringList files = QDir(printouts.path()).entryList({QStringLiteral("*.pdf")});
+    const QStringList files = QDir(printouts.path()).entryList({ QStringLiteral("*.pdf") });
     ASSERT_EQ(files.size(), 1);
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QDir(printouts.path()).filePath(files[0]), QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"),
+               { QDir(printouts.path()).filePath(files[0]), QStringLiteral("-") });
     ASSERT_TRUE(text.waitForFinished(20000));
     const QString content = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(content.contains(QStringLiteral("TESTPRINT"))) << content.toStdString();

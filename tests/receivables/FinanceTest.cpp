@@ -39,10 +39,16 @@ protected:
     qint64 addLatePayment(const QString &number = QStringLiteral("57"),
                           const QString &customer = QStringLiteral("Brown & Sons"))
     {
-        return addHead({ .number = number, .invoiceDate = daysAgo(90), .due = daysAgo(60),
-                         .customer = customer, .customerNo = QStringLiteral("1042"),
-                         .address1 = QStringLiteral("12 Mill Lane"), .total = 1000,
-                         .paid = daysAgo(30), .rest = 0.0, .delay = 30 });
+        return addHead({ .number = number,
+                         .invoiceDate = daysAgo(90),
+                         .due = daysAgo(60),
+                         .customer = customer,
+                         .customerNo = QStringLiteral("1042"),
+                         .address1 = QStringLiteral("12 Mill Lane"),
+                         .total = 1000,
+                         .paid = daysAgo(30),
+                         .rest = 0.0,
+                         .delay = 30 });
     }
 
     TfmFinance &open()
@@ -59,7 +65,8 @@ protected:
         QStringList numbers;
         db::Query &q = finance().qInv;
         for (int row = 0; row < q.recordCount(); ++row)
-            numbers << q.rowValues(row).value(q.fieldIndex(QStringLiteral("Invoice no"))).toString();
+            numbers
+                << q.rowValues(row).value(q.fieldIndex(QStringLiteral("Invoice no"))).toString();
         return numbers;
     }
     // The editor's working rows: item|description|qty|price.
@@ -69,10 +76,13 @@ protected:
         QStringList out;
         for (int row = 0; row < t.recordCount(); ++row) {
             const QList<QVariant> v = t.rowValues(row);
-            const auto at = [&](const char *f) { return v.value(t.fieldIndex(QString::fromLatin1(f))); };
-            out << QStringList{ at("Item").toString(), at("Description").toString(), at("Qty").toString(),
-                                at("Price").isNull() ? QString()
-                                                     : db::Currency::fromDouble(at("Price").toDouble()).toText(4) }
+            const auto at
+                = [&](const char *f) { return v.value(t.fieldIndex(QString::fromLatin1(f))); };
+            out << QStringList { at("Item").toString(), at("Description").toString(),
+                                 at("Qty").toString(),
+                                 at("Price").isNull()
+                                     ? QString()
+                                     : db::Currency::fromDouble(at("Price").toDouble()).toText(4) }
                        .join(QLatin1Char('|'));
         }
         return out;
@@ -89,7 +99,8 @@ protected:
     }
     QStringList charged()
     {
-        return records(data::Tables::IHead, { QStringLiteral("Invoice no"), QStringLiteral("Interest charged") });
+        return records(data::Tables::IHead,
+                       { QStringLiteral("Invoice no"), QStringLiteral("Interest charged") });
     }
 
     std::unique_ptr<receivables::FinanceWindows> windows;
@@ -125,7 +136,7 @@ TEST_F(FinanceTest, FinanceInvoiceIsChargedOncePrinted)
 {
     addLatePayment();
     open();
-    ASSERT_EQ(listed(), QStringList{ QStringLiteral("57") });
+    ASSERT_EQ(listed(), QStringList { QStringLiteral("57") });
     EXPECT_EQ(finance().InterestAmount, money("6.6667"));
     EXPECT_EQ(finance().edInterest->text(), sys::currencyText(money("6.67")));
     EXPECT_EQ(finance().edInvCharge->text(), sys::currencyText(money("25")));
@@ -139,17 +150,20 @@ TEST_F(FinanceTest, FinanceInvoiceIsChargedOncePrinted)
         EXPECT_EQ(e.edCustNo->text(), QStringLiteral("1042"));
         EXPECT_EQ(e.edCustAddressLine1->text(), QStringLiteral("12 Mill Lane"));
         EXPECT_EQ(e.edInvDate->date().daysTo(e.edDueDate->date()), 10);
-        EXPECT_EQ(editorRows(), QStringList({ QStringLiteral(" |Finance charge for delayed payment||"),
-                                              QStringLiteral("1|Invoice 57, 30 days at 8 %|1|6.6667"),
-                                              QStringLiteral("2|Invoice charge|1|25.0000") }));
+        EXPECT_EQ(editorRows(),
+                  QStringList({ QStringLiteral(" |Finance charge for delayed payment||"),
+                                QStringLiteral("1|Invoice 57, 30 days at 8 %|1|6.6667"),
+                                QStringLiteral("2|Invoice charge|1|25.0000") }));
         e.btnPrintClick();
     });
     ASSERT_FALSE(preview.pagesShown.isEmpty());
     lookAt(preview.pagesShown.last(), QStringLiteral("finance-invoice"));
     // the interest alone, without the charge; the invoice leaves the list
     EXPECT_EQ(charged().value(0), QStringLiteral("57|6.67"));
-    EXPECT_EQ(records(data::Tables::IHead, { QStringLiteral("Invoice no"), QStringLiteral("Total") }).value(1),
-              QStringLiteral("57-F|31.67"));
+    EXPECT_EQ(
+        records(data::Tables::IHead, { QStringLiteral("Invoice no"), QStringLiteral("Total") })
+            .value(1),
+        QStringLiteral("57-F|31.67"));
     EXPECT_TRUE(listed().isEmpty());
 }
 
@@ -158,20 +172,54 @@ TEST_F(FinanceTest, ThresholdAndWhatIsNeverListed)
     const QDate paid = daysAgo(30);
     addLatePayment(QStringLiteral("57"));
     const Head excluded[] = {
-        { .number = QStringLiteral("rest+"), .total = 1000, .paid = paid, .rest = 100.0, .delay = 30 },
-        { .number = QStringLiteral("rest-"), .total = 1000, .paid = paid, .rest = -5.0, .delay = 30 },
-        { .number = QStringLiteral("ontime"), .total = 1000, .paid = paid, .rest = 0.0, .delay = 0 },
-        { .number = QStringLiteral("early"), .total = 1000, .paid = paid, .rest = 0.0, .delay = -3 },
+        { .number = QStringLiteral("rest+"),
+          .total = 1000,
+          .paid = paid,
+          .rest = 100.0,
+          .delay = 30 },
+        { .number = QStringLiteral("rest-"),
+          .total = 1000,
+          .paid = paid,
+          .rest = -5.0,
+          .delay = 30 },
+        { .number = QStringLiteral("ontime"),
+          .total = 1000,
+          .paid = paid,
+          .rest = 0.0,
+          .delay = 0 },
+        { .number = QStringLiteral("early"),
+          .total = 1000,
+          .paid = paid,
+          .rest = 0.0,
+          .delay = -3 },
         { .number = QStringLiteral("unpaid"), .total = 1000 },
-        { .document = QStringLiteral("Receipt"), .number = QStringLiteral("receipt"), .total = 1000, .paid = paid },
+        { .document = QStringLiteral("Receipt"),
+          .number = QStringLiteral("receipt"),
+          .total = 1000,
+          .paid = paid },
         // a receipt with a delay, and a credit invoice settled 30 days early, bear no interest
-        { .document = QStringLiteral("Receipt"), .number = QStringLiteral("receipt5"), .total = 1000,
-          .paid = paid, .delay = 5 },
-        { .document = QStringLiteral("Credit invoice"), .number = QStringLiteral("credit"), .total = -1000,
-          .paid = paid, .rest = 0.0, .delay = -30 },
-        { .number = QStringLiteral("skipped"), .total = 1000, .paid = paid, .rest = 0.0, .delay = 30,
+        { .document = QStringLiteral("Receipt"),
+          .number = QStringLiteral("receipt5"),
+          .total = 1000,
+          .paid = paid,
+          .delay = 5 },
+        { .document = QStringLiteral("Credit invoice"),
+          .number = QStringLiteral("credit"),
+          .total = -1000,
+          .paid = paid,
+          .rest = 0.0,
+          .delay = -30 },
+        { .number = QStringLiteral("skipped"),
+          .total = 1000,
+          .paid = paid,
+          .rest = 0.0,
+          .delay = 30,
           .interestCharged = 0.0 },
-        { .number = QStringLiteral("charged"), .total = 1000, .paid = paid, .rest = 0.0, .delay = 30,
+        { .number = QStringLiteral("charged"),
+          .total = 1000,
+          .paid = paid,
+          .rest = 0.0,
+          .delay = 30,
           .interestCharged = 6.67 },
     };
     for (const Head &h : excluded)
@@ -205,13 +253,19 @@ TEST_F(FinanceTest, RowsFollowTheChargeAndTheRate)
         QStringList rows;
     };
     const Case cases[] = {
-        { "0", "8", { QStringLiteral(" |Finance charge for delayed payment||"),
-                      QStringLiteral("1|Invoice 57, 30 days at 8 %|1|6.6667") } },
-        { "10", "8", { QStringLiteral(" |Finance charge for delayed payment||"),
-                       QStringLiteral("1|Invoice 57, 30 days at 8 %|1|6.6667"),
-                       QStringLiteral("2|Invoice charge|1|10.0000") } },
-        { "0", "7.5", { QStringLiteral(" |Finance charge for delayed payment||"),
-                        QStringLiteral("1|Invoice 57, 30 days at 7.5 %|1|6.2500") } },
+        { "0",
+          "8",
+          { QStringLiteral(" |Finance charge for delayed payment||"),
+            QStringLiteral("1|Invoice 57, 30 days at 8 %|1|6.6667") } },
+        { "10",
+          "8",
+          { QStringLiteral(" |Finance charge for delayed payment||"),
+            QStringLiteral("1|Invoice 57, 30 days at 8 %|1|6.6667"),
+            QStringLiteral("2|Invoice charge|1|10.0000") } },
+        { "0",
+          "7.5",
+          { QStringLiteral(" |Finance charge for delayed payment||"),
+            QStringLiteral("1|Invoice 57, 30 days at 7.5 %|1|6.2500") } },
     };
     addLatePayment();
     for (const Case &c : cases) {
@@ -222,7 +276,7 @@ TEST_F(FinanceTest, RowsFollowTheChargeAndTheRate)
         windows.reset();
     }
     // closed without printing: nothing recorded, still listed
-    EXPECT_EQ(charged(), QStringList{ QStringLiteral("57|") });
+    EXPECT_EQ(charged(), QStringList { QStringLiteral("57|") });
 }
 
 // The charge is recorded for the finance invoice itself: still when the user went on to a new
@@ -230,8 +284,11 @@ TEST_F(FinanceTest, RowsFollowTheChargeAndTheRate)
 TEST_F(FinanceTest, ChargedOnlyWhenTheFinanceInvoiceItselfWasPrinted)
 {
     addLatePayment(QStringLiteral("57"));
-    addHead({ .number = QStringLiteral("40"), .invoiceDate = daysAgo(100), .due = daysAgo(70),
-              .customer = QStringLiteral("Other Ltd"), .total = 99 });
+    addHead({ .number = QStringLiteral("40"),
+              .invoiceDate = daysAgo(100),
+              .due = daysAgo(70),
+              .customer = QStringLiteral("Other Ltd"),
+              .total = 99 });
     open();
     preview.print = true;
 
@@ -246,7 +303,7 @@ TEST_F(FinanceTest, ChargedOnlyWhenTheFinanceInvoiceItselfWasPrinted)
         e.btnPrintClick();
     });
     EXPECT_EQ(charged().value(0), QStringLiteral("57|"));
-    EXPECT_EQ(listed(), QStringList{ QStringLiteral("57") });
+    EXPECT_EQ(listed(), QStringList { QStringLiteral("57") });
 
     // printed, then New
     printWith([](invoicing::TfmInvoice &e) {
@@ -275,17 +332,21 @@ TEST_F(FinanceTest, SkipAndChargeMarkTheSelectedHeadOnly)
     EXPECT_EQ(finance().SelectedID, second);
     finance().btnSkip->click();
     EXPECT_EQ(runner.messageTexts(), QStringList(2, Remove));
-    EXPECT_EQ(records(data::Tables::IHead, { QStringLiteral("ID"), QStringLiteral("Interest charged") }),
-              QStringList({ QStringLiteral("%1|").arg(first), QStringLiteral("%1|0.00").arg(second) }));
-    ASSERT_EQ(listed(), QStringList{ QStringLiteral("57") });
+    EXPECT_EQ(
+        records(data::Tables::IHead, { QStringLiteral("ID"), QStringLiteral("Interest charged") }),
+        QStringList({ QStringLiteral("%1|").arg(first), QStringLiteral("%1|0.00").arg(second) }));
+    ASSERT_EQ(listed(), QStringList { QStringLiteral("57") });
 
     preview.print = true;
     printWith([](invoicing::TfmInvoice &e) {
         EXPECT_EQ(e.edCust->text(), QStringLiteral("First Customer"));
         e.btnPrintClick();
     });
-    EXPECT_EQ(records(data::Tables::IHead, { QStringLiteral("ID"), QStringLiteral("Interest charged") }).mid(0, 2),
-              QStringList({ QStringLiteral("%1|6.67").arg(first), QStringLiteral("%1|0.00").arg(second) }));
+    EXPECT_EQ(
+        records(data::Tables::IHead, { QStringLiteral("ID"), QStringLiteral("Interest charged") })
+            .mid(0, 2),
+        QStringList(
+            { QStringLiteral("%1|6.67").arg(first), QStringLiteral("%1|0.00").arg(second) }));
     EXPECT_TRUE(listed().isEmpty());
 
     // with an empty list Skip and Print do nothing

@@ -3,11 +3,11 @@
 #include "DbGrid.h"
 #include "GoldenPages.h"
 #include "InvRegister.h"
+#include "PageRenderer.h"
 #include "Report.h"
 #include "Session.h"
 #include "TableMaintenance.h"
 #include "qrInvList.h"
-#include "PageRenderer.h"
 
 #include <QTest>
 
@@ -67,7 +67,8 @@ protected:
     {
         db::Table &t = window->dbInvHead;
         for (int row = 0; row < t.recordCount(); ++row) {
-            if (t.rowValues(row).value(t.fieldIndex(QStringLiteral("Invoice no"))).toString() != invoiceNo)
+            if (t.rowValues(row).value(t.fieldIndex(QStringLiteral("Invoice no"))).toString()
+                != invoiceNo)
                 continue;
             ui::DbGrid &grid = *window->gdInvHead;
             QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
@@ -89,10 +90,14 @@ TEST_F(InvListPrintTest, CodesWrapAfterTheirTenthCharacter)
     {
         const char *code;
         const char *printed;
-    } cases[] = {{"", ""}, {"ABC", "ABC"}, {"ABCDEFGHIJ", "ABCDEFGHIJ"}, {"ABCDEFGHIJK", "ABCDEFGHIJ K"},
-                 {"ABCDEFGHIJKLMN", "ABCDEFGHIJ KLMN"}};
+    } cases[] = { { "", "" },
+                  { "ABC", "ABC" },
+                  { "ABCDEFGHIJ", "ABCDEFGHIJ" },
+                  { "ABCDEFGHIJK", "ABCDEFGHIJ K" },
+                  { "ABCDEFGHIJKLMN", "ABCDEFGHIJ KLMN" } };
     for (const auto &c : cases)
-        EXPECT_EQ(TfmqrInvList::wrappableCode(QString::fromLatin1(c.code)), QString::fromLatin1(c.printed));
+        EXPECT_EQ(TfmqrInvList::wrappableCode(QString::fromLatin1(c.code)),
+                  QString::fromLatin1(c.printed));
 }
 
 TEST_F(InvListPrintTest, PrintsTheSelectedHeadsWithTheirRowsAndEmptiesTheWorkingTables)
@@ -102,8 +107,10 @@ TEST_F(InvListPrintTest, PrintsTheSelectedHeadsWithTheirRowsAndEmptiesTheWorking
     a.customer = QStringLiteral("Acme Ltd");
     a.total = QStringLiteral("125.5");
     const qint64 idA = addHead(a);
-    addRow(idA, QStringLiteral("1"), QStringLiteral("ABCDEFGHIJKLMN"), QStringLiteral("Widgets"), QStringLiteral("100.5"));
-    addRow(idA, QStringLiteral("2"), QStringLiteral("SHORTCODE1"), QStringLiteral("Bolts"), QStringLiteral("25"));
+    addRow(idA, QStringLiteral("1"), QStringLiteral("ABCDEFGHIJKLMN"), QStringLiteral("Widgets"),
+           QStringLiteral("100.5"));
+    addRow(idA, QStringLiteral("2"), QStringLiteral("SHORTCODE1"), QStringLiteral("Bolts"),
+           QStringLiteral("25"));
     Head b;
     b.invoiceNo = QStringLiteral("B-200");
     b.customer = QStringLiteral("Bare Head AB");
@@ -142,11 +149,13 @@ TEST_F(InvListPrintTest, PrintsTheSelectedHeadsWithTheirRowsAndEmptiesTheWorking
     EXPECT_GT(lines.indexOf(QStringLiteral("ABCDEFGHIJ KLMN")), acme);
     EXPECT_GT(lines.indexOf(QStringLiteral("SHORTCODE1")), acme);
     const reports::Page &page = pages.pages.first();
-    EXPECT_NEAR(page.findText(QStringLiteral("A-100"))->rect.top() - page.findText(QStringLiteral("B-200"))->rect.top(),
+    EXPECT_NEAR(page.findText(QStringLiteral("A-100"))->rect.top()
+                    - page.findText(QStringLiteral("B-200"))->rect.top(),
                 7.4 + 6.6, 0.01); // the head's band and its empty row line
     // the whole page as reviewed, the head without rows followed by its empty row line
-    golden::expectMatchesGolden(pages, QStringLiteral("invoice-list"),
-                                {{QDate::currentDate().toString(Qt::ISODate), QStringLiteral("<today>")}});
+    golden::expectMatchesGolden(
+        pages, QStringLiteral("invoice-list"),
+        { { QDate::currentDate().toString(Qt::ISODate), QStringLiteral("<today>") } });
     EXPECT_FALSE(lines.contains(QStringLiteral("C-300")));
     EXPECT_FALSE(lines.contains(QStringLiteral("Left out")));
 

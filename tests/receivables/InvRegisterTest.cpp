@@ -33,10 +33,11 @@ protected:
             const QColor colour = TfmInvRegister::headColour(
                 values.value(t.fieldIndex(QStringLiteral("Printed"))),
                 values.value(t.fieldIndex(QStringLiteral("Archived"))));
-            const QString name = colour == QColor(Qt::blue)   ? QStringLiteral("blue")
-                                 : colour == QColor(Qt::gray) ? QStringLiteral("gray")
-                                                              : QStringLiteral("black");
-            out << values.value(t.fieldIndex(QStringLiteral("Invoice no"))).toString() + QLatin1Char(' ') + name;
+            const QString name = colour == QColor(Qt::blue) ? QStringLiteral("blue")
+                : colour == QColor(Qt::gray)                ? QStringLiteral("gray")
+                                                            : QStringLiteral("black");
+            out << values.value(t.fieldIndex(QStringLiteral("Invoice no"))).toString()
+                    + QLatin1Char(' ') + name;
         }
         return out;
     }
@@ -54,10 +55,10 @@ protected:
             bool printed;
             QDate archived;
             int day;
-        } heads[] = {{"P-open", true, {}, 4},
-                     {"P-arch", true, QDate(2026, 4, 1), 3},
-                     {"U-open", false, {}, 2},
-                     {"U-arch", false, QDate(2026, 4, 2), 1}};
+        } heads[] = { { "P-open", true, {}, 4 },
+                      { "P-arch", true, QDate(2026, 4, 1), 3 },
+                      { "U-open", false, {}, 2 },
+                      { "U-arch", false, QDate(2026, 4, 2), 1 } };
         for (const auto &h : heads) {
             Head head;
             head.invoiceNo = QString::fromLatin1(h.no);
@@ -86,7 +87,7 @@ TEST_F(InvRegisterTest, WindowLayout)
     EXPECT_EQ(w.pnlButtons->y(), w.pnlMain->y() + w.pnlMain->height());
     EXPECT_EQ(w.pnlRows->y(), w.pnlButtons->y() + w.pnlButtons->height());
     EXPECT_EQ(w.pnlRows->y() + w.pnlRows->height(), w.height());
-    for (QPushButton *b : {w.btnArkivera, w.btnRadera, w.btnSkrivUtFaktura})
+    for (QPushButton *b : { w.btnArkivera, w.btnRadera, w.btnSkrivUtFaktura })
         EXPECT_EQ(b->size(), QSize(150, 25)) << b->text().toStdString();
     EXPECT_EQ(w.rgFakturorItems->checkedId(), TfmInvRegister::NotInArchive);
     EXPECT_EQ(w.lbForklar->text(), QStringLiteral("Blue = unprinted, gray = archived (settled)"));
@@ -107,10 +108,11 @@ TEST_F(InvRegisterTest, ViewsShowTheirHeadsInTheirColours)
         TfmInvRegister::Show item;
         QStringList heads;
     } views[] = {
-        {TfmInvRegister::NotInArchive, texts({"U-open blue", "P-open black"})},
-        {TfmInvRegister::OnlyInArchive, texts({"U-arch blue", "P-arch gray"})},
-        {TfmInvRegister::Unprinted, texts({"U-arch blue", "U-open blue"})},
-        {TfmInvRegister::All, texts({"U-arch blue", "U-open blue", "P-arch gray", "P-open black"})},
+        { TfmInvRegister::NotInArchive, texts({ "U-open blue", "P-open black" }) },
+        { TfmInvRegister::OnlyInArchive, texts({ "U-arch blue", "P-arch gray" }) },
+        { TfmInvRegister::Unprinted, texts({ "U-arch blue", "U-open blue" }) },
+        { TfmInvRegister::All,
+          texts({ "U-arch blue", "U-open blue", "P-arch gray", "P-open black" }) },
     };
     EXPECT_EQ(shown(), views[0].heads); // as the window opens
     for (const auto &v : views) {
@@ -125,15 +127,18 @@ TEST_F(InvRegisterTest, SortingKeepsAcrossViews)
     addFourHeads();
     open();
     window->gdInvHeadTitleClick(1); // Invoice no
-    EXPECT_EQ(shown(), texts({"P-open black", "U-open blue"}));
+    EXPECT_EQ(shown(), texts({ "P-open black", "U-open blue" }));
     window->rgFakturorClick(TfmInvRegister::All);
     EXPECT_EQ(window->dbInvHead.indexName(), QStringLiteral("Invoice no"));
     const struct
     {
         int column;
         const char *index;
-    } cases[] = {{0, "Invoice date"}, {1, "Invoice no"}, {2, "Invoice date"}, {3, "Invoice date"},
-                 {4, "Customer"}};
+    } cases[] = { { 0, "Invoice date" },
+                  { 1, "Invoice no" },
+                  { 2, "Invoice date" },
+                  { 3, "Invoice date" },
+                  { 4, "Customer" } };
     for (const auto &c : cases) {
         window->gdInvHeadTitleClick(c.column);
         EXPECT_EQ(window->dbInvHead.indexName(), QString::fromLatin1(c.index)) << c.column;
@@ -146,14 +151,14 @@ TEST_F(InvRegisterTest, ArchiveToggleMovesTheHeadBetweenViews)
     open();
     select(QStringLiteral("P-open"));
     window->btnArkiveraClick();
-    EXPECT_EQ(shown(), texts({"U-open blue"}));
+    EXPECT_EQ(shown(), texts({ "U-open blue" }));
     window->rgFakturorClick(TfmInvRegister::OnlyInArchive);
-    EXPECT_EQ(shown(), texts({"U-arch blue", "P-arch gray", "P-open gray"}));
+    EXPECT_EQ(shown(), texts({ "U-arch blue", "P-arch gray", "P-open gray" }));
     select(QStringLiteral("P-open"));
     window->btnArkiveraClick();
-    EXPECT_EQ(shown(), texts({"U-arch blue", "P-arch gray"}));
+    EXPECT_EQ(shown(), texts({ "U-arch blue", "P-arch gray" }));
     window->rgFakturorClick(TfmInvRegister::NotInArchive);
-    EXPECT_EQ(shown(), texts({"U-open blue", "P-open black"}));
+    EXPECT_EQ(shown(), texts({ "U-open blue", "P-open black" }));
 }
 
 TEST_F(InvRegisterTest, DeleteAsksAndRemovesTheHeadWithItsRows)
@@ -163,7 +168,7 @@ TEST_F(InvRegisterTest, DeleteAsksAndRemovesTheHeadWithItsRows)
     other.invoiceNo = QStringLiteral("1002");
     other.invoiceDate = QDate(2026, 3, 9);
     const qint64 kept = addHead(other);
-    for (const char *item : {"1", "2", "3"})
+    for (const char *item : { "1", "2", "3" })
         addRow(doomed, QString::fromLatin1(item), QStringLiteral("A"), QStringLiteral("Row"));
     addRow(kept, QStringLiteral("1"), QStringLiteral("B"), QStringLiteral("Kept row"));
     open();
@@ -176,10 +181,10 @@ TEST_F(InvRegisterTest, DeleteAsksAndRemovesTheHeadWithItsRows)
 
     runner.answer(true);
     window->btnRaderaClick();
-    EXPECT_EQ(runner.messageTexts(), texts({"Delete the invoice?", "Delete the invoice?"}));
+    EXPECT_EQ(runner.messageTexts(), texts({ "Delete the invoice?", "Delete the invoice?" }));
     EXPECT_EQ(headField(doomed, QStringLiteral("ID")), QStringLiteral("<no head>"));
     EXPECT_EQ(rowCount(doomed), 0);
     EXPECT_EQ(rowCount(kept), 1);
-    EXPECT_EQ(shown(), texts({"1002 black"}));
+    EXPECT_EQ(shown(), texts({ "1002 black" }));
     EXPECT_EQ(window->dbInvRow.recordCount(), 1); // the rows follow the head now current
 }

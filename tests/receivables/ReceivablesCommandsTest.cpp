@@ -15,7 +15,9 @@ TEST_F(ReceivablesTest, MainWindowCommandsOpenTheWindows)
     {
         const char *item;
         const char *form;
-    } commands[] = {{"mnPayments", "TfmRegpayments"}, {"mnQuicksum", "TfmExpected"}, {"mnInvoices", "TfmInvRegister"}};
+    } commands[] = { { "mnPayments", "TfmRegpayments" },
+                     { "mnQuicksum", "TfmExpected" },
+                     { "mnInvoices", "TfmInvRegister" } };
     for (const auto &c : commands)
         EXPECT_FALSE(start.menuItem(QString::fromLatin1(c.item))->isEnabled()) << c.item;
 
@@ -30,6 +32,6 @@ TEST_F(ReceivablesTest, MainWindowCommandsOpenTheWindows)
         item->trigger();
     }
     EXPECT_TRUE(runner.finished());
-    EXPECT_EQ(runner.dialogsRun, texts({"TfmRegpayments", "TfmExpected", "TfmInvRegister"}));
+    EXPECT_EQ(runner.dialogsRun, texts({ "TfmRegpayments", "TfmExpected", "TfmInvRegister" }));
     EXPECT_TRUE(runner.messages.isEmpty());
 }

@@ -89,7 +89,10 @@ protected:
         return t.fieldByName(QStringLiteral("ID")).asInteger();
     }
 
-    void addRow(qint64 id, const QString &item, const QString &code, const QString &description,
+    void addRow(qint64 id,
+                const QString &item,
+                const QString &code,
+                const QString &description,
                 const QString &sum = QStringLiteral("10"))
     {
         db::Table &t = table(QStringLiteral("IRow"));
@@ -137,7 +140,7 @@ protected:
     shell::ProgramContext context;
 
 private:
-    db::Session m_session{QStringLiteral("sTestReceivables")};
+    db::Session m_session { QStringLiteral("sTestReceivables") };
     std::unique_ptr<db::Table> m_heads;
     std::unique_ptr<db::Table> m_rows;
 };

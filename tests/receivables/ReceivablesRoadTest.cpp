@@ -4,8 +4,8 @@
 #include "DbEdit.h"
 #include "DbGrid.h"
 #include "Expected.h"
-#include "Invoice.h"
 #include "InvRegister.h"
+#include "Invoice.h"
 #include "MoneyText.h"
 #include "Printers.h"
 #include "ReceivablesCommands.h"
@@ -29,10 +29,11 @@ namespace {
 QStringList pdfTexts(const QString &folder)
 {
     QStringList texts;
-    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
+    const QFileInfoList files = QDir(folder).entryInfoList({ QStringLiteral("*.pdf") }, QDir::Files,
+                                                           QDir::Time | QDir::Reversed);
     for (const QFileInfo &file : files) {
         QProcess text;
-        text.start(QStringLiteral("pdftotext"), {file.filePath(), QStringLiteral("-")});
+        text.start(QStringLiteral("pdftotext"), { file.filePath(), QStringLiteral("-") });
         text.waitForFinished(20000);
         texts << QString::fromUtf8(text.readAllStandardOutput());
     }
@@ -68,17 +69,23 @@ TEST_F(ReceivablesTest, AnInvoiceIsPaidInTwoPartsArchivedAndListed)
     printers.add(std::make_unique<ui::PdfPrinter>(printouts.path()));
     context.printers = &printers;
     shell::TfmStart start(context);
-    start.setPreviewInterface(std::make_unique<printouts::TQRMDIPreviewInterface>(runner, &printers));
+    start.setPreviewInterface(
+        std::make_unique<printouts::TQRMDIPreviewInterface>(runner, &printers));
     shell::StartupEnvironment environment;
-    environment.arguments = {QStringLiteral("orvalen"), QStringLiteral("--country"), QStringLiteral("44")};
+    environment.arguments
+        = { QStringLiteral("orvalen"), QStringLiteral("--country"), QStringLiteral("44") };
     environment.currentDirectory = program.path();
     environment.screenWidth = [] { return 1024; };
     start.FormCreate(environment);
-    ASSERT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
-    start.setCommand(QStringLiteral("mnWriteInvoice"), [&] { invoicing::writeInvoice(context, &start); });
+    ASSERT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    start.setCommand(QStringLiteral("mnWriteInvoice"),
+                     [&] { invoicing::writeInvoice(context, &start); });
     receivables::addReceivablesCommands(start);
     const QLocale locale = QLocale::system();
-    const auto money = [&locale](double amount) { return sys::currencyText(db::Currency::fromDouble(amount), locale); };
+    const auto money = [&locale](double amount) {
+        return sys::currencyText(db::Currency::fromDouble(amount), locale);
+    };
 
     // ---- the invoice is written and printed ----
     runner.expectDialog(QStringLiteral("TfmInvoice"), [](QDialog &d) {
@@ -87,7 +94,8 @@ TEST_F(ReceivablesTest, AnInvoiceIsPaidInTwoPartsArchivedAndListed)
         editor.edInvNo->setText(QStringLiteral("R-1"));
         editor.edCust->setText(QStringLiteral("Road Customer Ltd"));
         editor.dbTRow.append();
-        editor.dbTRow.fieldByName(QStringLiteral("Description")).setAsString(QStringLiteral("Consulting"));
+        editor.dbTRow.fieldByName(QStringLiteral("Description"))
+            .setAsString(QStringLiteral("Consulting"));
         editor.dbTRow.fieldByName(QStringLiteral("Qty")).setAsFloat(1);
         editor.dbTRow.fieldByName(QStringLiteral("Price")).setAsString(QStringLiteral("1000"));
         editor.dbTRow.post();
@@ -99,7 +107,8 @@ TEST_F(ReceivablesTest, AnInvoiceIsPaidInTwoPartsArchivedAndListed)
     printFromPreview(runner);
     start.menuItem(QStringLiteral("mnWriteInvoice"))->trigger();
     ASSERT_TRUE(runner.finished());
-    ASSERT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
 
     const auto quickSum = [&] {
         QString shown;
@@ -153,7 +162,8 @@ TEST_F(ReceivablesTest, AnInvoiceIsPaidInTwoPartsArchivedAndListed)
     start.menuItem(QStringLiteral("mnInvoices"))->trigger();
 
     EXPECT_TRUE(runner.finished());
-    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
     const QStringList pdfs = pdfTexts(printouts.path());
     ASSERT_EQ(pdfs.size(), 2); // the invoice, then the list
     EXPECT_TRUE(pdfs[1].contains(QStringLiteral("From Invoice database"))) << pdfs[1].toStdString();
@@ -161,6 +171,9 @@ TEST_F(ReceivablesTest, AnInvoiceIsPaidInTwoPartsArchivedAndListed)
     EXPECT_TRUE(pdfs[1].contains(QStringLiteral("Road Customer Ltd")));
     EXPECT_TRUE(pdfs[1].contains(QStringLiteral("Consulting")));
     if (const QString folder = qEnvironmentVariable("ORVALEN_GRAB"); !folder.isEmpty())
-        QFile::copy(QDir(printouts.path()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time).first().filePath(),
+        QFile::copy(QDir(printouts.path())
+                        .entryInfoList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Time)
+                        .first()
+                        .filePath(),
                     QDir(folder).filePath(QStringLiteral("RoadList.pdf")));
 }

@@ -34,8 +34,8 @@ struct PaymentCase
     std::optional<QString> restBefore;
     const char *amount;
     QDate paid;
-    const char *rest;     // stored afterwards
-    int delay;            // due 2026-03-31
+    const char *rest; // stored afterwards
+    int delay; // due 2026-03-31
     bool archived;
 };
 
@@ -44,20 +44,27 @@ struct PaymentCase
 TEST_F(ReceivablesStoreTest, PaymentsSetRestPaidDelayAndArchiveWhenSettled)
 {
     const PaymentCase cases[] = {
-        {"first payment in full archives", std::nullopt, "1000", QDate(2026, 4, 5), "0.00", 5, true},
-        {"part payment leaves the rest", std::nullopt, "400", QDate(2026, 4, 5), "600.00", 5, false},
-        {"the rest paid archives", QStringLiteral("600"), "600", QDate(2026, 4, 7), "0.00", 7, true},
-        {"a rest of 0 counts as nothing paid", QStringLiteral("0"), "250", Today, "750.00", 10, false},
-        {"overpayment leaves a negative rest", std::nullopt, "1200", QDate(2026, 3, 31), "-200.00", 0, false},
-        {"early payment has a negative delay", std::nullopt, "1000", QDate(2026, 3, 21), "0.00", -10, true},
-        {"the rest is kept to the cent", std::nullopt, "333.333", Today, "666.67", 10, false},
+        { "first payment in full archives", std::nullopt, "1000", QDate(2026, 4, 5), "0.00", 5,
+          true },
+        { "part payment leaves the rest", std::nullopt, "400", QDate(2026, 4, 5), "600.00", 5,
+          false },
+        { "the rest paid archives", QStringLiteral("600"), "600", QDate(2026, 4, 7), "0.00", 7,
+          true },
+        { "a rest of 0 counts as nothing paid", QStringLiteral("0"), "250", Today, "750.00", 10,
+          false },
+        { "overpayment leaves a negative rest", std::nullopt, "1200", QDate(2026, 3, 31), "-200.00",
+          0, false },
+        { "early payment has a negative delay", std::nullopt, "1000", QDate(2026, 3, 21), "0.00",
+          -10, true },
+        { "the rest is kept to the cent", std::nullopt, "333.333", Today, "666.67", 10, false },
     };
     for (const PaymentCase &c : cases) {
         SCOPED_TRACE(c.name);
         Head h;
         h.rest = c.restBefore;
         const qint64 id = addHead(h);
-        const receivables::PaymentResult result = store().registerPayment(id, money(c.amount), c.paid, Today);
+        const receivables::PaymentResult result
+            = store().registerPayment(id, money(c.amount), c.paid, Today);
         EXPECT_EQ(result.rest.toText(2), QString::fromLatin1(c.rest));
         EXPECT_EQ(result.delay, c.delay);
         EXPECT_EQ(result.archived, c.archived);
@@ -89,7 +96,7 @@ TEST_F(ReceivablesStoreTest, DeleteRemovesTheHeadAndOnlyItsRows)
 {
     const qint64 doomed = addHead({});
     const qint64 kept = addHead({});
-    for (const char *item : {"1", "2", "3"})
+    for (const char *item : { "1", "2", "3" })
         addRow(doomed, QString::fromLatin1(item), QStringLiteral("A"), QStringLiteral("Row"));
     addRow(kept, QStringLiteral("1"), QStringLiteral("B"), QStringLiteral("Other row"));
 

@@ -39,8 +39,8 @@ protected:
     }
     QStringList panel() const
     {
-        return {window->dbedInvoiceNo->text(), window->edAmount->text(), window->edDate->text(),
-                window->edRest->text(), window->edDelayed->text()};
+        return { window->dbedInvoiceNo->text(), window->edAmount->text(), window->edDate->text(),
+                 window->edRest->text(), window->edDelayed->text() };
     }
     static QString shortDate(const QDate &d) { return d.toString(QStringLiteral("M/d/yyyy")); }
 
@@ -62,13 +62,14 @@ TEST_F(RegPaymentsTest, WindowAndItsPanel)
     QStringList titles;
     for (const ui::DbGridColumn &c : w.gdInvH->columns())
         titles << c.title;
-    EXPECT_EQ(titles, texts({"Document", "Invoice no", "Invoice date", "Total", "Rest", "Due",
-                                   "Customer"}));
+    EXPECT_EQ(
+        titles,
+        texts({ "Document", "Invoice no", "Invoice date", "Total", "Rest", "Due", "Customer" }));
     // the panel right under the grid, centred on it
     EXPECT_GE(w.pnl2->y(), w.gdInvH->y() + w.gdInvH->height());
     EXPECT_EQ(w.pnl2->x() * 2 + w.pnl2->width(), w.gdInvH->width());
     // shown, never typed into nor reached by Tab, and drawn in normal text
-    for (QLineEdit *shown : {w.edRest, w.edDelayed}) {
+    for (QLineEdit *shown : { w.edRest, w.edDelayed }) {
         EXPECT_TRUE(shown->isReadOnly());
         EXPECT_TRUE(shown->isEnabled());
         EXPECT_EQ(shown->focusPolicy(), Qt::NoFocus);
@@ -90,15 +91,15 @@ TEST_F(RegPaymentsTest, ListsPrintedOpenInvoicesButNoStandardOnes)
         QDate archived;
         bool listed;
     } heads[] = {
-        {"A1", "Acme Ltd", "Invoice", {}, true},
-        {"A2", "Standard sale", "Invoice", {}, false},
-        {"A3", "STANDARD", "Invoice", {}, false},
-        {"A4", "standardised parts Ltd", "Invoice", {}, false}, // begins with the word, too
-        {"", "Unprinted Ltd", "Invoice", {}, false},
-        {"A6", "Archived Ltd", "Invoice", QDate(2026, 4, 1), false},
-        {"A7", "Acme Ltd", "Credit invoice", {}, true},
-        {"A8", "Acme Ltd", "Receipt", {}, true},
-        {"A9", "The standard shop", "Invoice", {}, true},
+        { "A1", "Acme Ltd", "Invoice", {}, true },
+        { "A2", "Standard sale", "Invoice", {}, false },
+        { "A3", "STANDARD", "Invoice", {}, false },
+        { "A4", "standardised parts Ltd", "Invoice", {}, false }, // begins with the word, too
+        { "", "Unprinted Ltd", "Invoice", {}, false },
+        { "A6", "Archived Ltd", "Invoice", QDate(2026, 4, 1), false },
+        { "A7", "Acme Ltd", "Credit invoice", {}, true },
+        { "A8", "Acme Ltd", "Receipt", {}, true },
+        { "A9", "The standard shop", "Invoice", {}, true },
     };
     int day = 1;
     for (const auto &h : heads) {
@@ -111,7 +112,7 @@ TEST_F(RegPaymentsTest, ListsPrintedOpenInvoicesButNoStandardOnes)
         addHead(head);
     }
     open();
-    EXPECT_EQ(listed(), texts({"A1", "A7", "A8", "A9"}));
+    EXPECT_EQ(listed(), texts({ "A1", "A7", "A8", "A9" }));
     grab(*window, QStringLiteral("RegPayments"));
 }
 
@@ -130,9 +131,13 @@ TEST_F(RegPaymentsTest, SelectingFillsThePanel)
     addHead(part);
 
     open();
-    EXPECT_EQ(panel(), (QStringList{QStringLiteral("F1"), QStringLiteral("1000.00"), shortDate(today), QStringLiteral("0.00"), QStringLiteral("12")}));
+    EXPECT_EQ(panel(),
+              (QStringList { QStringLiteral("F1"), QStringLiteral("1000.00"), shortDate(today),
+                             QStringLiteral("0.00"), QStringLiteral("12") }));
     select(QStringLiteral("P1"));
-    EXPECT_EQ(panel(), (QStringList{QStringLiteral("P1"), QStringLiteral("600.00"), shortDate(today), QStringLiteral("0.00"), QStringLiteral("-3")}));
+    EXPECT_EQ(panel(),
+              (QStringList { QStringLiteral("P1"), QStringLiteral("600.00"), shortDate(today),
+                             QStringLiteral("0.00"), QStringLiteral("-3") }));
 
     window->edAmount->setText(QStringLiteral("250.5"));
     window->edAmountExit();
@@ -159,7 +164,7 @@ TEST_F(RegPaymentsTest, PartThenFullPaymentMovesTheInvoiceToTheArchive)
     window->btnRegisterClick();
     EXPECT_EQ(headField(id, QStringLiteral("Rest")), QStringLiteral("600.00"));
     EXPECT_EQ(headField(id, QStringLiteral("Archived")), QString());
-    EXPECT_EQ(listed(), texts({"1001", "1002"}));
+    EXPECT_EQ(listed(), texts({ "1001", "1002" }));
 
     // selected again, the rest is proposed; paying it archives the invoice
     select(QStringLiteral("1002"));
@@ -170,9 +175,10 @@ TEST_F(RegPaymentsTest, PartThenFullPaymentMovesTheInvoiceToTheArchive)
     EXPECT_EQ(headField(id, QStringLiteral("Rest")), QStringLiteral("0.00"));
     EXPECT_EQ(headField(id, QStringLiteral("Paid")), QStringLiteral("2026-04-09"));
     EXPECT_EQ(headField(id, QStringLiteral("Delay")), QStringLiteral("9"));
-    EXPECT_EQ(headField(id, QStringLiteral("Archived")), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(headField(id, QStringLiteral("Archived")),
+              QDate::currentDate().toString(Qt::ISODate));
     // it left the list; the panel shows the neighbour
-    EXPECT_EQ(listed(), texts({"1002"}));
+    EXPECT_EQ(listed(), texts({ "1002" }));
     EXPECT_EQ(window->dbedInvoiceNo->text(), QStringLiteral("1002"));
     EXPECT_TRUE(runner.messages.isEmpty());
 }
@@ -184,7 +190,7 @@ TEST_F(RegPaymentsTest, AnAmountThatIsNoNumberStoresNothing)
     open();
     window->edAmount->setText(QStringLiteral("12x"));
     window->edAmountExit();
-    ASSERT_EQ(runner.messageTexts(), texts({"'12x' is not a valid amount"}));
+    ASSERT_EQ(runner.messageTexts(), texts({ "'12x' is not a valid amount" }));
     EXPECT_EQ(window->edRest->text(), QStringLiteral("0.00"));
 
     window->btnRegisterClick();
@@ -220,7 +226,7 @@ TEST_F(RegPaymentsTest, AnImpossibleDateIsEmptiedSilentlyAndBlocksRegister)
     EXPECT_TRUE(runner.messages.isEmpty());
 
     window->btnRegisterClick();
-    EXPECT_EQ(runner.messageTexts(), texts({"'' is not a valid date"}));
+    EXPECT_EQ(runner.messageTexts(), texts({ "'' is not a valid date" }));
     EXPECT_EQ(headField(id, QStringLiteral("Rest")), QString());
     EXPECT_EQ(headField(id, QStringLiteral("Paid")), QString());
 }
@@ -232,8 +238,9 @@ TEST_F(RegPaymentsTest, TitlesSortByTheirIndex)
     {
         int column;
         const char *index;
-    } cases[] = {{0, "Document"}, {1, "Invoice no"}, {2, "Invoice date"}, {3, "Invoice date"},
-                 {4, "Invoice date"}, {5, "Due"}, {6, "Customer"}};
+    } cases[] = { { 0, "Document" },     { 1, "Invoice no" },   { 2, "Invoice date" },
+                  { 3, "Invoice date" }, { 4, "Invoice date" }, { 5, "Due" },
+                  { 6, "Customer" } };
     EXPECT_EQ(window->dbInvH.indexName(), QStringLiteral("Invoice date"));
     for (const auto &c : cases) {
         window->gdInvHTitleClick(c.column == 3 ? 0 : 3); // from another order

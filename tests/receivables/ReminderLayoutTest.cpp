@@ -1,8 +1,8 @@
 #include "ReminderLayout.h"
 
+#include "DateText.h"
 #include "GoldenPages.h"
 #include "MoneyText.h"
-#include "DateText.h"
 #include "TempFolder.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ protected:
         context.CountryCode = QStringLiteral("UK");
         context.DataFolder = program.path();
         context.EnvelopeSide = QStringLiteral("Right side");
-        context.Company = shell::CompanyData{
+        context.Company = shell::CompanyData {
             QStringLiteral("Acme Ltd"),          QStringLiteral("ACME"),
             QStringLiteral("1 High Street"),     QStringLiteral("Leeds"),
             QStringLiteral("LS1 4AB"),           QStringLiteral("West Yorkshire"),
@@ -152,10 +152,8 @@ TEST_F(ReminderLayoutTest, EnvelopeSideMovesTheAddressBlock)
         double address, title, date;
     };
     const Case cases[] = {
-        { "Right side", "UK", 84.9, 114.7, 17.6 },
-        { "Right side", "US", 77.2, 114.7, 17.6 },
-        { "Left side", "UK", 0, 11.0, 149.9 },
-        { "Left side", "US", 0, 11.0, 149.9 },
+        { "Right side", "UK", 84.9, 114.7, 17.6 }, { "Right side", "US", 77.2, 114.7, 17.6 },
+        { "Left side", "UK", 0, 11.0, 149.9 },     { "Left side", "US", 0, 11.0, 149.9 },
         { "", "UK", 84.9, 114.7, 10.8 }, // design positions
     };
     for (const Case &c : cases) {

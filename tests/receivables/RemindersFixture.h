@@ -100,7 +100,8 @@ protected:
 
     void writeSetting(const QString &key, const QString &value)
     {
-        shell::SettingsFile ini(QDir(context.DataFolder).filePath(shell::settings::InvoiceFileName));
+        shell::SettingsFile ini(
+            QDir(context.DataFolder).filePath(shell::settings::InvoiceFileName));
         ini.writeString(shell::settings::InvoiceSection, key, value);
         ini.save();
     }

@@ -33,7 +33,8 @@ protected:
         QStringList numbers;
         db::Query &q = window->qReminders;
         for (int row = 0; row < q.recordCount(); ++row)
-            numbers << q.rowValues(row).value(q.fieldIndex(QStringLiteral("Invoice no"))).toString();
+            numbers
+                << q.rowValues(row).value(q.fieldIndex(QStringLiteral("Invoice no"))).toString();
         return numbers;
     }
     void select(const QString &number)
@@ -55,8 +56,9 @@ protected:
     }
     QStringList reminderRows()
     {
-        return records(data::Tables::Reminders, { QStringLiteral("Source"), QStringLiteral("Date 1"),
-                                                  QStringLiteral("Date 2"), QStringLiteral("Date 3") });
+        return records(data::Tables::Reminders,
+                       { QStringLiteral("Source"), QStringLiteral("Date 1"),
+                         QStringLiteral("Date 2"), QStringLiteral("Date 3") });
     }
 
     std::unique_ptr<TfmReminders> window;
@@ -75,20 +77,45 @@ TEST_F(RemindersTest, ListsPrintedOverdueUnpaidInvoices)
         bool listed;
     };
     const Case cases[] = {
-        { { .number = QStringLiteral("due10"), .due = daysAgo(10), .customer = QStringLiteral("A") }, false },
-        { { .number = QStringLiteral("due11"), .due = daysAgo(11), .customer = QStringLiteral("A") }, true },
-        { { .number = QStringLiteral("part"), .due = overdue, .customer = QStringLiteral("A"), .total = 100,
-            .paid = overdue, .rest = 40.0 }, true },
-        { { .number = QStringLiteral("rest0"), .due = overdue, .paid = overdue, .rest = 0.0 }, false },
-        { { .number = QStringLiteral("restneg"), .due = overdue, .paid = overdue, .rest = -5.0 }, false },
-        { { .document = QStringLiteral("Credit invoice"), .number = QStringLiteral("credit"),
-            .due = overdue, .total = -20 }, false },
-        { { .document = QStringLiteral("Receipt"), .number = QStringLiteral("receipt"), .due = overdue,
-            .total = 20 }, false },
+        { { .number = QStringLiteral("due10"),
+            .due = daysAgo(10),
+            .customer = QStringLiteral("A") },
+          false },
+        { { .number = QStringLiteral("due11"),
+            .due = daysAgo(11),
+            .customer = QStringLiteral("A") },
+          true },
+        { { .number = QStringLiteral("part"),
+            .due = overdue,
+            .customer = QStringLiteral("A"),
+            .total = 100,
+            .paid = overdue,
+            .rest = 40.0 },
+          true },
+        { { .number = QStringLiteral("rest0"), .due = overdue, .paid = overdue, .rest = 0.0 },
+          false },
+        { { .number = QStringLiteral("restneg"), .due = overdue, .paid = overdue, .rest = -5.0 },
+          false },
+        { { .document = QStringLiteral("Credit invoice"),
+            .number = QStringLiteral("credit"),
+            .due = overdue,
+            .total = -20 },
+          false },
+        { { .document = QStringLiteral("Receipt"),
+            .number = QStringLiteral("receipt"),
+            .due = overdue,
+            .total = 20 },
+          false },
         { { .number = QStringLiteral("archived"), .due = overdue, .archived = overdue }, false },
         { { .number = QStringLiteral("skipped"), .due = overdue, .reminder = 4 }, false },
-        { { .number = QStringLiteral("standard"), .due = overdue, .customer = QStringLiteral("Standard shop") }, false },
-        { { .number = QStringLiteral("mrstd"), .due = overdue, .customer = QStringLiteral("Mr Standard") }, true },
+        { { .number = QStringLiteral("standard"),
+            .due = overdue,
+            .customer = QStringLiteral("Standard shop") },
+          false },
+        { { .number = QStringLiteral("mrstd"),
+            .due = overdue,
+            .customer = QStringLiteral("Mr Standard") },
+          true },
         // no customer name: not a standard invoice, so it is reminded
         { { .number = QStringLiteral("noname"), .due = overdue }, true },
     };
@@ -115,8 +142,11 @@ TEST_F(RemindersTest, LevelsFollowTheRecordedDates)
     writeSetting(QStringLiteral("Reminder1Text"), QStringLiteral("First.\\r\\nPlease pay."));
     writeSetting(QStringLiteral("Reminder2Text"), QStringLiteral("Second."));
     writeSetting(QStringLiteral("Reminder3Text"), QStringLiteral("Third."));
-    addHead({ .number = QStringLiteral("57"), .invoiceDate = daysAgo(60), .due = daysAgo(30),
-              .customer = QStringLiteral("Brown & Sons"), .total = 1000 });
+    addHead({ .number = QStringLiteral("57"),
+              .invoiceDate = daysAgo(60),
+              .due = daysAgo(30),
+              .customer = QStringLiteral("Brown & Sons"),
+              .total = 1000 });
     open();
     const QString today = sys::formatShortDate(QDate::currentDate());
 
@@ -128,8 +158,9 @@ TEST_F(RemindersTest, LevelsFollowTheRecordedDates)
     EXPECT_TRUE(preview.showed(QStringLiteral("57-R1")));
 
     printReminder(true);
-    EXPECT_EQ(reminderRows(), QStringList{ QStringLiteral("57|%1||").arg(iso(QDate::currentDate())) });
-    EXPECT_EQ(listed(), QStringList{ QStringLiteral("57") });
+    EXPECT_EQ(reminderRows(),
+              QStringList { QStringLiteral("57|%1||").arg(iso(QDate::currentDate())) });
+    EXPECT_EQ(listed(), QStringList { QStringLiteral("57") });
 
     window->btnPrint->click();
     EXPECT_EQ(window->edNo->text(), QStringLiteral("2"));
@@ -143,14 +174,14 @@ TEST_F(RemindersTest, LevelsFollowTheRecordedDates)
     printReminder(true);
     printReminder(true);
     const QString day = iso(QDate::currentDate());
-    EXPECT_EQ(reminderRows(), QStringList{ QStringLiteral("57|%1|%1|%1").arg(day) });
+    EXPECT_EQ(reminderRows(), QStringList { QStringLiteral("57|%1|%1|%1").arg(day) });
     EXPECT_TRUE(preview.showed(QStringLiteral("REMINDER 3")));
     EXPECT_TRUE(preview.showed(QStringLiteral("57-R3")));
     EXPECT_TRUE(preview.showed(QStringLiteral("Third.")));
 
     const int shown = preview.shown;
     window->btnPrint->click();
-    EXPECT_EQ(runner.messageTexts(), QStringList{ ThreeReminders });
+    EXPECT_EQ(runner.messageTexts(), QStringList { ThreeReminders });
     EXPECT_FALSE(window->pnlPrint->isVisibleTo(window.get()));
     EXPECT_EQ(preview.shown, shown);
 }
@@ -164,9 +195,16 @@ TEST_F(RemindersTest, ProposedDatesHintAndEditedText)
     writeSetting(QStringLiteral("Reminder3Days"), QStringLiteral("40"));
     writeSetting(QStringLiteral("Reminder1Text"), QStringLiteral("Standard text."));
     const QDate due = daysAgo(10);
-    addHead({ .number = QStringLiteral("70"), .due = due, .customer = QStringLiteral("Crane"), .total = 50 });
-    addHead({ .number = QStringLiteral("71"), .invoiceDate = daysAgo(45), .due = daysAgo(15),
-              .customer = QStringLiteral("Delta Trading"), .total = 1234.5, .paid = daysAgo(3),
+    addHead({ .number = QStringLiteral("70"),
+              .due = due,
+              .customer = QStringLiteral("Crane"),
+              .total = 50 });
+    addHead({ .number = QStringLiteral("71"),
+              .invoiceDate = daysAgo(45),
+              .due = daysAgo(15),
+              .customer = QStringLiteral("Delta Trading"),
+              .total = 1234.5,
+              .paid = daysAgo(3),
               .rest = 234.5 });
     open();
     grab(*window, QStringLiteral("reminders-list"));
@@ -201,11 +239,16 @@ TEST_F(RemindersTest, ProposedDatesHintAndEditedText)
 // that head.
 TEST_F(RemindersTest, SameNumberTwiceSkipAndPrintTheSelectedHead)
 {
-    addHead({ .number = QStringLiteral("80"), .due = daysAgo(40), .customer = QStringLiteral("First Customer"),
-              .address1 = QStringLiteral("1 First Road"), .total = 100 });
-    const qint64 second = addHead({ .number = QStringLiteral("80"), .due = daysAgo(20),
+    addHead({ .number = QStringLiteral("80"),
+              .due = daysAgo(40),
+              .customer = QStringLiteral("First Customer"),
+              .address1 = QStringLiteral("1 First Road"),
+              .total = 100 });
+    const qint64 second = addHead({ .number = QStringLiteral("80"),
+                                    .due = daysAgo(20),
                                     .customer = QStringLiteral("Second Customer"),
-                                    .address1 = QStringLiteral("2 Second Road"), .total = 200 });
+                                    .address1 = QStringLiteral("2 Second Road"),
+                                    .total = 200 });
     open();
     ASSERT_EQ(listed().size(), 2);
     window->qReminders.last(); // due 20 days ago: the second head
@@ -224,23 +267,34 @@ TEST_F(RemindersTest, SameNumberTwiceSkipAndPrintTheSelectedHead)
     runner.answer(true);
     window->qReminders.last();
     window->btnSkip->click();
-    EXPECT_EQ(runner.messageTexts(),
-              QStringList(2, QStringLiteral("Remove this invoice from the list of delayed payments?")));
-    EXPECT_EQ(listed(), QStringList{ QStringLiteral("80") });
+    EXPECT_EQ(
+        runner.messageTexts(),
+        QStringList(2, QStringLiteral("Remove this invoice from the list of delayed payments?")));
+    EXPECT_EQ(listed(), QStringList { QStringLiteral("80") });
     EXPECT_EQ(window->qReminders.fieldByName(QStringLiteral("Customer")).asString(),
               QStringLiteral("First Customer"));
-    EXPECT_EQ(records(data::Tables::IHead, { QStringLiteral("ID"), QStringLiteral("Reminder") }),
-              QStringList({ QStringLiteral("%1|").arg(second - 1), QStringLiteral("%1|4").arg(second) }));
+    EXPECT_EQ(
+        records(data::Tables::IHead, { QStringLiteral("ID"), QStringLiteral("Reminder") }),
+        QStringList({ QStringLiteral("%1|").arg(second - 1), QStringLiteral("%1|4").arg(second) }));
 }
 
 TEST_F(RemindersTest, TitleClicksSort)
 {
-    addHead({ .number = QStringLiteral("1"), .invoiceDate = daysAgo(50), .due = daysAgo(10),
-              .customer = QStringLiteral("Crane"), .total = 30 });
-    addHead({ .number = QStringLiteral("2"), .invoiceDate = daysAgo(60), .due = daysAgo(20),
-              .customer = QStringLiteral("Acme"), .total = 10 });
-    addHead({ .number = QStringLiteral("3"), .invoiceDate = daysAgo(40), .due = daysAgo(30),
-              .customer = QStringLiteral("Bolt"), .total = 20 });
+    addHead({ .number = QStringLiteral("1"),
+              .invoiceDate = daysAgo(50),
+              .due = daysAgo(10),
+              .customer = QStringLiteral("Crane"),
+              .total = 30 });
+    addHead({ .number = QStringLiteral("2"),
+              .invoiceDate = daysAgo(60),
+              .due = daysAgo(20),
+              .customer = QStringLiteral("Acme"),
+              .total = 10 });
+    addHead({ .number = QStringLiteral("3"),
+              .invoiceDate = daysAgo(40),
+              .due = daysAgo(30),
+              .customer = QStringLiteral("Bolt"),
+              .total = 20 });
     open();
     EXPECT_EQ(listed(), QStringLiteral("3 2 1").split(QLatin1Char(' ')));
     const auto click = [this](const char *title) {
@@ -256,12 +310,10 @@ TEST_F(RemindersTest, TitleClicksSort)
         const char *order;
     };
     const Case cases[] = {
-        { "Customer", "2 3 1" },
-        { "Rest", "2 3 1" },   // not run again: the order stays
+        { "Customer", "2 3 1" },   { "Rest", "2 3 1" }, // not run again: the order stays
         { "Date 1", "2 3 1" }, // nor here
         { "Invoice no", "2 1 3" }, // by invoice date
-        { "Total", "2 3 1" },
-        { "Invoice date", "2 1 3" },
+        { "Total", "2 3 1" },      { "Invoice date", "2 1 3" },
         { "Delayed", "3 2 1" }, // by due date
     };
     for (const Case &c : cases) {

@@ -8,7 +8,7 @@
 
 namespace {
 const QString Products = QStringLiteral("Products");
-const QStringList CodeAndDescription = {QStringLiteral("Code"), QStringLiteral("Description")};
+const QStringList CodeAndDescription = { QStringLiteral("Code"), QStringLiteral("Description") };
 } // namespace
 
 class ArtregTest : public RegisterTest
@@ -33,7 +33,7 @@ protected:
 
 TEST_F(ArtregTest, AProductNeedsAnOwnCodeAlsoWhenTheWindowCloses)
 {
-    add(Products, {{"Code", "B-7"}, {"Description", "Bolts"}});
+    add(Products, { { "Code", "B-7" }, { "Description", "Bolts" } });
     registers::TfmArtReg &w = open();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Orvalen - products"));
     EXPECT_EQ(w.helpContext(), 35);
@@ -54,8 +54,10 @@ TEST_F(ArtregTest, AProductNeedsAnOwnCodeAlsoWhenTheWindowCloses)
 
     type(w.DBEdit1, QStringLiteral("W-1"));
     EXPECT_TRUE(close());
-    EXPECT_EQ(records(Products, {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Price")}),
-              (QStringList{QStringLiteral("B-7|Bolts|"), QStringLiteral("W-1|Washers|2.50")}));
+    EXPECT_EQ(
+        records(Products,
+                { QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Price") }),
+        (QStringList { QStringLiteral("B-7|Bolts|"), QStringLiteral("W-1|Washers|2.50") }));
 
     // New and Back at once leave nothing behind, and nothing is asked
     runner.messages.clear();
@@ -73,14 +75,20 @@ TEST_F(ArtregTest, ResetStatisticsAndSortingAndDelete)
     runner.answer(true);
     empty.mnStatistics->trigger();
     empty.btnRadera->click();
-    EXPECT_EQ(messages(), QStringLiteral("This adds \"Periods sales\" to \"Total sales\" and resets \"Periods "
-                                         "sales\".\n\rAll products are reset!\n\rContinue?"));
+    EXPECT_EQ(messages(),
+              QStringLiteral("This adds \"Periods sales\" to \"Total sales\" and resets \"Periods "
+                             "sales\".\n\rAll products are reset!\n\rContinue?"));
     EXPECT_TRUE(close());
 
-    add(Products, {{"Code", "B"}, {"Description", "Alpha"}, {"Total sales", "10.00"}, {"Periods sales", "2.50"}});
-    add(Products, {{"Code", "A"}, {"Description", "Beta"}, {"Unit", "m"}});
+    add(Products,
+        { { "Code", "B" },
+          { "Description", "Alpha" },
+          { "Total sales", "10.00" },
+          { "Periods sales", "2.50" } });
+    add(Products, { { "Code", "A" }, { "Description", "Beta" }, { "Unit", "m" } });
     registers::TfmArtReg &w = open();
-    EXPECT_EQ(w.dbArtReg.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("A")); // by code
+    EXPECT_EQ(w.dbArtReg.fieldByName(QStringLiteral("Code")).asString(),
+              QStringLiteral("A")); // by code
 
     struct Case
     {
@@ -88,8 +96,8 @@ TEST_F(ArtregTest, ResetStatisticsAndSortingAndDelete)
         const char *index;
         const char *first;
     };
-    for (const Case &c : {Case{1, "Description", "B"}, Case{0, "Code", "A"}, Case{2, "Code", "A"},
-                          Case{3, "Code", "A"}}) {
+    for (const Case &c : { Case { 1, "Description", "B" }, Case { 0, "Code", "A" },
+                           Case { 2, "Code", "A" }, Case { 3, "Code", "A" } }) {
         emit w.gdArtReg->titleClicked(c.column);
         EXPECT_EQ(w.dbArtReg.indexName(), str(c.index)) << c.column;
         w.dbArtReg.first();
@@ -98,13 +106,14 @@ TEST_F(ArtregTest, ResetStatisticsAndSortingAndDelete)
 
     runner.answer(false);
     w.mnStatistics->trigger();
-    EXPECT_EQ(records(Products, {QStringLiteral("Total sales")}).first(), QStringLiteral("10.00"));
+    EXPECT_EQ(records(Products, { QStringLiteral("Total sales") }).first(),
+              QStringLiteral("10.00"));
     runner.answer(true);
     w.mnStatistics->trigger();
-    EXPECT_EQ(records(Products, {QStringLiteral("Total sales"), QStringLiteral("Periods sales")}),
-              (QStringList{QStringLiteral("12.50|0.00"), QStringLiteral("0.00|0.00")}));
+    EXPECT_EQ(records(Products, { QStringLiteral("Total sales"), QStringLiteral("Periods sales") }),
+              (QStringList { QStringLiteral("12.50|0.00"), QStringLiteral("0.00|0.00") }));
 
     w.btnRadera->click(); // the current product, A
     EXPECT_TRUE(close());
-    EXPECT_EQ(records(Products, CodeAndDescription), QStringList{QStringLiteral("B|Alpha")});
+    EXPECT_EQ(records(Products, CodeAndDescription), QStringList { QStringLiteral("B|Alpha") });
 }

@@ -18,7 +18,7 @@
 namespace {
 
 const QString Customers = QStringLiteral("Customers");
-const QStringList NumberAndCompany = {QStringLiteral("Cust. no"), QStringLiteral("Company")};
+const QStringList NumberAndCompany = { QStringLiteral("Cust. no"), QStringLiteral("Company") };
 
 } // namespace
 
@@ -44,7 +44,10 @@ protected:
         writeSetting(shell::settings::AutoCustKey, QStringLiteral("1"));
         writeSetting(shell::settings::LastCustNoKey, QString::number(last));
     }
-    QString current(const char *field) { return window->dbCustReg.fieldByName(str(field)).asString(); }
+    QString current(const char *field)
+    {
+        return window->dbCustReg.fieldByName(str(field)).asString();
+    }
     ui::DbEdit *editFor(const char *field) const
     {
         for (ui::DbEdit *e : window->findChildren<ui::DbEdit *>())
@@ -80,7 +83,7 @@ TEST_F(CustRegTest, NewHandsOutTheNextNumberAndAnAbandonedOneGoesBack)
     window->btnNew->click();
     EXPECT_EQ(window->DBEdit1->text(), QStringLiteral("43"));
     EXPECT_TRUE(close());
-    EXPECT_EQ(records(Customers, NumberAndCompany), QStringList{QStringLiteral("42|Acme")});
+    EXPECT_EQ(records(Customers, NumberAndCompany), QStringList { QStringLiteral("42|Acme") });
     EXPECT_EQ(setting(shell::settings::LastCustNoKey), QStringLiteral("42"));
 }
 
@@ -93,7 +96,7 @@ TEST_F(CustRegTest, ClosingNeverGivesBackANumberThatNewDidNotJustHandOut)
     EXPECT_EQ(setting(shell::settings::LastCustNoKey), QStringLiteral("41"));
     EXPECT_EQ(records(Customers, NumberAndCompany), QStringList());
 
-    add(Customers, {{"Cust. no", "41"}, {"City", "Leeds"}});
+    add(Customers, { { "Cust. no", "41" }, { "City", "Leeds" } });
     EXPECT_TRUE((open(), close()));
     EXPECT_EQ(records(Customers, NumberAndCompany), QStringList()); // no company, no reference
     EXPECT_EQ(setting(shell::settings::LastCustNoKey), QStringLiteral("41"));
@@ -102,7 +105,7 @@ TEST_F(CustRegTest, ClosingNeverGivesBackANumberThatNewDidNotJustHandOut)
     window->btnNew->click();
     EXPECT_EQ(window->DBEdit1->text(), QStringLiteral("42"));
     writeSetting(shell::settings::LastCustNoKey, QStringLiteral("43")); // another workstation
-    writeSetting(shell::settings::TermsKey, QStringLiteral("30"));     // another window
+    writeSetting(shell::settings::TermsKey, QStringLiteral("30")); // another window
     EXPECT_TRUE(close());
     EXPECT_EQ(setting(shell::settings::LastCustNoKey), QStringLiteral("43"));
     EXPECT_EQ(setting(shell::settings::TermsKey), QStringLiteral("30"));
@@ -116,7 +119,8 @@ TEST_F(CustRegTest, TwoWorkstationsNumberingAtOnceNeverTakeTheSameNumber)
 {
     autoNumbers(0);
     constexpr int Each = 150;
-    const QString outs[2] = {program.file(QStringLiteral("first.txt")), program.file(QStringLiteral("second.txt"))};
+    const QString outs[2]
+        = { program.file(QStringLiteral("first.txt")), program.file(QStringLiteral("second.txt")) };
     // Each child takes numbers as fast as it can and writes them to a file of its own.
     runInChildProcesses(2, [&](int i) {
         int counter = 0;
@@ -135,7 +139,8 @@ TEST_F(CustRegTest, TwoWorkstationsNumberingAtOnceNeverTakeTheSameNumber)
         const QList<QByteArray> lines = file.readAll().split('\n');
         ASSERT_EQ(lines.size(), Each + 1); // the last line break ends an empty line
         for (const QByteArray &line : lines.mid(0, Each))
-            EXPECT_FALSE(taken.contains(line.toInt())) << "handed out twice: " << line.toStdString();
+            EXPECT_FALSE(taken.contains(line.toInt()))
+                << "handed out twice: " << line.toStdString();
         for (const QByteArray &line : lines.mid(0, Each))
             taken.insert(line.toInt());
     }
@@ -145,7 +150,7 @@ TEST_F(CustRegTest, TwoWorkstationsNumberingAtOnceNeverTakeTheSameNumber)
 
 TEST_F(CustRegTest, AWrongNumberIsRefusedWithItsMessageAndEmptied)
 {
-    add(Customers, {{"Cust. no", "7"}, {"Company", "Existing"}});
+    add(Customers, { { "Cust. no", "7" }, { "Company", "Existing" } });
     registers::TfmCustreg &w = open();
     // automatic numbers off: New leaves the number empty
     w.btnNew->click();
@@ -166,14 +171,14 @@ TEST_F(CustRegTest, AWrongNumberIsRefusedWithItsMessageAndEmptied)
     type(w.DBEdit1, QStringLiteral("0012"));
     EXPECT_TRUE(close());
     EXPECT_EQ(records(Customers, NumberAndCompany),
-              (QStringList{QStringLiteral("7|Existing"), QStringLiteral("0012|Newcomer")}));
+              (QStringList { QStringLiteral("7|Existing"), QStringLiteral("0012|Newcomer") }));
 }
 
 TEST_F(CustRegTest, ClosingWithTypedWorkButNoNumberAsksForTheNumber)
 {
     // Company or reference, or only an address: the typing is kept and the window stays open
     // until the number is there.
-    for (const char *field : {"Company", "Reference", "City"}) {
+    for (const char *field : { "Company", "Reference", "City" }) {
         SCOPED_TRACE(field);
         runner.messages.clear();
         registers::TfmCustreg &w = open();
@@ -188,7 +193,7 @@ TEST_F(CustRegTest, ClosingWithTypedWorkButNoNumberAsksForTheNumber)
     }
     // the customers with company or reference stay; the one with only a city goes, as ever
     EXPECT_EQ(records(Customers, NumberAndCompany),
-              (QStringList{QStringLiteral("Company|typed"), QStringLiteral("Reference|")}));
+              (QStringList { QStringLiteral("Company|typed"), QStringLiteral("Reference|") }));
 
     // a stored customer whose number was emptied is not lost either
     open();
@@ -207,8 +212,10 @@ TEST_F(CustRegTest, TheFirstCustomerTypedIntoAnEmptyRegisterWithoutNewIsNumberZe
     type(w.DBEdit2, QStringLiteral("Acme"));
     EXPECT_TRUE(close());
     const QString today = QDate::currentDate().toString(db::textFormat().dateFormat);
-    EXPECT_EQ(records(Customers, {QStringLiteral("Cust. no"), QStringLiteral("Company"), QStringLiteral("Registered")}),
-              QStringList{QStringLiteral("0|Acme|") + today});
+    EXPECT_EQ(records(Customers,
+                      { QStringLiteral("Cust. no"), QStringLiteral("Company"),
+                        QStringLiteral("Registered") }),
+              QStringList { QStringLiteral("0|Acme|") + today });
 }
 
 TEST_F(CustRegTest, ResetStatisticsMovesThePeriodIntoTheTotal)
@@ -218,32 +225,40 @@ TEST_F(CustRegTest, ResetStatisticsMovesThePeriodIntoTheTotal)
         const char *number, *periods, *total, *totalAfter;
     };
     const QList<Case> cases = {
-        {"1", "100.00", "50.00", "150.00"},
-        {"2", "0", "20.00", "20.00"},
-        {"3", "", "", "0.00"},        // empty amounts count as 0
-        {"4", "-12.5", "0.0049", "-12.50"}, // a credited period, four decimals kept
+        { "1", "100.00", "50.00", "150.00" },
+        { "2", "0", "20.00", "20.00" },
+        { "3", "", "", "0.00" }, // empty amounts count as 0
+        { "4", "-12.5", "0.0049", "-12.50" }, // a credited period, four decimals kept
     };
     for (const Case &c : cases)
-        add(Customers, {{"Cust. no", c.number}, {"Company", c.number}, {"Periods sales", c.periods},
-                        {"Total sales", c.total}});
+        add(Customers,
+            { { "Cust. no", c.number },
+              { "Company", c.number },
+              { "Periods sales", c.periods },
+              { "Total sales", c.total } });
     registers::TfmCustreg &w = open();
 
     runner.answer(false);
     w.Resetstatistics1->trigger();
-    EXPECT_EQ(messages(), QStringLiteral("This will add \"Periods sales\" to \"Total sales\" and then reset "
-                                         "\"Periods sales\" to zero.\n\rIt applies to all customers!\n\r"
-                                         "Do you want to continue?"));
-    EXPECT_EQ(records(Customers, {QStringLiteral("Total sales")}).first(), QStringLiteral("50.00"));
+    EXPECT_EQ(messages(),
+              QStringLiteral("This will add \"Periods sales\" to \"Total sales\" and then reset "
+                             "\"Periods sales\" to zero.\n\rIt applies to all customers!\n\r"
+                             "Do you want to continue?"));
+    EXPECT_EQ(records(Customers, { QStringLiteral("Total sales") }).first(),
+              QStringLiteral("50.00"));
 
     runner.answer(true);
     w.Resetstatistics1->trigger();
-    const QStringList after = records(Customers, {QStringLiteral("Total sales"), QStringLiteral("Periods sales")});
+    const QStringList after
+        = records(Customers, { QStringLiteral("Total sales"), QStringLiteral("Periods sales") });
     ASSERT_EQ(after.size(), cases.size());
     for (int i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(after[i], QString::fromLatin1(cases[i].totalAfter) + QStringLiteral("|0.00")) << cases[i].number;
+        EXPECT_EQ(after[i], QString::fromLatin1(cases[i].totalAfter) + QStringLiteral("|0.00"))
+            << cases[i].number;
     // the boxes show the amounts as the grid does, in the money format
     w.dbCustReg.first();
-    EXPECT_EQ(editFor("Total sales")->text(), db::displayFormats().currency(db::Currency::fromScaled(1500000)));
+    EXPECT_EQ(editFor("Total sales")->text(),
+              db::displayFormats().currency(db::Currency::fromScaled(1500000)));
     EXPECT_EQ(editFor("Periods sales")->text(), db::displayFormats().currency(db::Currency()));
     saveWindowPicture(w, QStringLiteral("TfmCustreg"));
     EXPECT_TRUE(close());
@@ -261,12 +276,14 @@ TEST_F(CustRegTest, TheAddressRowsFollowTheCountry)
         int emailTop;
     };
     const QList<Case> cases = {
-        {sys::CountryUS, false, true, QStringLiteral("State:"), 60, QStringLiteral("Zip:"), 158},
-        {sys::CountryAustralia, true, true, QStringLiteral("State:"), 60, QStringLiteral("Postcode:"), 183},
-        {sys::CountryUK, true, true, QStringLiteral("County:"), 350, QStringLiteral("Postcode:"), 183},
-        {sys::CountrySouthAfrica, true, false, QString(), 0, QStringLiteral("Postcode:"), 158},
-        {sys::CountryNewZealand, true, false, QString(), 0, QString(), 158},
-        {sys::CountryOther, true, false, QString(), 0, QStringLiteral("Postcode:"), 158},
+        { sys::CountryUS, false, true, QStringLiteral("State:"), 60, QStringLiteral("Zip:"), 158 },
+        { sys::CountryAustralia, true, true, QStringLiteral("State:"), 60,
+          QStringLiteral("Postcode:"), 183 },
+        { sys::CountryUK, true, true, QStringLiteral("County:"), 350, QStringLiteral("Postcode:"),
+          183 },
+        { sys::CountrySouthAfrica, true, false, QString(), 0, QStringLiteral("Postcode:"), 158 },
+        { sys::CountryNewZealand, true, false, QString(), 0, QString(), 158 },
+        { sys::CountryOther, true, false, QString(), 0, QStringLiteral("Postcode:"), 158 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.country.toStdString());
@@ -298,9 +315,18 @@ TEST_F(CustRegTest, TheAddressRowsFollowTheCountry)
 
 TEST_F(CustRegTest, ATitleClickSortsByItsIndexAndDeleteRemovesOnlyTheCurrentCustomer)
 {
-    add(Customers, {{"Cust. no", "3"}, {"Company", "Beta"}, {"Reference", "Zoe"}, {"City", "Alton"}});
-    add(Customers, {{"Cust. no", "1"}, {"Company", "Gamma"}, {"Reference", "Al"}, {"City", "Bury"}});
-    add(Customers, {{"Cust. no", "2"}, {"Company", "Alpha"}, {"Reference", "Max"}, {"City", "Crewe"}});
+    add(Customers,
+        { { "Cust. no", "3" },
+          { "Company", "Beta" },
+          { "Reference", "Zoe" },
+          { "City", "Alton" } });
+    add(Customers,
+        { { "Cust. no", "1" }, { "Company", "Gamma" }, { "Reference", "Al" }, { "City", "Bury" } });
+    add(Customers,
+        { { "Cust. no", "2" },
+          { "Company", "Alpha" },
+          { "Reference", "Max" },
+          { "City", "Crewe" } });
     registers::TfmCustreg &w = open();
     EXPECT_EQ(current("Company"), QStringLiteral("Alpha")); // opens by company
 
@@ -310,8 +336,9 @@ TEST_F(CustRegTest, ATitleClickSortsByItsIndexAndDeleteRemovesOnlyTheCurrentCust
         const char *index;
         const char *firstCompany;
     };
-    for (const Case &c : {Case{1, "Company", "Alpha"}, Case{2, "Reference", "Gamma"},
-                          Case{0, "Customer no.", "Gamma"}, Case{3, "Customer no.", "Gamma"}}) {
+    for (const Case &c :
+         { Case { 1, "Company", "Alpha" }, Case { 2, "Reference", "Gamma" },
+           Case { 0, "Customer no.", "Gamma" }, Case { 3, "Customer no.", "Gamma" } }) {
         emit w.gdCustreg->titleClicked(c.column);
         EXPECT_EQ(w.dbCustReg.indexName(), str(c.index)) << c.column;
         w.dbCustReg.first();
@@ -323,19 +350,21 @@ TEST_F(CustRegTest, ATitleClickSortsByItsIndexAndDeleteRemovesOnlyTheCurrentCust
     w.btnDelete->click();
     EXPECT_EQ(w.dbCustReg.recordCount(), 2);
     EXPECT_TRUE(close());
-    EXPECT_EQ(records(Customers, NumberAndCompany), (QStringList{QStringLiteral("3|Beta"), QStringLiteral("1|Gamma")}));
+    EXPECT_EQ(records(Customers, NumberAndCompany),
+              (QStringList { QStringLiteral("3|Beta"), QStringLiteral("1|Gamma") }));
 }
 
 TEST_F(CustRegTest, TypingInTheGridFindsByItsCurrentOrder)
 {
-    add(Customers, {{"Cust. no", "3"}, {"Company", "Beta"}, {"Reference", "Zoe"}});
-    add(Customers, {{"Cust. no", "12"}, {"Company", "Gamma"}, {"Reference", "Al"}});
-    add(Customers, {{"Cust. no", "2"}, {"Company", "Alpha"}, {"Reference", "Max"}});
-    add(Customers, {{"Cust. no", "4"}, {"Company", "Gallium"}, {"Reference", "Bo"}});
+    add(Customers, { { "Cust. no", "3" }, { "Company", "Beta" }, { "Reference", "Zoe" } });
+    add(Customers, { { "Cust. no", "12" }, { "Company", "Gamma" }, { "Reference", "Al" } });
+    add(Customers, { { "Cust. no", "2" }, { "Company", "Alpha" }, { "Reference", "Max" } });
+    add(Customers, { { "Cust. no", "4" }, { "Company", "Gallium" }, { "Reference", "Bo" } });
     registers::TfmCustreg &w = open();
     ASSERT_TRUE(w.gdCustreg->findByTyping());
     const auto typeInGrid = [&](const char *letters) {
-        QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search, not more of the last
+        QTest::qWait(QApplication::keyboardInputInterval()
+                     + 50); // a new search, not more of the last
         QTest::keyClicks(w.gdCustreg, str(letters));
     };
     struct Case
@@ -345,12 +374,11 @@ TEST_F(CustRegTest, TypingInTheGridFindsByItsCurrentOrder)
         const char *found;
     };
     const Case cases[] = {
-        {-1, "ga", "Gallium"}, // letters typed at once narrow down, in any letter case
-        {-1, "gam", "Gamma"},
-        {-1, "Be", "Beta"},
-        {-1, "Zz", "Gamma"}, // nothing begins so: the last
-        {2, "m", "Alpha"},  // by reference
-        {0, "4", "Gallium"}, // by number, as the register orders its numbers
+        { -1, "ga", "Gallium" }, // letters typed at once narrow down, in any letter case
+        { -1, "gam", "Gamma" },  { -1, "Be", "Beta" },
+        { -1, "Zz", "Gamma" }, // nothing begins so: the last
+        { 2, "m", "Alpha" }, // by reference
+        { 0, "4", "Gallium" }, // by number, as the register orders its numbers
     };
     for (const Case &c : cases) {
         if (c.titleColumn >= 0)
@@ -392,7 +420,7 @@ TEST_F(CustRegTest, ACustomerAddedHereCanBeFetchedIntoAnInvoiceAtOnce)
 
 TEST_F(CustRegTest, ASaveThatFailsForAnotherReasonShowsWhyAndKeepsTheTyping)
 {
-    add(Customers, {{"Cust. no", "1"}, {"Company", "Acme"}});
+    add(Customers, { { "Cust. no", "1" }, { "Company", "Acme" } });
     registers::TfmCustreg &w = open();
     const auto beforePost = w.dbCustReg.beforePost;
     w.dbCustReg.beforePost = [beforePost](db::Dataset &d) {
@@ -407,5 +435,5 @@ TEST_F(CustRegTest, ASaveThatFailsForAnotherReasonShowsWhyAndKeepsTheTyping)
 
     w.dbCustReg.beforePost = beforePost; // the disk has room again
     EXPECT_TRUE(close());
-    EXPECT_EQ(records(Customers, NumberAndCompany), QStringList{QStringLiteral("1|Acme Two")});
+    EXPECT_EQ(records(Customers, NumberAndCompany), QStringList { QStringLiteral("1|Acme Two") });
 }

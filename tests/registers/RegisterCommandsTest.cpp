@@ -16,9 +16,9 @@ TEST_F(RegisterTest, TheMainWindowsDatabaseCommandsOpenTheRegistersAfresh)
     {
         const char *item, *form, *caption;
     };
-    for (const Case &c : {Case{"mnCustomers", "TfmCustreg", "Orvalen - customers"},
-                          Case{"mnProducts", "TfmArtReg", "Orvalen - products"},
-                          Case{"mnTaxes", "TfmTaxes", "Orvalen - taxes"}}) {
+    for (const Case &c : { Case { "mnCustomers", "TfmCustreg", "Orvalen - customers" },
+                           Case { "mnProducts", "TfmArtReg", "Orvalen - products" },
+                           Case { "mnTaxes", "TfmTaxes", "Orvalen - taxes" } }) {
         QAction *item = start.menuItem(str(c.item));
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->isEnabled()) << c.item;
@@ -50,7 +50,8 @@ TEST_F(RegisterTest, PrintOpensTheListPrintouts)
         QAction *print;
         const char *form;
     };
-    for (const Case &c : {Case{customers.mnPrint, "TfmCustOut"}, Case{products.mnPrint, "TfmArtut"}}) {
+    for (const Case &c :
+         { Case { customers.mnPrint, "TfmCustOut" }, Case { products.mnPrint, "TfmArtut" } }) {
         ASSERT_TRUE(c.print->isEnabled()) << c.form;
         QPointer<QDialog> shown;
         runner.expectDialog(str(c.form), [&](QDialog &d) {

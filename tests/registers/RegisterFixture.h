@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -62,7 +62,10 @@ protected:
     }
     ~RegisterTest() override { reports::registerPreviewInterface(nullptr); }
 
-    QString iniPath() const { return QDir(context.DataFolder).filePath(shell::settings::InvoiceFileName); }
+    QString iniPath() const
+    {
+        return QDir(context.DataFolder).filePath(shell::settings::InvoiceFileName);
+    }
     void writeSetting(const QString &key, const QString &value)
     {
         shell::SettingsFile ini(iniPath());
@@ -76,7 +79,8 @@ protected:
     }
 
     // Appends one record; the values are given by field name as text.
-    void add(const QString &table, std::initializer_list<std::pair<const char *, const char *>> values)
+    void add(const QString &table,
+             std::initializer_list<std::pair<const char *, const char *>> values)
     {
         db::Session session(QStringLiteral("sTestAdd"));
         session.addPassword(context.passwords.forTable(table));

@@ -12,7 +12,7 @@
 
 namespace {
 const QString Taxes = QStringLiteral("Taxes");
-const QStringList Rate = {QStringLiteral("Description"), QStringLiteral("Percent")};
+const QStringList Rate = { QStringLiteral("Description"), QStringLiteral("Percent") };
 } // namespace
 
 class TaxesTest : public RegisterTest
@@ -52,8 +52,8 @@ TEST_F(TaxesTest, RatesWithoutADescriptionGoWhenTheWindowCloses)
     EXPECT_TRUE(back());
     EXPECT_EQ(records(Taxes, Rate), QStringList());
 
-    add(Taxes, {{"Description", "VAT 20 %"}, {"Percent", "20"}});
-    add(Taxes, {{"Description", "Reduced"}, {"Percent", "7"}});
+    add(Taxes, { { "Description", "VAT 20 %" }, { "Percent", "20" } });
+    add(Taxes, { { "Description", "Reduced" }, { "Percent", "7" } });
     registers::TfmTaxes &w = open();
     w.dbTaxes.next();
     type(w.dbedDescription, QString()); // cleared: goes, whatever its percent
@@ -64,7 +64,8 @@ TEST_F(TaxesTest, RatesWithoutADescriptionGoWhenTheWindowCloses)
     type(w.dbedPercent, QStringLiteral("12")); // a percent without a description goes too
     EXPECT_TRUE(back());
     EXPECT_EQ(messages(), QString());
-    EXPECT_EQ(records(Taxes, Rate), (QStringList{QStringLiteral("VAT 20 %|20"), QStringLiteral("Zero|0")}));
+    EXPECT_EQ(records(Taxes, Rate),
+              (QStringList { QStringLiteral("VAT 20 %|20"), QStringLiteral("Zero|0") }));
 
     // a percent that is no number is refused and kept on screen
     registers::TfmTaxes &again = open();
@@ -79,7 +80,7 @@ TEST_F(TaxesTest, RatesWithoutADescriptionGoWhenTheWindowCloses)
 
 TEST_F(TaxesTest, TheListPrintsOnLetterInTheUnitedStatesAndOnA4Elsewhere)
 {
-    add(Taxes, {{"Description", "VAT 20 %"}, {"Percent", "20"}});
+    add(Taxes, { { "Description", "VAT 20 %" }, { "Percent", "20" } });
     context.Company.Name = QStringLiteral("Orvalen Trading");
     context.TopMargin = 12;
     context.BottomMargin = 18;
@@ -88,8 +89,9 @@ TEST_F(TaxesTest, TheListPrintsOnLetterInTheUnitedStatesAndOnA4Elsewhere)
         QString country;
         QPageSize::PageSizeId paper;
     };
-    for (const Case &c : {Case{QStringLiteral("US"), QPageSize::Letter}, Case{QStringLiteral("UK"), QPageSize::A4},
-                          Case{QStringLiteral("Other"), QPageSize::A4}}) {
+    for (const Case &c : { Case { QStringLiteral("US"), QPageSize::Letter },
+                           Case { QStringLiteral("UK"), QPageSize::A4 },
+                           Case { QStringLiteral("Other"), QPageSize::A4 } }) {
         SCOPED_TRACE(c.country.toStdString());
         context.CountryCode = c.country;
         registers::TfmTaxes &w = open();
@@ -107,7 +109,8 @@ TEST_F(TaxesTest, TheListPrintsOnLetterInTheUnitedStatesAndOnA4Elsewhere)
         EXPECT_NEAR(page.size.width(), paper.width(), 0.5);
         EXPECT_NEAR(page.size.height(), paper.height(), 0.5);
         const QStringList lines = page.textLines();
-        for (const char *text : {"Taxes", "(used in invoicing)", "Orvalen Trading", "Description", "%", "VAT 25 %", "20"})
+        for (const char *text : { "Taxes", "(used in invoicing)", "Orvalen Trading", "Description",
+                                  "%", "VAT 25 %", "20" })
             EXPECT_TRUE(lines.contains(str(text))) << text;
         EXPECT_TRUE(back());
     }
@@ -122,16 +125,18 @@ TEST_F(TaxesTest, TheListPrintsOnLetterInTheUnitedStatesAndOnA4Elsewhere)
 // The printed list item by item, as reviewed in tests/golden/.
 TEST_F(TaxesTest, ThePrintedListMatchesItsGoldenFile)
 {
-    reports::setDisplayFormats(sys::userDisplayFormats(QLocale(QLocale::English, QLocale::UnitedStates)));
+    reports::setDisplayFormats(
+        sys::userDisplayFormats(QLocale(QLocale::English, QLocale::UnitedStates)));
     context.CountryCode = QStringLiteral("US");
     context.Company.Name = QStringLiteral("Orvalen Trading Inc");
-    add(Taxes, {{"Description", "State sales tax"}, {"Percent", "6.25"}});
-    add(Taxes, {{"Description", "County sales tax"}, {"Percent", "1"}});
-    add(Taxes, {{"Description", "Exempt"}, {"Percent", "0"}});
+    add(Taxes, { { "Description", "State sales tax" }, { "Percent", "6.25" } });
+    add(Taxes, { { "Description", "County sales tax" }, { "Percent", "1" } });
+    add(Taxes, { { "Description", "Exempt" }, { "Percent", "0" } });
     registers::TfmTaxes &w = open();
     w.mnPrint->trigger();
     ASSERT_EQ(preview.shown.size(), 1);
-    golden::expectMatchesGolden(preview.shown[0], QStringLiteral("tax-list-us"),
-                                {{reports::displayFormats().date(QDate::currentDate()), QStringLiteral("<today>")}});
+    golden::expectMatchesGolden(
+        preview.shown[0], QStringLiteral("tax-list-us"),
+        { { reports::displayFormats().date(QDate::currentDate()), QStringLiteral("<today>") } });
     EXPECT_TRUE(back());
 }

@@ -416,7 +416,7 @@ TEST(SettingsFile, SaveWritesOnlyTheChangedKeysOntoTheFileAsItIsNow)
     TempFolder folder;
     const QString path = folder.file(keys::InvoiceFileName);
     writeFile(path, "[Invoice]\nTerms=30\nLastNo=1\n");
-    SettingsFile setup(path);  // holds the file while another window writes it
+    SettingsFile setup(path); // holds the file while another window writes it
     SettingsFile editor(path);
     editor.writeInteger(keys::InvoiceSection, keys::LastNoKey, 2);
     editor.writeString(QStringLiteral("Other"), QStringLiteral("New"), QStringLiteral("x"));
@@ -454,9 +454,9 @@ TEST(SettingsFile, TwoProcessesWritingAtOnceBothKeepTheirKeys)
             file.save();
         }
     };
-    const std::pair<QString, QString> roles[2] = { { keys::LastNoKey, QStringLiteral("First") },
-                                                   { keys::LastCustNoKey,
-                                                     QStringLiteral("Second") } };
+    const std::pair<QString, QString> roles[2]
+        = { { keys::LastNoKey, QStringLiteral("First") },
+            { keys::LastCustNoKey, QStringLiteral("Second") } };
     runInChildProcesses(2, [&](int i) {
         writer(roles[i].first, roles[i].second);
         return true;
@@ -483,7 +483,8 @@ TEST(SettingsFile, AFileInTheWindowsCodePageReadsAsWindows1252AndIsWrittenBackAs
               "[Company]\r\nName=M\xFCller\r\nAddress=Stra\xDF"
               "e 5\r\nBank=\x80 20 \x96 \x93net\x94\r\n");
     SettingsFile file(path);
-    EXPECT_EQ(file.readString(keys::CompanySection, keys::CompanyNameKey, QString()), text("Müller"));
+    EXPECT_EQ(file.readString(keys::CompanySection, keys::CompanyNameKey, QString()),
+              text("Müller"));
     EXPECT_EQ(file.readString(keys::CompanySection, keys::CompanyAddressKey, QString()),
               text("Straße 5"));
     EXPECT_EQ(file.readString(keys::CompanySection, keys::CompanyBankKey, QString()),

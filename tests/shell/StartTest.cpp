@@ -1,3 +1,4 @@
+#include "Start.h"
 #include "DataFolderLock.h"
 #include "DisplayFormats.h"
 #include "Field.h"
@@ -6,18 +7,17 @@
 #include "Om.h"
 #include "ScriptedRunner.h"
 #include "SettingsKeys.h"
-#include "Start.h"
 #include "TempFolder.h"
 #include "UpdateModule.h"
 #include "Version1Tables.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ protected:
     StartupEnvironment environment(int screenWidth = 1024, QStringList arguments = {}) const
     {
         StartupEnvironment e;
-        e.arguments = QStringList{QStringLiteral("orvalen")} + arguments;
+        e.arguments = QStringList { QStringLiteral("orvalen") } + arguments;
         e.currentDirectory = program.path();
         e.screenWidth = [screenWidth] { return screenWidth; };
         e.locale = [] { return QLocale(QLocale::English, QLocale::UnitedKingdom); };
@@ -64,7 +64,7 @@ protected:
 
     TempFolder program;
     ScriptedRunner runner;
-    ui::HelpSystem help{runner};
+    ui::HelpSystem help { runner };
     ProgramContext context;
 };
 
@@ -72,12 +72,16 @@ protected:
 
 TEST_F(StartTest, CountryNumbersGiveTheCountryCodes)
 {
-    const QList<QPair<QString, QString>> cases = {{QStringLiteral("1"), QStringLiteral("US")},   {QStringLiteral("27"), QStringLiteral("ZA")},
-                                                  {QStringLiteral("44"), QStringLiteral("UK")},  {QStringLiteral("61"), QStringLiteral("AU")},
-                                                  {QStringLiteral("64"), QStringLiteral("NZ")},  {QStringLiteral("46"), QStringLiteral("Other")}};
+    const QList<QPair<QString, QString>> cases
+        = { { QStringLiteral("1"), QStringLiteral("US") },
+            { QStringLiteral("27"), QStringLiteral("ZA") },
+            { QStringLiteral("44"), QStringLiteral("UK") },
+            { QStringLiteral("61"), QStringLiteral("AU") },
+            { QStringLiteral("64"), QStringLiteral("NZ") },
+            { QStringLiteral("46"), QStringLiteral("Other") } };
     for (const auto &[number, code] : cases) {
         TfmStart start(context);
-        start.FormCreate(environment(1024, {QStringLiteral("--country"), number}));
+        start.FormCreate(environment(1024, { QStringLiteral("--country"), number }));
         EXPECT_EQ(context.CountryCode, code) << number.toStdString();
         EXPECT_EQ(context.usLayout(), code == QLatin1String("US"));
     }
@@ -94,7 +98,8 @@ TEST_F(StartTest, StartUpSetsTheUsersDateAndMoneyFormats)
     e.locale = [] { return QLocale(QLocale::English, QLocale::UnitedStates); };
     start.FormCreate(e);
     EXPECT_EQ(db::displayFormats().date(QDate(2026, 12, 5)), QStringLiteral("12/5/2026"));
-    EXPECT_EQ(db::displayFormats().currency(db::Currency::fromScaled(-12345000)), QStringLiteral("($1,234.50)"));
+    EXPECT_EQ(db::displayFormats().currency(db::Currency::fromScaled(-12345000)),
+              QStringLiteral("($1,234.50)"));
     EXPECT_EQ(db::textFormat().dateFormat, QStringLiteral("M/d/yyyy"));
 }
 
@@ -102,7 +107,8 @@ TEST_F(StartTest, AFreshStartMakesTheDataFolderAndReadsDefaults)
 {
     TfmStart start(context);
     start.FormCreate(environment());
-    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(context.ProgramFolder, QDir::cleanPath(program.path()));
     EXPECT_EQ(context.DataFolder, dataFolder());
     EXPECT_EQ(context.HelpFolder, program.file(QStringLiteral("Help")));
@@ -118,7 +124,8 @@ TEST_F(StartTest, SettingsFilesFillTheProgramContext)
 {
     writeFile(dataFolder() + QStringLiteral("/OrvalenI.ini"),
               "[Invoice]\nEnvelope=Left side\n[Printing]\nTopmargin=0x14\nBottommargin=abc\n");
-    writeFile(dataFolder() + QStringLiteral("/OrvalenC.ini"), "[company]\nname=Acme Ltd\nBANK=Bank 123\n");
+    writeFile(dataFolder() + QStringLiteral("/OrvalenC.ini"),
+              "[company]\nname=Acme Ltd\nBANK=Bank 123\n");
     TfmStart start(context);
     start.FormCreate(environment());
     EXPECT_EQ(context.EnvelopeSide, QStringLiteral("Left side"));
@@ -131,13 +138,14 @@ TEST_F(StartTest, SettingsFilesFillTheProgramContext)
 
 TEST_F(StartTest, ANarrowScreenIsWarnedAbout)
 {
-    for (const int width : {799, 800}) {
+    for (const int width : { 799, 800 }) {
         runner.messages.clear();
         TfmStart start(context);
         start.FormCreate(environment(width));
         if (width < 800)
             EXPECT_EQ(runner.messageTexts(),
-                      QStringList{QStringLiteral("This program does not work well\r\rwith less screen resolution than 800 x 600")});
+                      QStringList { QStringLiteral("This program does not work well\r\rwith less "
+                                                   "screen resolution than 800 x 600") });
         else
             EXPECT_TRUE(runner.messages.isEmpty());
     }
@@ -152,7 +160,8 @@ TEST_F(StartTest, AnErrorInAStepIsShownAndSkipsTheRest)
     start.FormCreate(environment(640));
     ASSERT_EQ(runner.messages.size(), 1);
     EXPECT_EQ(runner.messages[0].kind, ui::MessageKind::Error);
-    EXPECT_TRUE(runner.messages[0].text.contains(QStringLiteral("OrvalenI.ini"))) << runner.messages[0].text.toStdString();
+    EXPECT_TRUE(runner.messages[0].text.contains(QStringLiteral("OrvalenI.ini")))
+        << runner.messages[0].text.toStdString();
     EXPECT_TRUE(context.Company.Name.isEmpty()); // step 4 did not run
     EXPECT_TRUE(help.applicationHelpFile().isEmpty()); // nor step 7
     start.show(); // the main window opens all the same
@@ -186,8 +195,9 @@ TEST_F(StartTest, ACopyStartedWhileAnotherRestoresTheDataEndsAfterTheMessage)
         start.FormCreate(environment());
         EXPECT_FALSE(start.holdsDataFolder());
         EXPECT_EQ(runner.messageTexts(),
-                  QStringList{QStringLiteral("Another copy of the program is backing up, restoring or repairing the "
-                                             "data right now. Start the program again when it is done.")});
+                  QStringList { QStringLiteral(
+                      "Another copy of the program is backing up, restoring or repairing the "
+                      "data right now. Start the program again when it is done.") });
         // nothing was made in the folder being restored
         EXPECT_FALSE(QFileInfo::exists(dataFolder() + QStringLiteral("/Customers.DAT")));
     }
@@ -205,7 +215,8 @@ TEST_F(StartTest, ACopyStartedWhileAnotherRestoresTheDataEndsAfterTheMessage)
     TfmStart start(context);
     start.FormCreate(environment());
     EXPECT_TRUE(start.holdsDataFolder());
-    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(StartTest, VersionOneTablesAreUpgradedOnceInOrder)
@@ -217,12 +228,14 @@ TEST_F(StartTest, VersionOneTablesAreUpgradedOnceInOrder)
         TfmStart start(context);
         start.FormCreate(environment());
     }
-    const QStringList expected = {QStringLiteral("Customers database is upgraded from version 1 to 2"),
-                                  QStringLiteral("Invoice database is upgraded from version 1 to 2"),
-                                  QStringLiteral("Products database is upgraded from version 1 to 2"),
-                                  QStringLiteral("Temp. file for invoicing is upgraded from version 1 to version 2"),
-                                  QStringLiteral("Database for invoice rows is upgraded from version 1 to version 2"),
-                                  QStringLiteral("Database for printig invoice rows is upgraded from version 1 to version 2")};
+    const QStringList expected
+        = { QStringLiteral("Customers database is upgraded from version 1 to 2"),
+            QStringLiteral("Invoice database is upgraded from version 1 to 2"),
+            QStringLiteral("Products database is upgraded from version 1 to 2"),
+            QStringLiteral("Temp. file for invoicing is upgraded from version 1 to version 2"),
+            QStringLiteral("Database for invoice rows is upgraded from version 1 to version 2"),
+            QStringLiteral(
+                "Database for printig invoice rows is upgraded from version 1 to version 2") };
     EXPECT_EQ(runner.messageTexts(), expected);
     EXPECT_EQ(runner.beeps, 6);
     runner.messages.clear();
@@ -234,19 +247,23 @@ TEST_F(StartTest, VersionOneTablesAreUpgradedOnceInOrder)
 TEST_F(StartTest, OtherVersionsAreLeftAlone)
 {
     QDir().mkpath(dataFolder());
-    const QList<QPair<QString, int>> tables = {{data::Tables::Customers, 0}, {data::Tables::IHead, 2}, {data::Tables::Products, 3}};
+    const QList<QPair<QString, int>> tables = { { data::Tables::Customers, 0 },
+                                                { data::Tables::IHead, 2 },
+                                                { data::Tables::Products, 3 } };
     for (const auto &[table, major] : tables)
         createVersion1Table(dataFolder(), table, major);
-    for (const QString &table : {data::Tables::TRow, data::Tables::IRow, data::Tables::Printrow})
+    for (const QString &table : { data::Tables::TRow, data::Tables::IRow, data::Tables::Printrow })
         createVersion1Table(dataFolder(), table, 2);
     TfmStart start(context);
     start.FormCreate(environment());
-    EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
     db::Session session;
     for (const auto &[table, major] : tables) {
         session.addPassword(context.passwords.forTable(table));
         EXPECT_EQ(db::TableMaintenance::readVersion(session, dataFolder(), table).major, major);
-        EXPECT_EQ(db::TableMaintenance::readStructure(session, dataFolder(), table).fields, version1Structure(table).fields);
+        EXPECT_EQ(db::TableMaintenance::readStructure(session, dataFolder(), table).fields,
+                  version1Structure(table).fields);
     }
 }
 
@@ -254,25 +271,39 @@ TEST_F(StartTest, TheMenuHoldsEveryCommandAndExitAsks)
 {
     TfmStart start(context);
     start.FormCreate(environment());
-    const QStringList names = {QStringLiteral("mnExit"),      QStringLiteral("mnWriteInvoice"), QStringLiteral("mnPayments"),
-                               QStringLiteral("mnReminders"), QStringLiteral("mnFinanceCharging"), QStringLiteral("mnQuicksum"),
-                               QStringLiteral("mnCustomers"), QStringLiteral("mnProducts"),    QStringLiteral("mnInvoices"),
-                               QStringLiteral("mnTaxes"),     QStringLiteral("mnCompany"),     QStringLiteral("mnSetup"),
-                               QStringLiteral("mnLogoIn"),    QStringLiteral("mnProgup"),      QStringLiteral("mnFilerep"),
-                               QStringLiteral("mnBackup"),    QStringLiteral("mnAbouI"),       QStringLiteral("mnHelptexts"),
-                               QStringLiteral("mnFirst")};
+    const QStringList names = { QStringLiteral("mnExit"),
+                                QStringLiteral("mnWriteInvoice"),
+                                QStringLiteral("mnPayments"),
+                                QStringLiteral("mnReminders"),
+                                QStringLiteral("mnFinanceCharging"),
+                                QStringLiteral("mnQuicksum"),
+                                QStringLiteral("mnCustomers"),
+                                QStringLiteral("mnProducts"),
+                                QStringLiteral("mnInvoices"),
+                                QStringLiteral("mnTaxes"),
+                                QStringLiteral("mnCompany"),
+                                QStringLiteral("mnSetup"),
+                                QStringLiteral("mnLogoIn"),
+                                QStringLiteral("mnProgup"),
+                                QStringLiteral("mnFilerep"),
+                                QStringLiteral("mnBackup"),
+                                QStringLiteral("mnAbouI"),
+                                QStringLiteral("mnHelptexts"),
+                                QStringLiteral("mnFirst") };
     for (const QString &name : names)
         EXPECT_NE(start.menuItem(name), nullptr) << name.toStdString();
     QStringList topLevel;
     for (QAction *a : start.menuBar()->actions())
         topLevel << a->text();
-    EXPECT_EQ(topLevel, (QStringList{QStringLiteral("Exit"), QStringLiteral("Invoicing"), QStringLiteral("Databases"),
-                                     QStringLiteral("System"), QStringLiteral("Help")}));
+    EXPECT_EQ(topLevel,
+              (QStringList { QStringLiteral("Exit"), QStringLiteral("Invoicing"),
+                             QStringLiteral("Databases"), QStringLiteral("System"),
+                             QStringLiteral("Help") }));
 
     start.show();
     runner.answer(false);
     start.menuItem(QStringLiteral("mnExit"))->trigger();
-    EXPECT_EQ(runner.messageTexts(), QStringList{QStringLiteral("Exit program?")});
+    EXPECT_EQ(runner.messageTexts(), QStringList { QStringLiteral("Exit program?") });
     EXPECT_TRUE(start.isVisible());
     runner.answer(true);
     start.menuItem(QStringLiteral("mnExit"))->trigger();
@@ -316,8 +347,10 @@ TEST_F(StartTest, HelpJumpsReachTheirPages)
 {
     // the program's own help texts, as the program folder holds them
     QDir().mkpath(program.file(QStringLiteral("Help")));
-    for (const QFileInfo &page : QDir(QStringLiteral(ORVALEN_HELP_SOURCE)).entryInfoList(QDir::Files))
-        QFile::copy(page.absoluteFilePath(), program.file(QStringLiteral("Help/") + page.fileName()));
+    for (const QFileInfo &page :
+         QDir(QStringLiteral(ORVALEN_HELP_SOURCE)).entryInfoList(QDir::Files))
+        QFile::copy(page.absoluteFilePath(),
+                    program.file(QStringLiteral("Help/") + page.fileName()));
     TfmStart start(context);
     start.FormCreate(environment());
     ui::HelpFile file;
@@ -333,7 +366,8 @@ TEST_F(StartTest, HelpJumpsReachTheirPages)
 
     // every named topic and numeric context leads to a page that exists
     for (const QString &page : file.pages)
-        EXPECT_TRUE(QFileInfo::exists(program.file(QStringLiteral("Help/") + page))) << page.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(program.file(QStringLiteral("Help/") + page)))
+            << page.toStdString();
     EXPECT_FALSE(help.showTopic(context.helpFile(), QStringLiteral("IDH_NoSuchTopic")));
     EXPECT_EQ(runner.messages.last().kind, ui::MessageKind::Warning);
 }

@@ -5,9 +5,9 @@
 #include "Report.h"
 #include "SettingsKeys.h"
 #include "SettingsWindowFixture.h"
+#include "UserFormats.h"
 #include "qrTestM.h"
 #include "qrTestUS.h"
-#include "UserFormats.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -409,7 +409,8 @@ TEST_F(TestLayoutTest, TheLayoutsHoldEveryPrintableByName)
 // The whole page, item by item, as reviewed in tests/golden/: both layouts, both envelope sides.
 TEST_F(TestLayoutTest, TheTestPagesMatchTheirGoldenFiles)
 {
-    reports::setDisplayFormats(sys::userDisplayFormats(QLocale(QLocale::English, QLocale::UnitedKingdom)));
+    reports::setDisplayFormats(
+        sys::userDisplayFormats(QLocale(QLocale::English, QLocale::UnitedKingdom)));
     const QDate date = QDate::currentDate();
     const golden::Replacements replacements = {
         { reports::displayFormats().date(date), QStringLiteral("<today>") },
@@ -421,8 +422,8 @@ TEST_F(TestLayoutTest, TheTestPagesMatchTheirGoldenFiles)
         const char *envelope;
         const char *golden;
     };
-    for (const Case &c : { Case{ "UK", "Right side", "test-page-m-right" },
-                           Case{ "US", "Left side", "test-page-us-left" } }) {
+    for (const Case &c : { Case { "UK", "Right side", "test-page-m-right" },
+                           Case { "US", "Left side", "test-page-us-left" } }) {
         context.CountryCode = QString::fromLatin1(c.country);
         writeDataFile(keys::InvoiceFileName,
                       QByteArray("[Invoice]\nTerms=30\nEnvelope=") + c.envelope + "\n");

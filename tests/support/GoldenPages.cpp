@@ -34,8 +34,8 @@ QString colour(const QColor &c)
 
 QString font(const reports::FontSpec &f)
 {
-    QString text = QLatin1Char('"') + f.family + QStringLiteral("\" ") + QString::number(f.pointSize)
-        + QStringLiteral("pt");
+    QString text = QLatin1Char('"') + f.family + QStringLiteral("\" ")
+        + QString::number(f.pointSize) + QStringLiteral("pt");
     if (f.bold)
         text += QStringLiteral(" bold");
     if (f.italic)
@@ -60,7 +60,8 @@ QString quoted(QString text, const Replacements &replacements)
     for (const auto &[actual, placeholder] : replacements)
         if (!actual.isEmpty())
             text.replace(actual, placeholder);
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
@@ -82,7 +83,10 @@ QString itemLine(const reports::PageItem &item, const Replacements &replacements
             .arg(r->ellipse ? QStringLiteral("ellipse") : QStringLiteral("rect"), rect(r->rect),
                  colour(r->fill), colour(r->pen));
     const auto &i = std::get<reports::ImageItem>(item);
-    return QStringLiteral("image %1 %2x%3").arg(rect(i.rect)).arg(i.image.width()).arg(i.image.height());
+    return QStringLiteral("image %1 %2x%3")
+        .arg(rect(i.rect))
+        .arg(i.image.width())
+        .arg(i.image.height());
 }
 
 QString goldenPath(const QString &name)
@@ -113,12 +117,15 @@ QString pagesText(const reports::Pages &pages, const Replacements &replacements)
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void expectMatchesGolden(const reports::Pages &pages, const QString &name, const Replacements &replacements)
+void expectMatchesGolden(const reports::Pages &pages,
+                         const QString &name,
+                         const Replacements &replacements)
 {
     const QString actual = pagesText(pages, replacements);
     // ORVALEN_GOLDEN_PDF=FOLDER also writes the pages as PDF there, to be looked at
     if (const QByteArray folder = qgetenv("ORVALEN_GOLDEN_PDF"); !folder.isEmpty())
-        reports::writePdf(pages, QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".pdf")));
+        reports::writePdf(
+            pages, QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".pdf")));
     QFile file(goldenPath(name));
     if (updating()) {
         QDir().mkpath(QFileInfo(file).absolutePath());
@@ -136,7 +143,8 @@ void expectMatchesGolden(const reports::Pages &pages, const QString &name, const
         const QString want = expected.value(i, QStringLiteral("<end of file>"));
         const QString have = got.value(i, QStringLiteral("<end of pages>"));
         if (want != have) {
-            ADD_FAILURE() << name.toStdString() << ": line " << (i + 1) << " differs from the golden file\n"
+            ADD_FAILURE() << name.toStdString() << ": line " << (i + 1)
+                          << " differs from the golden file\n"
                           << "  golden:   " << want.toStdString() << "\n"
                           << "  produced: " << have.toStdString() << "\n"
                           << "(ORVALEN_UPDATE_GOLDEN=1 rewrites the golden files; review the diff)";

@@ -8,7 +8,7 @@
 
 void ScriptedRunner::expectDialog(const QString &name, Step step)
 {
-    m_steps.push_back(Expected{name, std::move(step)});
+    m_steps.push_back(Expected { name, std::move(step) });
 }
 
 void ScriptedRunner::answer(bool yes)
@@ -27,7 +27,8 @@ QStringList ScriptedRunner::messageTexts() const
 int ScriptedRunner::runDialog(QDialog &dialog)
 {
     const auto *form = qobject_cast<const ui::Form *>(&dialog);
-    const QString name = form ? form->formName() : QString::fromLatin1(dialog.metaObject()->className());
+    const QString name
+        = form ? form->formName() : QString::fromLatin1(dialog.metaObject()->className());
     dialogsRun << name;
     if (m_steps.empty()) {
         ADD_FAILURE() << "unexpected dialog " << name.toStdString();
@@ -47,7 +48,8 @@ int ScriptedRunner::runDialog(QDialog &dialog)
 ui::MessageAnswer ScriptedRunner::showMessage(QWidget *, const ui::Message &message)
 {
     messages << message;
-    if (message.kind != ui::MessageKind::Confirmation && message.kind != ui::MessageKind::WarningQuestion)
+    if (message.kind != ui::MessageKind::Confirmation
+        && message.kind != ui::MessageKind::WarningQuestion)
         return ui::MessageAnswer::Ok;
     if (m_answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << message.text.toStdString();

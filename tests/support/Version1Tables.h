@@ -26,8 +26,9 @@ inline db::TableStructure version1Structure(const QString &tableName)
     }
     // the first version had no index on fields it did not have
     structure.indexes.removeIf([&structure](const db::IndexDef &index) {
-        return std::any_of(index.fields.begin(), index.fields.end(),
-                           [&structure](const QString &field) { return structure.fieldIndex(field) < 0; });
+        return std::any_of(
+            index.fields.begin(), index.fields.end(),
+            [&structure](const QString &field) { return structure.fieldIndex(field) < 0; });
     });
     return structure;
 }
@@ -36,5 +37,5 @@ inline void createVersion1Table(const QString &folder, const QString &tableName,
 {
     db::Session session;
     db::TableMaintenance::createTable(session, folder, tableName, version1Structure(tableName),
-                                      data::TablePasswords().forTable(tableName), {major, 0});
+                                      data::TablePasswords().forTable(tableName), { major, 0 });
 }

@@ -89,7 +89,7 @@ void placeBySide(const QList<SidePlace> &places, EnvelopeWindow side)
         return;
     for (const SidePlace &place : places)
         place.printable->geometry.moveLeft(side == EnvelopeWindow::Right ? place.rightSide
-                                                                          : place.leftSide);
+                                                                         : place.leftSide);
 }
 
 } // namespace reports

@@ -13,7 +13,10 @@ namespace reports {
 FontSpec arial(double points, bool bold = false);
 FontSpec timesNewRoman(double points);
 // The font of a layout's labels that name none of their own.
-inline FontSpec reportFont() { return arial(10); }
+inline FontSpec reportFont()
+{
+    return arial(10);
+}
 
 // The height of one line of text in the font.
 double lineHeight(const FontSpec &font);
@@ -43,7 +46,8 @@ Label *addRightAlignedLabel(Band &band,
                             const QString &caption = QString(),
                             const FontSpec &font = reportFont());
 // Word-wrapped lines in a box of a fixed width that grows downwards with them.
-Memo *addMemo(Band &band, const QString &name, const QRectF &box, const FontSpec &font = reportFont());
+Memo *
+addMemo(Band &band, const QString &name, const QRectF &box, const FontSpec &font = reportFont());
 
 // Where a printout on the company's letter paper puts the customer's address: under the window
 // of the envelope, on its right or on its left side. Neither keeps the designed places.

@@ -53,7 +53,8 @@ void writeItem(QDataStream &out, const PageItem &item)
     } else if (const auto *line = std::get_if<LineItem>(&item)) {
         out << quint8(ItemKind::Line) << line->from << line->to << line->width << line->color;
     } else if (const auto *rect = std::get_if<RectItem>(&item)) {
-        out << quint8(ItemKind::Rect) << rect->rect << rect->fill << rect->pen << rect->penWidth << rect->ellipse;
+        out << quint8(ItemKind::Rect) << rect->rect << rect->fill << rect->pen << rect->penWidth
+            << rect->ellipse;
     } else if (const auto *image = std::get_if<ImageItem>(&item)) {
         out << quint8(ItemKind::Image) << image->rect << pngBytes(image->image);
     }
@@ -106,7 +107,8 @@ void savePages(const Pages &pages, const QString &fileName)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw fileError(QStringLiteral("Cannot write the page file %1: %2").arg(fileName, file.errorString()));
+        throw fileError(
+            QStringLiteral("Cannot write the page file %1: %2").arg(fileName, file.errorString()));
     QDataStream out(&file);
     out.setVersion(StreamVersion);
     out << Magic << FormatVersion << pages.title << qint32(pages.count());
@@ -116,14 +118,16 @@ void savePages(const Pages &pages, const QString &fileName)
             writeItem(out, item);
     }
     if (out.status() != QDataStream::Ok || !file.commit())
-        throw fileError(QStringLiteral("Cannot write the page file %1: %2").arg(fileName, file.errorString()));
+        throw fileError(
+            QStringLiteral("Cannot write the page file %1: %2").arg(fileName, file.errorString()));
 }
 
 Pages loadPages(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw fileError(QStringLiteral("Cannot read the page file %1: %2").arg(fileName, file.errorString()));
+        throw fileError(
+            QStringLiteral("Cannot read the page file %1: %2").arg(fileName, file.errorString()));
     QDataStream in(&file);
     in.setVersion(StreamVersion);
 
@@ -133,9 +137,13 @@ Pages loadPages(const QString &fileName)
     if (in.status() != QDataStream::Ok || magic != Magic)
         throw fileError(QStringLiteral("%1 is not a page file of this program").arg(fileName));
     if (version > FormatVersion)
-        throw fileError(QStringLiteral("The page file %1 was written by a newer version of the program").arg(fileName));
+        throw fileError(
+            QStringLiteral("The page file %1 was written by a newer version of the program")
+                .arg(fileName));
 
-    const auto damaged = [&fileName] { return fileError(QStringLiteral("The page file %1 is damaged").arg(fileName)); };
+    const auto damaged = [&fileName] {
+        return fileError(QStringLiteral("The page file %1 is damaged").arg(fileName));
+    };
     Pages pages;
     qint32 pageCount = 0;
     in >> pages.title >> pageCount;

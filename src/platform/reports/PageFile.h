@@ -19,7 +19,10 @@ Pages loadPages(const QString &fileName);
 // saved file and saves them as a new file whose header carries the new page count.
 // A range that holds no page (first after last, or beyond the end) gives a file of 0 pages; a
 // range reaching past either end keeps the pages it does hold. Throws as loadPages and savePages.
-void ExtractPages(const QString &sourceFile, const QString &targetFile, int firstPage, int lastPage);
+void ExtractPages(const QString &sourceFile,
+                  const QString &targetFile,
+                  int firstPage,
+                  int lastPage);
 
 // Appends the pages of the files, in list order, into one file (titled as the first file with a
 // title). Returns 0 when done, -1 when no target name is given, -2 when there is no list, -3

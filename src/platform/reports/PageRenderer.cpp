@@ -69,9 +69,9 @@ QTextOption layoutOption(double wrapWidth)
 // point, and its width there.
 struct ShapedLine
 {
-    QList<QGlyphRun> glyphs;             // a line kept for drawing again
+    QList<QGlyphRun> glyphs; // a line kept for drawing again
     std::shared_ptr<QTextLayout> layout; // or one laid out for this time
-    double width = 0;                    // reference units
+    double width = 0; // reference units
 
     void draw(QPainter &painter, const QPointF &topLeft) const
     {
@@ -93,7 +93,8 @@ public:
         : style(style)
         , font(makeFont(style))
         , lineSpacing(QFontMetricsF(font, referenceDevice()).lineSpacing())
-    {}
+    {
+    }
 
     ShapedLine shape(const QString &line)
     {
@@ -110,11 +111,11 @@ public:
             if (m_seen.size() >= LinesKept)
                 m_seen.clear();
             m_seen.insert(line);
-            return ShapedLine{{}, layout, width};
+            return ShapedLine { {}, layout, width };
         }
         if (m_kept.size() >= LinesKept)
             m_kept.clear();
-        return *m_kept.insert(line, ShapedLine{layout->glyphRuns(), nullptr, width});
+        return *m_kept.insert(line, ShapedLine { layout->glyphRuns(), nullptr, width });
     }
 
     const FontSpec style;
@@ -140,7 +141,7 @@ ShapingFont &shapingFont(const FontSpec &style)
 struct TextLine
 {
     QString text;
-    double width = 0;  // mm
+    double width = 0; // mm
     ShapedLine shaped; // when measured by its shape
 };
 
@@ -155,7 +156,7 @@ struct LaidOutText
         double width = 0;
         for (const TextLine &line : lines)
             width = qMax(width, line.width);
-        return {width, lines.size() * lineSpacing};
+        return { width, lines.size() * lineSpacing };
     }
 };
 
@@ -173,7 +174,7 @@ LaidOutText layOut(const QString &text, const FontSpec &fontSpec, double wrapWid
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);
         const ShapedLine shaped = font.shape(line);
-        result.lines.append({line, shaped.width * MmPerReferenceUnit, shaped});
+        result.lines.append({ line, shaped.width * MmPerReferenceUnit, shaped });
         return result;
     }
 
@@ -190,7 +191,7 @@ LaidOutText layOut(const QString &text, const FontSpec &fontSpec, double wrapWid
             QString part = paragraph.mid(line.textStart(), line.textLength());
             while (part.endsWith(QLatin1Char(' ')))
                 part.chop(1);
-            result.lines.append({part, line.naturalTextWidth() * MmPerReferenceUnit, {}});
+            result.lines.append({ part, line.naturalTextWidth() * MmPerReferenceUnit, {} });
         }
         layout.endLayout();
     }
@@ -248,8 +249,8 @@ QPageLayout paperLayout(const QSizeF &sizeMm)
     const QSizeF portrait = landscape ? sizeMm.transposed() : sizeMm;
     // Exact match: a fuzzy match would swap a custom paper near a named one for the named one.
     const QPageSize paper(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    return QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
-                       QPageLayout::Millimeter);
+    return QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(), QPageLayout::Millimeter);
 }
 
 QSizeF textSize(const QString &text, const FontSpec &font, double wrapWidth)
@@ -264,7 +265,8 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
     const double sx = target.width() / page.size.width();
     const double sy = target.height() / page.size.height();
     const double penScale = (sx + sy) / 2;
-    const QTransform toDevice = QTransform::fromTranslate(target.left(), target.top()).scale(sx, sy);
+    const QTransform toDevice
+        = QTransform::fromTranslate(target.left(), target.top()).scale(sx, sy);
 
     // The glyphs are drawn at the reference size and scaled to the device: a font sized for the
     // device itself would be rounded to whole pixels, visibly narrower or wider at a small zoom.
@@ -273,14 +275,16 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
     // draws them under one transformation.
     painter.save();
     const QTransform base = painter.transform();
-    const QTransform forText = QTransform::fromScale(MmPerReferenceUnit, MmPerReferenceUnit) * toDevice * base;
+    const QTransform forText
+        = QTransform::fromScale(MmPerReferenceUnit, MmPerReferenceUnit) * toDevice * base;
     bool textMode = false;
     const auto useText = [&](bool text) {
         if (text != textMode)
             painter.setTransform(text ? forText : base);
         textMode = text;
     };
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::SmoothPixmapTransform);
     for (const PageItem &item : page.items) {
         if (const auto *text = std::get_if<TextItem>(&item)) {
             useText(true);
@@ -334,7 +338,8 @@ void writePdf(const Pages &pages, const QString &fileName)
 
     QPainter painter;
     if (!painter.begin(&writer))
-        throw std::runtime_error(QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
     const double devicePerMm = PdfResolution / MmPerInch;
     for (qsizetype i = 0; i < pages.pages.size(); ++i) {
         const Page &page = pages.pages[i];
@@ -346,7 +351,8 @@ void writePdf(const Pages &pages, const QString &fileName)
     }
     painter.end();
     if (QFileInfo(fileName).size() <= 0)
-        throw std::runtime_error(QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
 }
 
 } // namespace reports

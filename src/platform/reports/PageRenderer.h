@@ -38,7 +38,10 @@ void writePdf(const Pages &pages, const QString &fileName);
 // Millimetres from the report pixels of the layouts' design: 120 per cent zoom at 96 dots per
 // inch, so 1 mm is 4.535 pixels.
 constexpr double DesignPixelsPerMm = 4.535;
-constexpr double px(double designPixels) { return designPixels / DesignPixelsPerMm; }
+constexpr double px(double designPixels)
+{
+    return designPixels / DesignPixelsPerMm;
+}
 // A font given as a character height in design pixels (11, 13, 16, 19), in whole points. The
 // height is the font's own, counted at 96 dots per inch whatever the layout's zoom, so 19, 16,
 // 13 and 11 pixels are 14, 12, 10 and 8 points: the sizes the invoice layouts name.

@@ -51,9 +51,9 @@ struct LineItem
 struct RectItem
 {
     QRectF rect;
-    QColor fill = Qt::transparent;  // transparent: not filled
-    QColor pen = Qt::black;         // transparent: no outline
-    double penWidth = 0.25;         // mm
+    QColor fill = Qt::transparent; // transparent: not filled
+    QColor pen = Qt::black; // transparent: no outline
+    double penWidth = 0.25; // mm
     bool ellipse = false;
 
     bool operator==(const RectItem &) const = default;
@@ -71,11 +71,11 @@ using PageItem = std::variant<TextItem, LineItem, RectItem, ImageItem>;
 
 struct Page
 {
-    QSizeF size{210, 297}; // mm
+    QSizeF size { 210, 297 }; // mm
     QList<PageItem> items;
 
-    QList<TextItem> texts() const;           // every text, in drawing order
-    QStringList textLines() const;           // every text's content, in drawing order
+    QList<TextItem> texts() const; // every text, in drawing order
+    QStringList textLines() const; // every text's content, in drawing order
     const TextItem *findText(const QString &text) const; // the first item with exactly this text
 
     bool operator==(const Page &) const = default;

@@ -12,7 +12,8 @@ namespace reports {
 Printable::Printable(const QString &name, const QRectF &geometry)
     : name(name)
     , geometry(geometry)
-{}
+{
+}
 
 double Printable::neededHeight(const ProduceContext &) const
 {
@@ -28,7 +29,9 @@ double TextPrintable::neededHeight(const ProduceContext &context) const
     return qMax(geometry.height(), lines);
 }
 
-void TextPrintable::produce(const ProduceContext &context, const QPointF &bandOrigin, QList<PageItem> &items) const
+void TextPrintable::produce(const ProduceContext &context,
+                            const QPointF &bandOrigin,
+                            QList<PageItem> &items) const
 {
     TextItem item;
     item.text = text(context);
@@ -40,7 +43,8 @@ void TextPrintable::produce(const ProduceContext &context, const QPointF &bandOr
         if (alignment & Qt::AlignRight)
             item.rect.setLeft(item.rect.right() - width);
         else if (alignment & Qt::AlignHCenter)
-            item.rect = QRectF(item.rect.center().x() - width / 2, item.rect.top(), width, item.rect.height());
+            item.rect = QRectF(item.rect.center().x() - width / 2, item.rect.top(), width,
+                               item.rect.height());
         else
             item.rect.setWidth(width);
     }
@@ -54,13 +58,18 @@ void TextPrintable::produce(const ProduceContext &context, const QPointF &bandOr
 Label::Label(const QString &name, const QRectF &geometry, const QString &caption)
     : TextPrintable(name, geometry)
     , caption(caption)
-{}
+{
+}
 
-DataText::DataText(const QString &name, const QRectF &geometry, db::Dataset *dataset, const QString &field)
+DataText::DataText(const QString &name,
+                   const QRectF &geometry,
+                   db::Dataset *dataset,
+                   const QString &field)
     : TextPrintable(name, geometry)
     , dataset(dataset)
     , field(field)
-{}
+{
+}
 
 QString DataText::text(const ProduceContext &) const
 {
@@ -101,37 +110,42 @@ QString SystemDate::text(const ProduceContext &context) const
     return prefix + displayFormats().date(context.today);
 }
 
-void Picture::produce(const ProduceContext &, const QPointF &bandOrigin, QList<PageItem> &items) const
+void Picture::produce(const ProduceContext &,
+                      const QPointF &bandOrigin,
+                      QList<PageItem> &items) const
 {
     if (image.isNull())
         return;
     QRectF box = geometry.translated(bandOrigin);
     if (!stretch) {
         const QSizeF fitted = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
-        box = QRectF(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2, fitted.width(),
-                     fitted.height());
+        box = QRectF(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2,
+                     fitted.width(), fitted.height());
     }
-    items.append(ImageItem{box, image});
+    items.append(ImageItem { box, image });
 }
 
 Shape::Shape(const QString &name, const QRectF &geometry, Kind kind)
     : Printable(name, geometry)
     , kind(kind)
-{}
+{
+}
 
 void Shape::produce(const ProduceContext &, const QPointF &bandOrigin, QList<PageItem> &items) const
 {
     const QRectF box = geometry.translated(bandOrigin);
     switch (kind) {
     case Kind::HorizontalLine:
-        items.append(LineItem{{box.left(), box.center().y()}, {box.right(), box.center().y()}, penWidth, color});
+        items.append(LineItem {
+            { box.left(), box.center().y() }, { box.right(), box.center().y() }, penWidth, color });
         break;
     case Kind::VerticalLine:
-        items.append(LineItem{{box.center().x(), box.top()}, {box.center().x(), box.bottom()}, penWidth, color});
+        items.append(LineItem {
+            { box.center().x(), box.top() }, { box.center().x(), box.bottom() }, penWidth, color });
         break;
     case Kind::Rectangle:
     case Kind::Ellipse:
-        items.append(RectItem{box, fill, color, penWidth, kind == Kind::Ellipse});
+        items.append(RectItem { box, fill, color, penWidth, kind == Kind::Ellipse });
         break;
     }
 }
@@ -142,7 +156,8 @@ Band::Band(BandType type, const QString &name, double height)
     : type(type)
     , name(name)
     , height(height)
-{}
+{
+}
 
 Printable *Band::find(const QString &name) const
 {
@@ -154,13 +169,15 @@ Printable *Band::find(const QString &name) const
 
 QSizeF PageSetup::paperSize() const
 {
-    const QSizeF size = customSize.isEmpty() ? QPageSize(paper).size(QPageSize::Millimeter) : customSize;
+    const QSizeF size
+        = customSize.isEmpty() ? QPageSize(paper).size(QPageSize::Millimeter) : customSize;
     return landscape ? size.transposed() : size;
 }
 
 Report::Report(const QString &name)
     : name(name)
-{}
+{
+}
 
 Report::~Report() = default;
 
@@ -187,7 +204,8 @@ public:
         , m_paper(report.page.paperSize())
         , m_margins(report.page.margins)
         , m_today(QDate::currentDate())
-    {}
+    {
+    }
 
     Pages run()
     {
@@ -213,7 +231,10 @@ public:
     }
 
 private:
-    ProduceContext context() const { return ProduceContext{m_report, m_report.m_currentPage, m_today}; }
+    ProduceContext context() const
+    {
+        return ProduceContext { m_report, m_report.m_currentPage, m_today };
+    }
 
     std::vector<Band *> bandsOf(BandType type) const
     {
@@ -234,7 +255,9 @@ private:
         double height = band.height;
         for (const auto &printable : band.printables())
             if (printable->enabled)
-                height = qMax(height, band.height + printable->neededHeight(now) - printable->geometry.height());
+                height = qMax(height,
+                              band.height + printable->neededHeight(now)
+                                  - printable->geometry.height());
         return height;
     }
 
@@ -254,16 +277,17 @@ private:
         const QRectF area(m_margins.left(), top, bandWidth(), height);
         QList<PageItem> &items = m_page.items;
         if (band.color.alpha() != 0)
-            items.append(RectItem{area, band.color, Qt::transparent, 0, false});
+            items.append(RectItem { area, band.color, Qt::transparent, 0, false });
         const BandFrame &frame = band.frame;
         if (frame.top)
-            items.append(LineItem{area.topLeft(), area.topRight(), frame.width, Qt::black});
+            items.append(LineItem { area.topLeft(), area.topRight(), frame.width, Qt::black });
         if (frame.bottom)
-            items.append(LineItem{area.bottomLeft(), area.bottomRight(), frame.width, Qt::black});
+            items.append(
+                LineItem { area.bottomLeft(), area.bottomRight(), frame.width, Qt::black });
         if (frame.left)
-            items.append(LineItem{area.topLeft(), area.bottomLeft(), frame.width, Qt::black});
+            items.append(LineItem { area.topLeft(), area.bottomLeft(), frame.width, Qt::black });
         if (frame.right)
-            items.append(LineItem{area.topRight(), area.bottomRight(), frame.width, Qt::black});
+            items.append(LineItem { area.topRight(), area.bottomRight(), frame.width, Qt::black });
         const ProduceContext now = context();
         for (const auto &printable : band.printables())
             if (printable->enabled)
@@ -321,7 +345,7 @@ private:
     void startPage()
     {
         ++m_report.m_currentPage;
-        m_page = Page{m_paper, {}};
+        m_page = Page { m_paper, {} };
         m_y = m_margins.top();
         m_bodyOnPage = false;
         // The footer's room as it stands; its handler runs when it prints at the page's end.
@@ -371,8 +395,8 @@ private:
     const QDate m_today;
     Pages m_pages;
     Page m_page;
-    double m_y = 0;           // where the next band goes, mm from the paper's top
-    double m_footerRoom = 0;  // kept free above the bottom margin for the page footer
+    double m_y = 0; // where the next band goes, mm from the paper's top
+    double m_footerRoom = 0; // kept free above the bottom margin for the page footer
     bool m_bodyOnPage = false; // a band besides the page's headers is on the page
 };
 

@@ -46,7 +46,9 @@ public:
     // its lines (a memo, a word-wrapped text). A band grows by as much as its printables grow.
     virtual double neededHeight(const ProduceContext &context) const;
     // Appends its items, placed at the band's origin on the page.
-    virtual void produce(const ProduceContext &context, const QPointF &bandOrigin, QList<PageItem> &items) const = 0;
+    virtual void produce(const ProduceContext &context,
+                         const QPointF &bandOrigin,
+                         QList<PageItem> &items) const = 0;
 };
 
 // A text: a caption (Label), a field of a dataset (DataText), the page number or today's date.
@@ -67,7 +69,9 @@ public:
 
     virtual QString text(const ProduceContext &context) const = 0;
     double neededHeight(const ProduceContext &context) const override;
-    void produce(const ProduceContext &context, const QPointF &bandOrigin, QList<PageItem> &items) const override;
+    void produce(const ProduceContext &context,
+                 const QPointF &bandOrigin,
+                 QList<PageItem> &items) const override;
 };
 
 class Label : public TextPrintable
@@ -84,7 +88,10 @@ public:
 class DataText : public TextPrintable
 {
 public:
-    DataText(const QString &name, const QRectF &geometry, db::Dataset *dataset, const QString &field);
+    DataText(const QString &name,
+             const QRectF &geometry,
+             db::Dataset *dataset,
+             const QString &field);
     db::Dataset *dataset;
     QString field;
     QString text(const ProduceContext &context) const override;
@@ -126,7 +133,9 @@ public:
     using Printable::Printable;
     QImage image;
     bool stretch = true;
-    void produce(const ProduceContext &context, const QPointF &bandOrigin, QList<PageItem> &items) const override;
+    void produce(const ProduceContext &context,
+                 const QPointF &bandOrigin,
+                 QList<PageItem> &items) const override;
 };
 
 // A line across the middle of its box (horizontal or vertical), or a rectangle or an ellipse
@@ -140,7 +149,9 @@ public:
     double penWidth = 0.25; // mm
     QColor color = Qt::black;
     QColor fill = Qt::transparent;
-    void produce(const ProduceContext &context, const QPointF &bandOrigin, QList<PageItem> &items) const override;
+    void produce(const ProduceContext &context,
+                 const QPointF &bandOrigin,
+                 QList<PageItem> &items) const override;
 };
 
 enum class BandType { Title, PageHeader, ColumnHeader, Detail, SubDetail, Summary, PageFooter };
@@ -161,13 +172,14 @@ public:
 
     BandType type;
     QString name;
-    double height;               // mm, at least; memos may grow it
+    double height; // mm, at least; memos may grow it
     BandFrame frame;
     QColor color = Qt::transparent;
     bool enabled = true;
-    bool forceNewPage = false;   // start a new page before this band
-    bool alignToBottom = false;  // summary or footer pushed to the bottom of the page
-    db::Dataset *dataset = nullptr; // a sub-detail band's records (a detail of the report's dataset)
+    bool forceNewPage = false; // start a new page before this band
+    bool alignToBottom = false; // summary or footer pushed to the bottom of the page
+    db::Dataset *dataset
+        = nullptr; // a sub-detail band's records (a detail of the report's dataset)
     // A sub-detail band whose dataset has no records for the current master record prints once
     // all the same: its data texts print nothing, its labels, lines and frame print as designed.
     bool printIfEmpty = false;
@@ -175,8 +187,7 @@ public:
     // Runs before the band prints; clearing printBand leaves the band out this time.
     std::function<void(Band &band, bool &printBand)> beforePrint;
 
-    template<typename T, typename... Args>
-    T *add(Args &&...args)
+    template<typename T, typename... Args> T *add(Args &&...args)
     {
         auto printable = std::make_unique<T>(std::forward<Args>(args)...);
         T *raw = printable.get();
@@ -184,8 +195,10 @@ public:
         return raw;
     }
     Printable *find(const QString &name) const;
-    template<typename T>
-    T *find(const QString &name) const { return dynamic_cast<T *>(find(name)); }
+    template<typename T> T *find(const QString &name) const
+    {
+        return dynamic_cast<T *>(find(name));
+    }
     const std::vector<std::unique_ptr<Printable>> &printables() const { return m_printables; }
 
 private:
@@ -199,7 +212,7 @@ struct PageSetup
     // place of the named paper (for instance 210 x 279.4 for the lists).
     QSizeF customSize;
     bool landscape = false;
-    QMarginsF margins{10, 10, 10, 15}; // left, top, right, bottom, mm
+    QMarginsF margins { 10, 10, 10, 15 }; // left, top, right, bottom, mm
 
     QSizeF paperSize() const; // mm, turned for landscape
 };
@@ -226,7 +239,7 @@ public:
     ~Report();
 
     QString name;
-    QString title;             // the preview's caption and the printed document's name
+    QString title; // the preview's caption and the printed document's name
     PageSetup page;
     db::Dataset *dataset = nullptr;
     bool printHeaderOnFirstPage = true;
@@ -241,8 +254,7 @@ public:
     Band *band(const QString &name) const;
     const std::vector<std::unique_ptr<Band>> &bands() const { return m_bands; }
     // A printable of any band by its name.
-    template<typename T = Printable>
-    T *find(const QString &printableName) const
+    template<typename T = Printable> T *find(const QString &printableName) const
     {
         for (const auto &b : m_bands)
             if (Printable *p = b->find(printableName))
@@ -281,7 +293,7 @@ class PreviewInterface
 {
 public:
     virtual ~PreviewInterface() = default;
-    virtual void show(Report &report, const Pages &pages) = 0;      // returns when closed
+    virtual void show(Report &report, const Pages &pages) = 0; // returns when closed
 };
 void registerPreviewInterface(PreviewInterface *preview); // not owned; nullptr removes it
 PreviewInterface *previewInterface();

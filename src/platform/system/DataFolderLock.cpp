@@ -28,7 +28,8 @@ bool DataFolderLock::open(const QString &folder, QString *reason)
     if (m_fd < 0) {
         if (reason)
             *reason = QStringLiteral("The lock file of the data folder %1 cannot be opened: %2")
-                          .arg(QDir::toNativeSeparators(clean), QString::fromLocal8Bit(std::strerror(errno)));
+                          .arg(QDir::toNativeSeparators(clean),
+                               QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     m_folder = clean;
@@ -57,8 +58,9 @@ bool DataFolderLock::lockShared(const QString &folder, QString *reason)
     if (setLock(Mode::Shared))
         return true;
     if (reason)
-        *reason = QStringLiteral("Another copy of the program is backing up, restoring or repairing the data "
-                                 "right now. Start the program again when it is done.");
+        *reason = QStringLiteral(
+            "Another copy of the program is backing up, restoring or repairing the data "
+            "right now. Start the program again when it is done.");
     release();
     return false;
 }
@@ -71,8 +73,9 @@ bool DataFolderLock::lockExclusive(const QString &folder, QString *reason)
     if (setLock(Mode::Exclusive))
         return true;
     if (reason)
-        *reason = QStringLiteral("The data is in use by another copy of the program, on this or another "
-                                 "computer. Close the program there and try again.");
+        *reason = QStringLiteral(
+            "The data is in use by another copy of the program, on this or another "
+            "computer. Close the program there and try again.");
     if (!sameFolder)
         release();
     return false;

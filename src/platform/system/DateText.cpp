@@ -104,7 +104,8 @@ QString shortDateFormat(const QLocale &locale)
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     if (spellsNames(format))
         return numericFormat(format);
-    return rewriteRuns(format, QLatin1Char('y'), [](const QString &) { return QStringLiteral("yyyy"); });
+    return rewriteRuns(format, QLatin1Char('y'),
+                       [](const QString &) { return QStringLiteral("yyyy"); });
 }
 
 QString formatShortDate(const QDate &date, const QLocale &locale)
@@ -124,7 +125,8 @@ QDate parseShortDate(const QString &text, const QLocale &locale)
     QString format = rewriteRuns(shortDateFormat(locale), QLatin1Char('d'), oneOrTwoDigits);
     format = rewriteRuns(format, QLatin1Char('M'), oneOrTwoDigits);
     const QDate date = locale.toDate(text.trimmed(), format);
-    return date.isValid() && date.year() >= 1 ? date : QDate(); // a four-digit year is never negative
+    return date.isValid() && date.year() >= 1 ? date
+                                              : QDate(); // a four-digit year is never negative
 }
 
 } // namespace sys

@@ -35,7 +35,8 @@ qint64 readBackupCapacity(const QString &settingsFile)
         return DefaultBackupCapacity;
     const QSettings settings(settingsFile, QSettings::IniFormat);
     bool ok = false;
-    const qint64 capacity = settings.value(QStringLiteral("Drives/ACapacity")).toString().trimmed().toLongLong(&ok);
+    const qint64 capacity
+        = settings.value(QStringLiteral("Drives/ACapacity")).toString().trimmed().toLongLong(&ok);
     return ok && capacity > 0 ? capacity : DefaultBackupCapacity;
 }
 

@@ -6,7 +6,8 @@ namespace {
 
 EngineError notActive()
 {
-    return EngineError(ErrorCode::TableNotOpen, QStringLiteral("Cannot perform this operation on a closed dataset"));
+    return EngineError(ErrorCode::TableNotOpen,
+                       QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 } // namespace
@@ -298,7 +299,8 @@ void Dataset::edit()
     }
     if (values.isEmpty()) {
         unlockRow(bm);
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("Record has been deleted by another user"));
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("Record has been deleted by another user"));
     }
     values.resize(m_fields.size());
     calculate(values);
@@ -326,16 +328,19 @@ void Dataset::post()
             for (int i = 0; i < m_dataFieldCount; ++i) {
                 if (m_fields[i].required && m_fields[i].type != FieldType::AutoInc
                     && m_record[i].isNull())
-                    throw EngineError(ErrorCode::RequiredFieldEmpty,
-                                      QStringLiteral("Field '%1' requires a value").arg(m_fields[i].name));
+                    throw EngineError(
+                        ErrorCode::RequiredFieldEmpty,
+                        QStringLiteral("Field '%1' requires a value").arg(m_fields[i].name));
             }
             if (inserting || m_changed.contains(true)) {
                 written = writeRow(inserting ? NoBookmark : m_editBookmark,
-                                   m_record.mid(0, m_dataFieldCount), m_changed.mid(0, m_dataFieldCount));
+                                   m_record.mid(0, m_dataFieldCount),
+                                   m_changed.mid(0, m_dataFieldCount));
             }
             break;
         } catch (const EngineError &error) {
-            const PostErrorAction action = onPostError ? onPostError(*this, error) : PostErrorAction::Fail;
+            const PostErrorAction action
+                = onPostError ? onPostError(*this, error) : PostErrorAction::Fail;
             if (action == PostErrorAction::Retry)
                 continue;
             if (action == PostErrorAction::Abort)
@@ -388,7 +393,8 @@ void Dataset::deleteRecord()
         return;
     }
     if (isEmpty() || m_row == NoRow)
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot perform this operation on an empty dataset"));
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (!canModify())
         throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only dataset"));
     if (beforeDelete)
@@ -433,7 +439,7 @@ void Dataset::reloadAt(Bookmark bookmark, Fallback fallback)
     if (row == NoRow && fallback == Fallback::Neighbour && m_row != NoRow) {
         // The record has left the view (or was inserted outside it): the rows known still tell
         // what stood around it. A failed anchor changes nothing, so they stay usable.
-        for (const int candidate : {m_row, m_row + 1, m_row - 1}) {
+        for (const int candidate : { m_row, m_row + 1, m_row - 1 }) {
             if (!loadRow(candidate) || rowBookmark(candidate) == bookmark)
                 continue;
             row = anchorAt(rowBookmark(candidate));
@@ -444,7 +450,8 @@ void Dataset::reloadAt(Bookmark bookmark, Fallback fallback)
     if (row == NoRow) {
         // no neighbour is left: the end of the view, as a position past it is clipped; with no
         // current record at all, the start
-        const bool atStart = fallback == Fallback::First || (fallback == Fallback::Neighbour && m_row == NoRow);
+        const bool atStart
+            = fallback == Fallback::First || (fallback == Fallback::Neighbour && m_row == NoRow);
         row = atStart ? anchorAtStart() : anchorAtEnd();
     }
     setPosition(row);
@@ -470,7 +477,8 @@ int Dataset::anchorAtPosition(int position)
 Field Dataset::field(int index)
 {
     if (index < 0 || index >= m_fields.size())
-        throw EngineError(ErrorCode::FieldNotFound, QStringLiteral("Field index %1 out of range").arg(index));
+        throw EngineError(ErrorCode::FieldNotFound,
+                          QStringLiteral("Field index %1 out of range").arg(index));
     return Field(this, index);
 }
 
@@ -486,14 +494,16 @@ Field Dataset::fieldByName(const QString &name)
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        throw EngineError(ErrorCode::FieldNotFound, QStringLiteral("Field '%1' not found").arg(name));
+        throw EngineError(ErrorCode::FieldNotFound,
+                          QStringLiteral("Field '%1' not found").arg(name));
     return Field(this, index);
 }
 
 void Dataset::addCalculatedField(const FieldDef &def)
 {
     if (isActive())
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot add a field to an open dataset"));
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("Cannot add a field to an open dataset"));
     m_calculated.append(def);
 }
 
@@ -524,7 +534,8 @@ void Dataset::setCurrentValue(int index, const QVariant &value)
         throw notActive();
     const bool calculatedWrite = m_calculating && isCalculatedField(index);
     if (!calculatedWrite && m_state != DatasetState::Edit && m_state != DatasetState::Insert)
-        throw EngineError(ErrorCode::NotInEditMode, QStringLiteral("Dataset not in edit or insert mode"));
+        throw EngineError(ErrorCode::NotInEditMode,
+                          QStringLiteral("Dataset not in edit or insert mode"));
     m_record[index] = value;
     if (calculatedWrite)
         return;
@@ -555,7 +566,7 @@ void Dataset::addObserver(DatasetObserver *observer, bool isLink)
     for (const auto &entry : std::as_const(m_observers))
         if (entry.first == observer)
             return;
-    m_observers.append({observer, isLink});
+    m_observers.append({ observer, isLink });
 }
 
 void Dataset::removeObserver(DatasetObserver *observer)

@@ -18,11 +18,11 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 enum class DatasetEvent {
     Opened,
     Closed,
-    Reloaded,     // the rows of the view changed (post, delete, filter, index, range)
-    Scrolled,     // the current record changed
+    Reloaded, // the rows of the view changed (post, delete, filter, index, range)
+    Scrolled, // the current record changed
     StateChanged, // browse / edit / insert
     FieldChanged, // a field of the current record was written
-    Destroyed,    // the dataset is going away: forget it
+    Destroyed, // the dataset is going away: forget it
 };
 
 class Dataset;
@@ -160,7 +160,8 @@ protected:
     virtual bool canModify() const { return false; }
     virtual void lockRow(Bookmark bookmark);
     virtual void unlockRow(Bookmark bookmark);
-    virtual Bookmark writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed);
+    virtual Bookmark
+    writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed);
     virtual void removeRow(Bookmark bookmark);
     virtual void initNewRecord(QList<QVariant> &values);
 

@@ -176,8 +176,9 @@ QVariant Field::normalize(const FieldDef &def, const QVariant &raw)
                             || raw.toString() == QLatin1String("1"));
         return QVariant(raw.toBool());
     case FieldType::Date: {
-        const QDate date = raw.typeId() == QMetaType::QDate ? raw.toDate()
-                                                            : QDate::fromString(raw.toString(), Qt::ISODate);
+        const QDate date = raw.typeId() == QMetaType::QDate
+            ? raw.toDate()
+            : QDate::fromString(raw.toString(), Qt::ISODate);
         if (!date.isValid())
             return QVariant();
         return date;

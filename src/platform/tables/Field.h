@@ -17,7 +17,7 @@ struct TextFormat
 {
     QString dateFormat = QStringLiteral("yyyy-MM-dd");
     QChar decimalPoint = QLatin1Char('.');
-    QChar groupSeparator;   // none: typed amounts take no grouping
+    QChar groupSeparator; // none: typed amounts take no grouping
     QString currencySymbol; // none: typed amounts carry no currency sign
 };
 const TextFormat &textFormat();
@@ -44,7 +44,8 @@ public:
     Field(Dataset *dataset, int index)
         : m_dataset(dataset)
         , m_index(index)
-    {}
+    {
+    }
 
     const FieldDef &def() const;
     const QString &name() const { return def().name; }

@@ -14,7 +14,7 @@ struct FieldDef
 {
     QString name;
     FieldType type = FieldType::Text;
-    int size = 0;          // characters, for text fields
+    int size = 0; // characters, for text fields
     bool required = false;
     // Position (1-based) of the field of the old structure whose values a restructure carries
     // into this one; 0 for a new field. Ignored when a table is created.
@@ -23,7 +23,8 @@ struct FieldDef
     // Two definitions are equal when they define the same field; fieldNo is an instruction.
     bool operator==(const FieldDef &other) const
     {
-        return name == other.name && type == other.type && size == other.size && required == other.required;
+        return name == other.name && type == other.type && size == other.size
+            && required == other.required;
     }
 };
 
@@ -32,15 +33,20 @@ struct IndexDef
     // A named secondary index. A table's primary order is the order of entry, which is also the
     // order of its auto-increment field when it has one.
     IndexDef() = default;
-    IndexDef(QString name, QStringList fields, bool unique = false, bool caseInsensitive = false,
-             QString condition = QString(), QStringList included = QStringList())
+    IndexDef(QString name,
+             QStringList fields,
+             bool unique = false,
+             bool caseInsensitive = false,
+             QString condition = QString(),
+             QStringList included = QStringList())
         : name(std::move(name))
         , fields(std::move(fields))
         , unique(unique)
         , caseInsensitive(caseInsensitive)
         , condition(std::move(condition))
         , included(std::move(included))
-    {}
+    {
+    }
 
     QString name;
     QStringList fields;

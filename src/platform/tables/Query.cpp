@@ -21,7 +21,8 @@ QVariant Param::value() const
 
 Query::Query(Session &session)
     : m_session(&session)
-{}
+{
+}
 
 Query::~Query()
 {
@@ -103,10 +104,13 @@ public:
                     expected != query.m_expectedFields.constEnd())
                     checkExpectedFields(table, readFieldDefs(ref, table), expected.value());
                 if (!ref.memory) {
-                    // like an open table, a query uses its tables shared, so nobody rebuilds them meanwhile
+                    // like an open table, a query uses its tables shared, so nobody rebuilds them
+                    // meanwhile
                     auto use = std::make_unique<LockFile>(ref.path);
                     if (!use->tryLock(0, false))
-                        throw EngineError(ErrorCode::TableLocked, QStringLiteral("Table '%1' is in exclusive use").arg(table));
+                        throw EngineError(
+                            ErrorCode::TableLocked,
+                            QStringLiteral("Table '%1' is in exclusive use").arg(table));
                     uses.push_back(std::move(use));
                 }
             }
@@ -121,18 +125,23 @@ public:
         query.m_tableUse = std::move(uses);
         // The in-memory database has a connection of its own: a statement on its tables runs there.
         const bool inMemory = !tables.isEmpty()
-                              && std::all_of(tables.cbegin(), tables.cend(),
-                                             [](const TableRef &ref) { return ref.memory; });
-        if (!inMemory && std::any_of(tables.cbegin(), tables.cend(), [](const TableRef &ref) { return ref.memory; }))
-            throw EngineError(ErrorCode::SqlError,
-                              QStringLiteral("A statement cannot join tables of database Memory with others"));
-        Connection &connection = inMemory ? Session::memoryConnection() : query.m_session->connection();
+            && std::all_of(tables.cbegin(), tables.cend(),
+                           [](const TableRef &ref) { return ref.memory; });
+        if (!inMemory && std::any_of(tables.cbegin(), tables.cend(), [](const TableRef &ref) {
+                return ref.memory;
+            }))
+            throw EngineError(
+                ErrorCode::SqlError,
+                QStringLiteral("A statement cannot join tables of database Memory with others"));
+        Connection &connection
+            = inMemory ? Session::memoryConnection() : query.m_session->connection();
         prepared = std::make_unique<Statement>(connection, statement.sql);
         for (int i = 1; i <= prepared->parameterCount(); ++i) {
             const QString name = prepared->parameterName(i);
             const auto it = query.m_params.constFind(name.toLower());
             if (it == query.m_params.constEnd())
-                throw EngineError(ErrorCode::SqlError, QStringLiteral("No value for parameter '%1'").arg(name));
+                throw EngineError(ErrorCode::SqlError,
+                                  QStringLiteral("No value for parameter '%1'").arg(name));
             prepared->bind(i, it.value());
         }
     }
@@ -170,8 +179,8 @@ QList<FieldDef> Query::doOpen()
             if (!typeKnown[i] && !v.isNull()) {
                 // an expression column takes the type of its first value
                 fields[i].type = v.typeId() == QMetaType::LongLong ? FieldType::Integer
-                                 : v.typeId() == QMetaType::Double ? FieldType::Float
-                                                                    : FieldType::Text;
+                    : v.typeId() == QMetaType::Double              ? FieldType::Float
+                                                                   : FieldType::Text;
                 typeKnown[i] = true;
             }
             row << v;

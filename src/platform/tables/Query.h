@@ -5,10 +5,10 @@
 
 #include <QHash>
 
-#include <memory>
-#include <vector>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <vector>
 
 namespace db {
 
@@ -22,7 +22,8 @@ public:
     Param(Query *query, const QString &name)
         : m_query(query)
         , m_name(name)
-    {}
+    {
+    }
     void setValue(const QVariant &value);
     void setAsString(const QString &value) { setValue(value); }
     void setAsInteger(qint64 value) { setValue(QVariant(qlonglong(value))); }

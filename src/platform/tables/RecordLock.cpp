@@ -64,7 +64,9 @@ void LockFile::unlock(qint64 offset)
 
 namespace db {
 
-ExclusiveTableUse::ExclusiveTableUse(Session &session, const QString &tablePath, const QString &tableName)
+ExclusiveTableUse::ExclusiveTableUse(Session &session,
+                                     const QString &tablePath,
+                                     const QString &tableName)
     : m_lock(tablePath)
 {
     // the session's own released files let go first: the table may be rebuilt or removed
@@ -75,7 +77,8 @@ ExclusiveTableUse::ExclusiveTableUse(Session &session, const QString &tablePath,
         if (attempt < session.lockRetryCount())
             QThread::msleep(session.lockWaitTime());
     }
-    throw EngineError(ErrorCode::TableLocked, QStringLiteral("Table '%1' is in use").arg(tableName));
+    throw EngineError(ErrorCode::TableLocked,
+                      QStringLiteral("Table '%1' is in use").arg(tableName));
 }
 
 } // namespace db

@@ -73,9 +73,13 @@ void Session::removeLeftCommitFiles(const QString &folder)
 {
     const QString prefix = commitFilePrefix();
     const QDir dir(folder);
-    for (const QFileInfo &file : dir.entryInfoList({prefix + QStringLiteral("*.commit")}, QDir::Files)) {
+    for (const QFileInfo &file :
+         dir.entryInfoList({ prefix + QStringLiteral("*.commit") }, QDir::Files)) {
         bool isNumber = false;
-        const qint64 pid = file.fileName().mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&isNumber);
+        const qint64 pid = file.fileName()
+                               .mid(prefix.size())
+                               .section(QLatin1Char('-'), 0, 0)
+                               .toLongLong(&isNumber);
         if (!isNumber || pid <= 0)
             continue; // not a name this program gives
         const bool running = ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
@@ -92,7 +96,7 @@ void Session::commitThroughFolder(const QString &folder)
     // database is a file: its shared journal goes beside it and must be seen by every copy of
     // the program that may find the tables' own journals, so it lives in the data folder. The
     // name is this process's own; the empty file goes with the session.
-    static std::atomic<int> sessions{0};
+    static std::atomic<int> sessions { 0 };
     const QString name = QStringLiteral("%1%2-%3.commit")
                              .arg(commitFilePrefix())
                              .arg(QCoreApplication::applicationPid())
@@ -146,7 +150,8 @@ void Session::setLockWaitTime(int milliseconds)
 void Session::applyBusyTimeout()
 {
     // A file held by a writer of another session is waited for as long as a record lock would be.
-    sqlite3_busy_timeout(m_connection->handle(), qMax(1, m_lockRetryCount) * qMax(1, m_lockWaitTime));
+    sqlite3_busy_timeout(m_connection->handle(),
+                         qMax(1, m_lockRetryCount) * qMax(1, m_lockWaitTime));
 }
 
 void Session::startTransaction()
@@ -210,22 +215,26 @@ QString Session::tableFilePath(const QString &folder, const QString &tableName)
 QString Session::attachFile(const QString &path, const QByteArray &key)
 {
     const QString schema = QStringLiteral("t%1").arg(m_nextSchema++);
-    Statement attach(*m_connection,
-                     QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(quoteIdentifier(schema)));
+    Statement attach(
+        *m_connection,
+        QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(quoteIdentifier(schema)));
     attach.bind(1, path);
     attach.bind(2, QString::fromLatin1(key));
     attach.step();
     // Room for the pages a window reads again and again (its order's index while it scrolls,
     // sorts and switches views), so they are decrypted once; pages are only taken as read.
-    Statement cache(*m_connection, QStringLiteral("PRAGMA %1.cache_size = -16384").arg(quoteIdentifier(schema)));
+    Statement cache(*m_connection,
+                    QStringLiteral("PRAGMA %1.cache_size = -16384").arg(quoteIdentifier(schema)));
     cache.step();
     return schema;
 }
 
 bool Session::tryDetach(const QString &schema)
 {
-    const QByteArray sql = QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(schema)).toUtf8();
-    return sqlite3_exec(m_connection->handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const QByteArray sql
+        = QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(schema)).toUtf8();
+    return sqlite3_exec(m_connection->handle(), sql.constData(), nullptr, nullptr, nullptr)
+        == SQLITE_OK;
 }
 
 QString Session::readTableName(const QString &schema)
@@ -242,9 +251,11 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
     if (database.compare(memoryDatabaseName(), Qt::CaseInsensitive) == 0) {
         const QString name = memoryTableName(tableName);
         if (name.isEmpty())
-            throw EngineError(ErrorCode::TableNotFound,
-                              QStringLiteral("Table '%1' does not exist in database Memory").arg(tableName));
-        return TableRef{&Session::memoryConnection(), QStringLiteral("main"), name, QString(), true};
+            throw EngineError(
+                ErrorCode::TableNotFound,
+                QStringLiteral("Table '%1' does not exist in database Memory").arg(tableName));
+        return TableRef { &Session::memoryConnection(), QStringLiteral("main"), name, QString(),
+                          true };
     }
 
     const QString path = QFileInfo(tableFilePath(database, tableName)).absoluteFilePath();
@@ -254,8 +265,9 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
             return it->ref;
         }
         if (!tryDetach(it->ref.schema))
-            throw EngineError(ErrorCode::SqlError,
-                              QStringLiteral("Table '%1' changed on disk during a transaction").arg(tableName));
+            throw EngineError(
+                ErrorCode::SqlError,
+                QStringLiteral("Table '%1' changed on disk during a transaction").arg(tableName));
         m_attachments.erase(it);
     }
 
@@ -297,10 +309,11 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
             }
         }
         if (schema.isEmpty() && !TableKeys::looksEncrypted(path))
-            throw EngineError(ErrorCode::TableCorrupt,
-                              QStringLiteral("Table '%1' is damaged: %2 is not a table file, or its "
-                                             "header cannot be read")
-                                  .arg(tableName, QDir::toNativeSeparators(path)));
+            throw EngineError(
+                ErrorCode::TableCorrupt,
+                QStringLiteral("Table '%1' is damaged: %2 is not a table file, or its "
+                               "header cannot be read")
+                    .arg(tableName, QDir::toNativeSeparators(path)));
         if (schema.isEmpty())
             throw EngineError(ErrorCode::InvalidPassword,
                               QStringLiteral("Table '%1' is encrypted and no password of the "
@@ -309,10 +322,12 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
     }
     if (name.isEmpty()) {
         tryDetach(schema);
-        throw EngineError(ErrorCode::TableNotFound,
-                          QStringLiteral("The file %1 holds no table").arg(QDir::toNativeSeparators(path)));
+        throw EngineError(
+            ErrorCode::TableNotFound,
+            QStringLiteral("The file %1 holds no table").arg(QDir::toNativeSeparators(path)));
     }
-    Attachment attachment{TableRef{m_connection.get(), schema, name, path, false}, 1, identify(path, salt), opener};
+    Attachment attachment { TableRef { m_connection.get(), schema, name, path, false }, 1,
+                            identify(path, salt), opener };
     m_attachments.insert(path, attachment);
     return attachment.ref;
 }
@@ -322,19 +337,23 @@ TableRef Session::acquireNewFile(const QString &path, const QString &password)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const TableKeys::FileKind kind = TableKeys::inspect(absolute);
     if (kind != TableKeys::FileKind::Missing && kind != TableKeys::FileKind::Empty)
-        throw EngineError(ErrorCode::SqlError,
-                          QStringLiteral("The file %1 exists already").arg(QDir::toNativeSeparators(absolute)));
-    const QByteArray key = password.isEmpty() ? QByteArray()
-                                              : TableKeys::keyFor(password, TableKeys::newSalt());
+        throw EngineError(
+            ErrorCode::SqlError,
+            QStringLiteral("The file %1 exists already").arg(QDir::toNativeSeparators(absolute)));
+    const QByteArray key
+        = password.isEmpty() ? QByteArray() : TableKeys::keyFor(password, TableKeys::newSalt());
     if (auto it = m_attachments.find(absolute); it != m_attachments.end()) {
         if (it->uses > 0 || !tryDetach(it->ref.schema))
-            throw EngineError(ErrorCode::SqlError,
-                              QStringLiteral("The file %1 is in use").arg(QDir::toNativeSeparators(absolute)));
+            throw EngineError(
+                ErrorCode::SqlError,
+                QStringLiteral("The file %1 is in use").arg(QDir::toNativeSeparators(absolute)));
         m_attachments.erase(it);
     }
     const QString schema = attachFile(absolute, key);
     // never kept once released (see releaseTable), so its identity is not needed
-    Attachment attachment{TableRef{m_connection.get(), schema, QString(), absolute, false}, 1, {}, {}};
+    Attachment attachment {
+        TableRef { m_connection.get(), schema, QString(), absolute, false }, 1, {}, {}
+    };
     m_attachments.insert(absolute, attachment);
     return attachment.ref;
 }

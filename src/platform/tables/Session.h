@@ -16,9 +16,9 @@ namespace db {
 struct TableRef
 {
     Connection *connection = nullptr;
-    QString schema;   // the attached database's name in the connection
-    QString table;    // the table's own name inside its file
-    QString path;     // the file; empty for the in-memory database
+    QString schema; // the attached database's name in the connection
+    QString table; // the table's own name inside its file
+    QString path; // the file; empty for the in-memory database
     bool memory = false;
 };
 
@@ -95,7 +95,8 @@ private:
         QByteArray salt;
         bool operator==(const FileIdentity &) const = default;
     };
-    static FileIdentity identify(const QString &path, const QByteArray &salt); // salt as read from the file
+    static FileIdentity identify(const QString &path,
+                                 const QByteArray &salt); // salt as read from the file
     struct Attachment
     {
         TableRef ref;

@@ -13,13 +13,13 @@ namespace db::sql {
 struct Token
 {
     enum Kind {
-        Identifier,       // a bare name or keyword: Customer, SELECT, AND
+        Identifier, // a bare name or keyword: Customer, SELECT, AND
         QuotedIdentifier, // "Invoice no" (text holds the name without the quotes)
-        String,           // 'abc' (text holds the value, '' unescaped to ')
-        Number,           // 12, 0.5
-        Parameter,        // :Number (text holds the name without the colon)
-        Operator,         // = <> < > <= >= != + - * / || ,  ; . ( )
-        Space,            // white space and comments, kept so the text reads the same
+        String, // 'abc' (text holds the value, '' unescaped to ')
+        Number, // 12, 0.5
+        Parameter, // :Number (text holds the name without the colon)
+        Operator, // = <> < > <= >= != + - * / || ,  ; . ( )
+        Space, // white space and comments, kept so the text reads the same
     };
     Kind kind;
     QString text;
@@ -32,7 +32,7 @@ QString untokenize(const QList<Token> &tokens);
 
 struct Statement
 {
-    QString sql;        // the text SQLite runs
+    QString sql; // the text SQLite runs
     QStringList tables; // the tables the statement names, in order of appearance, each once
 };
 
@@ -47,7 +47,7 @@ Statement rewriteStatement(const QString &sql);
 
 struct Filter
 {
-    QString where;                     // an SQL condition
+    QString where; // an SQL condition
     QList<QPair<QString, QVariant>> parameters; // named parameters of `where` (names without ':')
 };
 

@@ -15,12 +15,13 @@ QString quoteIdentifier(const QString &name)
 
 Connection::Connection()
     : Connection(QStringLiteral(":memory:"))
-{}
+{
+}
 
 Connection::Connection(const QString &mainFile)
 {
-    const int rc = sqlite3_open_v2(mainFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(mainFile.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
@@ -70,7 +71,8 @@ void Connection::fail(int rc, const QString &context) const
         break;
     }
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        throw EngineError(ErrorCode::RecordLocked, QStringLiteral("Table is locked by another user"));
+        throw EngineError(ErrorCode::RecordLocked,
+                          QStringLiteral("Table is locked by another user"));
     throw EngineError(ErrorCode::SqlError, text);
 }
 
@@ -116,7 +118,8 @@ void Statement::bind(int index, const QVariant &value)
             break;
         case QMetaType::QDate: {
             const QByteArray iso = value.toDate().toString(Qt::ISODate).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(m_stmt, index, iso.constData(), int(iso.size()),
+                                   SQLITE_TRANSIENT);
             break;
         }
         default: {
@@ -133,7 +136,8 @@ void Statement::bind(int index, const QVariant &value)
 
 void Statement::bind(const QString &name, const QVariant &value)
 {
-    const int index = sqlite3_bind_parameter_index(m_stmt, (QLatin1Char(':') + name).toUtf8().constData());
+    const int index
+        = sqlite3_bind_parameter_index(m_stmt, (QLatin1Char(':') + name).toUtf8().constData());
     if (index > 0)
         bind(index, value);
 }
@@ -149,7 +153,8 @@ QString Statement::parameterName(int index) const
     if (!name)
         return QString();
     QString n = QString::fromUtf8(name);
-    if (n.startsWith(QLatin1Char(':')) || n.startsWith(QLatin1Char('@')) || n.startsWith(QLatin1Char('$')))
+    if (n.startsWith(QLatin1Char(':')) || n.startsWith(QLatin1Char('@'))
+        || n.startsWith(QLatin1Char('$')))
         n.remove(0, 1);
     return n;
 }

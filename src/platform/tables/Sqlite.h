@@ -55,7 +55,8 @@ class StatementReset
 public:
     explicit StatementReset(Statement &statement)
         : m_statement(statement)
-    {}
+    {
+    }
     ~StatementReset() { m_statement.reset(); }
     StatementReset(const StatementReset &) = delete;
     StatementReset &operator=(const StatementReset &) = delete;

@@ -55,7 +55,8 @@ QString joinConditions(const QStringList &conditions)
 
 Table::Table(Session &session)
     : m_session(&session)
-{}
+{
+}
 
 Table::~Table()
 {
@@ -71,7 +72,8 @@ Table::~Table()
 void Table::checkInactive() const
 {
     if (isActive())
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot perform this operation on an open table"));
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("Cannot perform this operation on an open table"));
 }
 
 void Table::setSession(Session &session)
@@ -158,7 +160,8 @@ void Table::datasetEvent(Dataset &dataset, DatasetEvent event, int fieldIndex)
     if (!isActive())
         return;
     if (event == DatasetEvent::FieldChanged) {
-        const QString changed = fieldIndex >= 0 ? m_master->fieldDefs()[fieldIndex].name : QString();
+        const QString changed
+            = fieldIndex >= 0 ? m_master->fieldDefs()[fieldIndex].name : QString();
         if (!m_masterFields.contains(changed, Qt::CaseInsensitive))
             return;
     }
@@ -196,14 +199,17 @@ QList<FieldDef> Table::doOpen()
                     QThread::msleep(m_session->lockWaitTime());
             }
             if (!shared)
-                throw EngineError(ErrorCode::TableLocked,
-                                  QStringLiteral("Table '%1' is in exclusive use").arg(m_tableName));
+                throw EngineError(
+                    ErrorCode::TableLocked,
+                    QStringLiteral("Table '%1' is in exclusive use").arg(m_tableName));
         }
         QStringList marks;
         for (int i = 1; i <= RecordBlock; ++i)
             marks << QStringLiteral("?%1").arg(i);
-        m_readStatement = std::make_unique<Statement>(
-            *m_ref.connection, recordSelect() + QLatin1String(" WHERE rowid IN (") + marks.join(QLatin1String(", ")) + QLatin1Char(')'));
+        m_readStatement
+            = std::make_unique<Statement>(*m_ref.connection,
+                                          recordSelect() + QLatin1String(" WHERE rowid IN (")
+                                              + marks.join(QLatin1String(", ")) + QLatin1Char(')'));
         if (m_master)
             m_master->addObserver(this, true);
         rebuildView();
@@ -250,8 +256,13 @@ void Table::readStructure()
         index.unique = indexes.integer(2) != 0;
         if (index.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             continue;
-        if (indexes.integer(4) != 0) { // partial: its condition stands in the statement that made it
-            Statement made(c, QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND name = ?1").arg(schema));
+        if (indexes.integer(4)
+            != 0) { // partial: its condition stands in the statement that made it
+            Statement made(
+                c,
+                QStringLiteral(
+                    "SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND name = ?1")
+                    .arg(schema));
             made.bind(1, index.name);
             if (made.step())
                 index.condition = indexCondition(made.text(0));
@@ -260,7 +271,9 @@ void Table::readStructure()
     }
     indexes.reset();
     for (IndexDef &index : found) {
-        Statement columns(c, QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(schema, quoteIdentifier(index.name)));
+        Statement columns(
+            c,
+            QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(schema, quoteIdentifier(index.name)));
         while (columns.step()) {
             if (columns.integer(5) == 0) // the row id that ends every index entry
                 continue;
@@ -269,13 +282,15 @@ void Table::readStructure()
                 index.caseInsensitive = true;
         }
         // fields after the auto-increment one are carried, not ordered by
-        const qsizetype entry = m_autoIncField.isEmpty() ? -1 : index.fields.indexOf(m_autoIncField);
+        const qsizetype entry
+            = m_autoIncField.isEmpty() ? -1 : index.fields.indexOf(m_autoIncField);
         if (entry > 0 && entry < index.fields.size() - 1) {
             index.included = index.fields.mid(entry + 1);
             index.fields = index.fields.first(entry);
         }
     }
-    std::sort(found.begin(), found.end(), [](const IndexDef &a, const IndexDef &b) { return a.name < b.name; });
+    std::sort(found.begin(), found.end(),
+              [](const IndexDef &a, const IndexDef &b) { return a.name < b.name; });
     m_structure.indexes = found;
 }
 
@@ -284,8 +299,9 @@ QStringList Table::orderFields() const
     if (!m_indexName.isEmpty()) {
         const IndexDef *index = m_structure.findIndex(m_indexName);
         if (!index)
-            throw EngineError(ErrorCode::SqlError,
-                              QStringLiteral("Index '%1' not found in table '%2'").arg(m_indexName, m_tableName));
+            throw EngineError(
+                ErrorCode::SqlError,
+                QStringLiteral("Index '%1' not found in table '%2'").arg(m_indexName, m_tableName));
         return index->fields;
     }
     if (!m_indexFieldNames.isEmpty()) {
@@ -293,7 +309,8 @@ QStringList Table::orderFields() const
         for (const QString &name : m_indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const int i = m_structure.fieldIndex(name.trimmed());
             if (i < 0)
-                throw EngineError(ErrorCode::FieldNotFound, QStringLiteral("Field '%1' not found").arg(name.trimmed()));
+                throw EngineError(ErrorCode::FieldNotFound,
+                                  QStringLiteral("Field '%1' not found").arg(name.trimmed()));
             fields << m_structure.fields[i].name;
         }
         return fields;
@@ -344,8 +361,8 @@ void Table::rebuildView()
     if (m_master && !m_masterFields.isEmpty()) {
         const QVariantList values = masterValues();
         const QStringList rangeFields = m_orderFields.size() >= m_masterFields.size()
-                                            ? m_orderFields.mid(0, m_masterFields.size())
-                                            : m_masterFields;
+            ? m_orderFields.mid(0, m_masterFields.size())
+            : m_masterFields;
         if (values.isEmpty()) {
             m_masterEmpty = true;
         } else {
@@ -357,7 +374,8 @@ void Table::rebuildView()
                 const QString name = QStringLiteral("mst%1").arg(i + 1);
                 conditions << QStringLiteral("%1 = :%2").arg(quoteIdentifier(rangeFields[i]), name);
                 const int fi = m_structure.fieldIndex(rangeFields[i]);
-                m_viewParams << qMakePair(name, fi >= 0 ? storedValue(m_structure.fields[fi], values[i]) : values[i]);
+                m_viewParams << qMakePair(
+                    name, fi >= 0 ? storedValue(m_structure.fields[fi], values[i]) : values[i]);
             }
         }
     }
@@ -378,7 +396,8 @@ QVariantList Table::masterValues() const
     for (const QString &name : m_masterFields) {
         const int i = m_master->fieldIndex(name);
         if (i < 0)
-            throw EngineError(ErrorCode::FieldNotFound, QStringLiteral("Field '%1' not found").arg(name));
+            throw EngineError(ErrorCode::FieldNotFound,
+                              QStringLiteral("Field '%1' not found").arg(name));
         values << m_master->currentValue(i);
     }
     return values;
@@ -456,7 +475,8 @@ QString Table::recordSelect() const
     QStringList columns;
     for (const FieldDef &f : std::as_const(m_structure.fields))
         columns << quoteIdentifier(f.name);
-    return QLatin1String("SELECT rowid, ") + columns.join(QLatin1String(", ")) + QLatin1String(" FROM ") + sourceName();
+    return QLatin1String("SELECT rowid, ") + columns.join(QLatin1String(", "))
+        + QLatin1String(" FROM ") + sourceName();
 }
 
 } // namespace db

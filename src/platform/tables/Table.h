@@ -40,11 +40,23 @@ public:
     Session &session() const { return *m_session; }
     void setSession(Session &session);
 
-    void setDatabaseName(const QString &folder) { checkInactive(); m_database = folder; }
+    void setDatabaseName(const QString &folder)
+    {
+        checkInactive();
+        m_database = folder;
+    }
     const QString &databaseName() const { return m_database; }
-    void setTableName(const QString &name) { checkInactive(); m_tableName = name; }
+    void setTableName(const QString &name)
+    {
+        checkInactive();
+        m_tableName = name;
+    }
     const QString &tableName() const { return m_tableName; }
-    void setReadOnly(bool readOnly) { checkInactive(); m_readOnly = readOnly; }
+    void setReadOnly(bool readOnly)
+    {
+        checkInactive();
+        m_readOnly = readOnly;
+    }
     bool readOnly() const { return m_readOnly; }
 
     // The order: a named index, index field names, or (both empty) the order of entry.
@@ -67,7 +79,11 @@ public:
 
     // The fields this table's user relies on: open() refuses a table whose field of these is
     // missing or of another type or text size (see checkExpectedFields).
-    void setExpectedFields(const QList<FieldDef> &fields) { checkInactive(); m_expectedFields = fields; }
+    void setExpectedFields(const QList<FieldDef> &fields)
+    {
+        checkInactive();
+        m_expectedFields = fields;
+    }
 
     // Structure known after open (also the indexes).
     const TableStructure &structure() const { return m_structure; }
@@ -92,7 +108,8 @@ public:
     // the statement standing on a record: column 0 is its bookmark, columns 1.. the fields in
     // the order named, as stored; it returns false to stop.
     QList<Bookmark> viewBookmarks();
-    void readStoredRecords(const QStringList &fields, const std::function<bool(const Statement &row)> &each);
+    void readStoredRecords(const QStringList &fields,
+                           const std::function<bool(const Statement &row)> &each);
 
     // Locks the current record until the session's transaction ends (commit or rollback), also
     // a transaction started after this. A writer that changes several records takes their locks
@@ -120,7 +137,8 @@ protected:
     bool canModify() const override { return !m_readOnly; }
     void lockRow(Bookmark bookmark) override;
     void unlockRow(Bookmark bookmark) override;
-    Bookmark writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed) override;
+    Bookmark
+    writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed) override;
     void removeRow(Bookmark bookmark) override;
     void initNewRecord(QList<QVariant> &values) override;
 
@@ -171,7 +189,8 @@ private:
     void readFarBlock(int position);
     void forgetRecords();
     Bookmark insertRecord(const QList<QVariant> &values);
-    Bookmark updateRecord(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed);
+    Bookmark
+    updateRecord(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed);
 
     KeyedRow firstMatch(const QString &condition, const QVariantList &values);
     void positionAt(const KeyedRow &found);
@@ -199,7 +218,7 @@ private:
     // The view: its SQL pieces.
     QStringList m_orderFields;
     QList<int> m_orderColumns; // their indexes among the fields
-    QString m_viewWhere;                          // filter and master range
+    QString m_viewWhere; // filter and master range
     QList<QPair<QString, QVariant>> m_viewParams; // their parameter values
     bool m_masterEmpty = false;
     // Prepared statements by their text, kept while the view stays as it is.
@@ -209,9 +228,9 @@ private:
     // first), rows before it in m_before (nearest first), so growing either way moves nothing.
     QList<qint64> m_after;
     QList<qint64> m_before;
-    QVariantList m_firstKeys;    // order values of the window's first row, as stored
-    QVariantList m_lastKeys;     // and of its last row
-    bool m_headComplete = true;  // the window begins at the view's first row
+    QVariantList m_firstKeys; // order values of the window's first row, as stored
+    QVariantList m_lastKeys; // and of its last row
+    bool m_headComplete = true; // the window begins at the view's first row
     bool m_tailComplete = false; // the window ends at the view's last row
     int m_forwardChunk = 0;
     int m_backwardChunk = 0;
@@ -220,7 +239,7 @@ private:
     // current record; the next anchor reads the view again.
     bool m_windowStale = false;
     mutable int m_countCache = -1; // rows in the view; -1 until counted
-    KeyedRow m_written;            // the record last written, looked up for the anchor that follows
+    KeyedRow m_written; // the record last written, looked up for the anchor that follows
 
     // Records read, by row id; a record that no longer exists is an empty list.
     QHash<qint64, QList<QVariant>> m_records;

@@ -23,7 +23,8 @@ constexpr int NearRows = 1024; // a row this close to the window is reached by g
 constexpr size_t StatementCacheLimit = 64;
 
 // The fields of a record, read from the statement's columns from firstColumn on.
-inline QList<QVariant> recordValues(const Statement &statement, const QList<FieldDef> &fields, int firstColumn)
+inline QList<QVariant>
+recordValues(const Statement &statement, const QList<FieldDef> &fields, int firstColumn)
 {
     QList<QVariant> values;
     values.reserve(fields.size());

@@ -37,8 +37,9 @@ FileKind inspect(const QString &path, QByteArray *salt)
     if (!file.exists())
         return FileKind::Missing;
     if (!file.open(QIODevice::ReadOnly))
-        throw EngineError(ErrorCode::SqlError,
-                          QStringLiteral("Cannot open the table file %1: %2").arg(path, file.errorString()));
+        throw EngineError(
+            ErrorCode::SqlError,
+            QStringLiteral("Cannot open the table file %1: %2").arg(path, file.errorString()));
     const QByteArray head = file.read(SaltBytes);
     if (head.isEmpty())
         return FileKind::Empty;
@@ -58,11 +59,12 @@ bool looksEncrypted(const QString &path)
     const QByteArray pages = file.read(64 * 1024);
     if (pages.size() < 512)
         return false;
-    std::array<qsizetype, 256> counts{};
+    std::array<qsizetype, 256> counts {};
     for (const char c : QByteArrayView(pages).sliced(SaltBytes))
         ++counts[static_cast<unsigned char>(c)];
     const qsizetype size = pages.size() - SaltBytes;
-    const auto distinct = std::count_if(counts.begin(), counts.end(), [](qsizetype n) { return n > 0; });
+    const auto distinct
+        = std::count_if(counts.begin(), counts.end(), [](qsizetype n) { return n > 0; });
     // Ciphertext has a zero byte in 256 (0.4 %) and every byte value in a few hundred bytes;
     // 3 % zeros or fewer than 200 values are far beyond what random pages show.
     return counts[0] * 100 <= size * 3 && distinct >= 200;

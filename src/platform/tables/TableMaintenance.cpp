@@ -30,14 +30,17 @@ QString columnDefinition(const FieldDef &field)
     return column;
 }
 
-QString indexStatement(const QString &prefix, const QString &table, const TableStructure &structure,
+QString indexStatement(const QString &prefix,
+                       const QString &table,
+                       const TableStructure &structure,
                        const IndexDef &index)
 {
     const auto column = [&](const QString &name) {
         const int fi = structure.fieldIndex(name);
         if (fi < 0)
-            throw EngineError(ErrorCode::FieldNotFound,
-                              QStringLiteral("Index '%1' names the unknown field '%2'").arg(index.name, name));
+            throw EngineError(
+                ErrorCode::FieldNotFound,
+                QStringLiteral("Index '%1' names the unknown field '%2'").arg(index.name, name));
         QString quoted = quoteIdentifier(structure.fields[fi].name);
         if (index.caseInsensitive && structure.fields[fi].type == FieldType::Text)
             quoted += QLatin1String(" COLLATE NOCASE");
@@ -47,19 +50,23 @@ QString indexStatement(const QString &prefix, const QString &table, const TableS
     for (const QString &name : index.fields)
         columns << column(name);
     if (!index.included.isEmpty()) {
-        const auto autoInc = std::find_if(structure.fields.begin(), structure.fields.end(),
-                                          [](const FieldDef &f) { return f.type == FieldType::AutoInc; });
+        const auto autoInc
+            = std::find_if(structure.fields.begin(), structure.fields.end(),
+                           [](const FieldDef &f) { return f.type == FieldType::AutoInc; });
         if (autoInc == structure.fields.end())
-            throw EngineError(ErrorCode::SqlError,
-                              QStringLiteral("Index '%1' carries fields, but table '%2' has no auto-increment field")
-                                  .arg(index.name, table));
+            throw EngineError(
+                ErrorCode::SqlError,
+                QStringLiteral(
+                    "Index '%1' carries fields, but table '%2' has no auto-increment field")
+                    .arg(index.name, table));
         columns << quoteIdentifier(autoInc->name);
         for (const QString &name : index.included)
             columns << column(name);
     }
     QString statement = QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
                             .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), prefix,
-                                 quoteIdentifier(index.name), quoteIdentifier(table), columns.join(QLatin1String(", ")));
+                                 quoteIdentifier(index.name), quoteIdentifier(table),
+                                 columns.join(QLatin1String(", ")));
     if (!index.condition.isEmpty())
         statement += QLatin1String(" WHERE ") + index.condition;
     return statement;
@@ -67,7 +74,8 @@ QString indexStatement(const QString &prefix, const QString &table, const TableS
 
 } // namespace
 
-QStringList createStatements(const QString &schema, const QString &table, const TableStructure &structure)
+QStringList
+createStatements(const QString &schema, const QString &table, const TableStructure &structure)
 {
     QStringList columns;
     int autoIncs = 0;
@@ -76,10 +84,14 @@ QStringList createStatements(const QString &schema, const QString &table, const 
         autoIncs += field.type == FieldType::AutoInc;
     }
     if (columns.isEmpty())
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("Table '%1' needs at least one field").arg(table));
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("Table '%1' needs at least one field").arg(table));
     if (autoIncs > 1)
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("Table '%1' may have one auto-increment field").arg(table));
-    const QString prefix = schema.isEmpty() ? QString() : quoteIdentifier(schema) + QLatin1Char('.');
+        throw EngineError(
+            ErrorCode::SqlError,
+            QStringLiteral("Table '%1' may have one auto-increment field").arg(table));
+    const QString prefix
+        = schema.isEmpty() ? QString() : quoteIdentifier(schema) + QLatin1Char('.');
     QStringList statements;
     statements << QStringLiteral("CREATE TABLE %1%2 (%3)")
                       .arg(prefix, quoteIdentifier(table), columns.join(QLatin1String(", ")));
@@ -104,11 +116,16 @@ bool exists(const QString &database, const QString &table)
     return info.exists() && info.size() > 0;
 }
 
-void createTable(Session &session, const QString &database, const QString &table,
-                 const TableStructure &structure, const QString &password, Version version)
+void createTable(Session &session,
+                 const QString &database,
+                 const QString &table,
+                 const TableStructure &structure,
+                 const QString &password,
+                 Version version)
 {
     if (exists(database, table))
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("Table '%1' already exists").arg(table));
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("Table '%1' already exists").arg(table));
     if (isMemory(database)) {
         for (const QString &statement : createStatements(QStringLiteral("main"), table, structure))
             Session::memoryConnection().exec(statement);
@@ -150,16 +167,19 @@ void deleteTable(Session &session, const QString &database, const QString &table
 {
     if (isMemory(database)) {
         const TableRef ref = session.acquireTable(database, table);
-        Session::memoryConnection().exec(QStringLiteral("DROP TABLE main.%1").arg(quoteIdentifier(ref.table)));
+        Session::memoryConnection().exec(
+            QStringLiteral("DROP TABLE main.%1").arg(quoteIdentifier(ref.table)));
         return;
     }
     const QString path = Session::tableFilePath(database, table);
     if (!QFileInfo::exists(path))
-        throw EngineError(ErrorCode::TableNotFound, QStringLiteral("Table '%1' does not exist").arg(table));
+        throw EngineError(ErrorCode::TableNotFound,
+                          QStringLiteral("Table '%1' does not exist").arg(table));
     {
         ExclusiveTableUse alone(session, path, table);
         if (!QFile::remove(path))
-            throw EngineError(ErrorCode::SqlError, QStringLiteral("Table '%1' could not be deleted").arg(table));
+            throw EngineError(ErrorCode::SqlError,
+                              QStringLiteral("Table '%1' could not be deleted").arg(table));
         QFile::remove(path + QLatin1String("-journal"));
     }
     QFile::remove(LockFile::lockFilePath(path));
@@ -170,14 +190,16 @@ Version readVersion(Session &session, const QString &database, const QString &ta
     const TableRef ref = session.acquireTable(database, table);
     int value = 0;
     try {
-        Statement version(*ref.connection, QStringLiteral("PRAGMA %1.user_version").arg(quoteIdentifier(ref.schema)));
+        Statement version(
+            *ref.connection,
+            QStringLiteral("PRAGMA %1.user_version").arg(quoteIdentifier(ref.schema)));
         value = version.step() ? int(version.integer(0)) : 0;
     } catch (...) {
         session.releaseTable(ref);
         throw;
     }
     session.releaseTable(ref);
-    return Version{value / 65536, value % 65536};
+    return Version { value / 65536, value % 65536 };
 }
 
 TableStructure readStructure(Session &session, const QString &database, const QString &table)
@@ -192,7 +214,10 @@ TableStructure readStructure(Session &session, const QString &database, const QS
     return structure;
 }
 
-int updateIndexes(Session &session, const QString &database, const QString &table, const TableStructure &definition)
+int updateIndexes(Session &session,
+                  const QString &database,
+                  const QString &table,
+                  const TableStructure &definition)
 {
     const TableRef ref = session.acquireTable(database, table);
     const QString prefix = quoteIdentifier(ref.schema) + QLatin1Char('.');
@@ -202,17 +227,20 @@ int updateIndexes(Session &session, const QString &database, const QString &tabl
         // An index's stored text is its CREATE statement without the schema: compared whole, it
         // tells a changed field, order, collation or condition apart.
         QHash<QString, QString> stored;
-        Statement read(*ref.connection, QStringLiteral("SELECT name, sql FROM %1sqlite_master WHERE type = 'index' "
-                                                       "AND sql IS NOT NULL")
-                                            .arg(prefix));
+        Statement read(*ref.connection,
+                       QStringLiteral("SELECT name, sql FROM %1sqlite_master WHERE type = 'index' "
+                                      "AND sql IS NOT NULL")
+                           .arg(prefix));
         while (read.step())
             stored.insert(read.text(0), read.text(1));
         for (const IndexDef &index : definition.indexes) {
             const auto found = stored.constFind(index.name);
-            if (found != stored.constEnd() && *found == indexStatement(QString(), ref.table, definition, index))
+            if (found != stored.constEnd()
+                && *found == indexStatement(QString(), ref.table, definition, index))
                 continue;
             if (found != stored.constEnd())
-                statements << QStringLiteral("DROP INDEX %1%2").arg(prefix, quoteIdentifier(index.name));
+                statements
+                    << QStringLiteral("DROP INDEX %1%2").arg(prefix, quoteIdentifier(index.name));
             statements << indexStatement(prefix, ref.table, definition, index);
             ++made;
         }

@@ -27,7 +27,8 @@ void createTable(Session &session,
                  Version version = {});
 
 // The SQL that creates a table of this structure in a schema.
-QStringList createStatements(const QString &schema, const QString &table, const TableStructure &structure);
+QStringList
+createStatements(const QString &schema, const QString &table, const TableStructure &structure);
 
 void emptyTable(Session &session, const QString &database, const QString &table);
 // Removes the table with its lock file. Needs the table to itself.
@@ -40,7 +41,10 @@ TableStructure readStructure(Session &session, const QString &database, const QS
 // Gives a table's file the indexes of its definition: an index it lacks is made, one it holds
 // in another form is made anew, and any other index it has stays. Returns how many were made.
 // The records are not touched; another user may keep the table open meanwhile.
-int updateIndexes(Session &session, const QString &database, const QString &table, const TableStructure &definition);
+int updateIndexes(Session &session,
+                  const QString &database,
+                  const QString &table,
+                  const TableStructure &definition);
 
 struct RestructureOptions
 {
@@ -52,7 +56,10 @@ struct RestructureOptions
 };
 // Rebuilds the table with a new structure, keeping every record. The old file is kept beside
 // the new one as "<Table>.BAK". Needs the table to itself.
-void restructure(Session &session, const QString &database, const QString &table, const RestructureOptions &options);
+void restructure(Session &session,
+                 const QString &database,
+                 const QString &table,
+                 const RestructureOptions &options);
 
 // Checks a table file and repairs what is damaged. Returns true when the table was sound.
 // Needs the table to itself.

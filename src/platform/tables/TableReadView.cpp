@@ -8,8 +8,9 @@ QList<Bookmark> Table::viewBookmarks()
 {
     checkActive();
     // The order's index holds the row ids: the records themselves are not read.
-    Statement select(*m_ref.connection, QLatin1String("SELECT rowid FROM ") + sourceName() + QLatin1String(" WHERE ")
-                                            + m_viewWhere + QLatin1String(" ORDER BY ") + orderBy(false));
+    Statement select(*m_ref.connection,
+                     QLatin1String("SELECT rowid FROM ") + sourceName() + QLatin1String(" WHERE ")
+                         + m_viewWhere + QLatin1String(" ORDER BY ") + orderBy(false));
     bindView(select);
     QList<Bookmark> bookmarks;
     while (select.step())
@@ -17,20 +18,22 @@ QList<Bookmark> Table::viewBookmarks()
     return bookmarks;
 }
 
-void Table::readStoredRecords(const QStringList &fields, const std::function<bool(const Statement &row)> &each)
+void Table::readStoredRecords(const QStringList &fields,
+                              const std::function<bool(const Statement &row)> &each)
 {
     checkActive();
     QString columns = QStringLiteral("rowid");
     for (const QString &name : fields) {
         if (m_structure.fieldIndex(name) < 0)
-            throw EngineError(ErrorCode::FieldNotFound, QStringLiteral("Field '%1' not found").arg(name));
+            throw EngineError(ErrorCode::FieldNotFound,
+                              QStringLiteral("Field '%1' not found").arg(name));
         columns += QLatin1String(", ") + quoteIdentifier(name);
     }
     // In the order of storage every page of the file is read and decrypted once; in an index's
     // order each record would be looked up on its own.
-    Statement select(*m_ref.connection, QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + sourceName());
-    while (select.step() && each(select)) {
-    }
+    Statement select(*m_ref.connection,
+                     QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + sourceName());
+    while (select.step() && each(select)) {}
 }
 
 } // namespace db

@@ -46,8 +46,9 @@ public:
     WorkFile(Session &caller, const QString &path)
     {
         const QFileInfo info(path);
-        QStringList candidates{QString()};
-        if (TableKeys::inspect(path) == TableKeys::FileKind::Encrypted && !caller.passwords().isEmpty())
+        QStringList candidates { QString() };
+        if (TableKeys::inspect(path) == TableKeys::FileKind::Encrypted
+            && !caller.passwords().isEmpty())
             candidates = caller.passwords();
         for (int i = 0; i < candidates.size(); ++i) {
             m_session = makeSession(caller);
@@ -64,8 +65,9 @@ public:
             break;
         }
         if (m_ref.path != info.absoluteFilePath()) // the name found another file of the folder
-            throw EngineError(ErrorCode::TableNotFound,
-                              QStringLiteral("The file %1 is not a table file").arg(nativePath(path)));
+            throw EngineError(
+                ErrorCode::TableNotFound,
+                QStringLiteral("The file %1 is not a table file").arg(nativePath(path)));
     }
 
     // A new, empty file for the table of that name, encrypted with the password unless it is
@@ -116,7 +118,8 @@ private:
 
 qint64 pragmaValue(WorkFile &file, const QString &pragma)
 {
-    Statement statement(file.connection(), QStringLiteral("PRAGMA %1.%2").arg(quoteIdentifier(file.schema()), pragma));
+    Statement statement(file.connection(),
+                        QStringLiteral("PRAGMA %1.%2").arg(quoteIdentifier(file.schema()), pragma));
     return statement.step() ? statement.integer(0) : 0;
 }
 
@@ -128,22 +131,26 @@ QList<FieldDef> readFields(WorkFile &file)
                       QStringLiteral("SELECT sql FROM %1 WHERE type = 'table' AND name = ?1")
                           .arg(file.qualified(QStringLiteral("sqlite_master"))));
     sqlText.bind(1, file.table());
-    const bool autoIncrement = sqlText.step() && sqlText.text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    const bool autoIncrement = sqlText.step()
+        && sqlText.text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
 
     QList<FieldDef> fields;
-    Statement info(file.connection(), QStringLiteral("PRAGMA %1.table_info(%2)")
-                                          .arg(quoteIdentifier(file.schema()), quoteIdentifier(file.table())));
+    Statement info(file.connection(),
+                   QStringLiteral("PRAGMA %1.table_info(%2)")
+                       .arg(quoteIdentifier(file.schema()), quoteIdentifier(file.table())));
     while (info.step()) {
         FieldDef def;
         def.name = info.text(1);
         const QString declared = info.text(2);
         def.required = info.integer(3) != 0;
-        if (info.integer(5) != 0 && autoIncrement && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+        if (info.integer(5) != 0 && autoIncrement
+            && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
             def.type = FieldType::AutoInc;
             def.required = false;
         } else if (!parseDeclaredType(declared, def.type, def.size)) {
-            throw EngineError(ErrorCode::StructureMismatch, QStringLiteral("Field '%1' of table '%2' has the unknown type %3")
-                                                                .arg(def.name, file.table(), declared));
+            throw EngineError(ErrorCode::StructureMismatch,
+                              QStringLiteral("Field '%1' of table '%2' has the unknown type %3")
+                                  .arg(def.name, file.table(), declared));
         }
         def.fieldNo = int(fields.size()) + 1;
         fields.append(def);
@@ -155,7 +162,7 @@ QList<FieldDef> readFields(WorkFile &file)
 // then the columns. It reads the table itself, so a damaged index cannot stop it.
 QString rowsFromStatement(const WorkFile &file, const QList<FieldDef> &fields)
 {
-    QStringList columns{QStringLiteral("rowid")};
+    QStringList columns { QStringLiteral("rowid") };
     for (const FieldDef &field : fields)
         columns << quoteIdentifier(field.name);
     return QStringLiteral("SELECT %1 FROM %2 NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid")
@@ -168,7 +175,8 @@ QString insertStatement(const WorkFile &file, const QStringList &columns)
     for (int i = 1; i <= columns.size(); ++i)
         marks << QStringLiteral("?%1").arg(i);
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(file.qualified(file.table()), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        .arg(file.qualified(file.table()), columns.join(QLatin1String(", ")),
+             marks.join(QLatin1String(", ")));
 }
 
 // The last number the table's auto-increment field has given; none when it has none (or the
@@ -176,8 +184,9 @@ QString insertStatement(const WorkFile &file, const QStringList &columns)
 std::optional<qint64> readSequence(WorkFile &file)
 {
     try {
-        Statement seq(file.connection(), QStringLiteral("SELECT seq FROM %1 WHERE name = ?1")
-                                             .arg(file.qualified(QStringLiteral("sqlite_sequence"))));
+        Statement seq(file.connection(),
+                      QStringLiteral("SELECT seq FROM %1 WHERE name = ?1")
+                          .arg(file.qualified(QStringLiteral("sqlite_sequence"))));
         seq.bind(1, file.table());
         if (seq.step())
             return seq.integer(0);
@@ -193,12 +202,15 @@ void keepSequence(WorkFile &target, qint64 last)
 {
     const QString sequence = target.qualified(QStringLiteral("sqlite_sequence"));
     Statement add(target.connection(),
-                  QStringLiteral("INSERT INTO %1 (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE name = ?1)")
+                  QStringLiteral("INSERT INTO %1 (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM %1 WHERE name = ?1)")
                       .arg(sequence));
     add.bind(1, target.table());
     add.bind(2, QVariant(qlonglong(last)));
     add.step();
-    Statement raise(target.connection(), QStringLiteral("UPDATE %1 SET seq = max(seq, ?2) WHERE name = ?1").arg(sequence));
+    Statement raise(
+        target.connection(),
+        QStringLiteral("UPDATE %1 SET seq = max(seq, ?2) WHERE name = ?1").arg(sequence));
     raise.bind(1, target.table());
     raise.bind(2, QVariant(qlonglong(last)));
     raise.step();
@@ -389,17 +401,20 @@ void replaceKeepingBackup(const QString &path, const QString &rebuilt)
     QFile::remove(backup);
     if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) != 0
         && !QFile::copy(path, backup))
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("The backup copy %1 could not be made").arg(nativePath(backup)));
-    if (std::rename(QFile::encodeName(rebuilt).constData(), QFile::encodeName(path).constData()) != 0)
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("The table file %1 could not be replaced: %2")
-                                                   .arg(nativePath(path), QString::fromLocal8Bit(std::strerror(errno))));
+        throw EngineError(
+            ErrorCode::SqlError,
+            QStringLiteral("The backup copy %1 could not be made").arg(nativePath(backup)));
+    if (std::rename(QFile::encodeName(rebuilt).constData(), QFile::encodeName(path).constData())
+        != 0)
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("The table file %1 could not be replaced: %2")
+                              .arg(nativePath(path), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 // Builds the table file anew under another name and swaps it in, keeping the old one as the
 // backup; `build` answers whether it built anything. On any failure the new file goes and the
 // table file is as it was.
-template<typename Build>
-bool rebuildAndReplace(const QString &path, Build build)
+template<typename Build> bool rebuildAndReplace(const QString &path, Build build)
 {
     const QString rebuilt = rebuildPath(path);
     removeRebuild(rebuilt); // left over by a rebuild that was cut off
@@ -419,13 +434,17 @@ void checkFieldNumbers(const TableStructure &structure, int oldFieldCount, const
     for (const FieldDef &field : structure.fields)
         if (field.fieldNo < 0 || field.fieldNo > oldFieldCount)
             throw EngineError(ErrorCode::FieldNotFound,
-                              QStringLiteral("Field '%1' takes the values of field number %2, which table '%3' does not have")
+                              QStringLiteral("Field '%1' takes the values of field number %2, "
+                                             "which table '%3' does not have")
                                   .arg(field.name)
                                   .arg(field.fieldNo)
                                   .arg(table));
 }
 
-void buildRestructured(Session &session, const QString &path, const QString &rebuilt, const RestructureOptions &options)
+void buildRestructured(Session &session,
+                       const QString &path,
+                       const QString &rebuilt,
+                       const RestructureOptions &options)
 {
     WorkFile source(session, path);
     const QList<FieldDef> oldFields = readFields(source);
@@ -460,7 +479,8 @@ void buildRestructured(Session &session, const QString &path, const QString &reb
             const FieldDef &field = structure.fields[i];
             QVariant value;
             if (field.fieldNo > 0)
-                value = carriedValue(oldFields[field.fieldNo - 1], read.value(field.fieldNo), field);
+                value
+                    = carriedValue(oldFields[field.fieldNo - 1], read.value(field.fieldNo), field);
             else if (i == autoInc)
                 value = rowId;
             insert.bind(first + i, value);
@@ -487,7 +507,9 @@ void buildRestructured(Session &session, const QString &path, const QString &reb
 bool isSound(WorkFile &file)
 {
     try {
-        Statement check(file.connection(), QStringLiteral("PRAGMA %1.integrity_check").arg(quoteIdentifier(file.schema())));
+        Statement check(
+            file.connection(),
+            QStringLiteral("PRAGMA %1.integrity_check").arg(quoteIdentifier(file.schema())));
         return check.step() && check.text(0) == QLatin1String("ok");
     } catch (const EngineError &error) {
         if (error.code() == ErrorCode::RecordLocked)
@@ -502,20 +524,24 @@ QStringList schemaStatements(WorkFile &source, const WorkFile &target)
 {
     // SQLite keeps each statement from the object's name on, after this normalised beginning
     static const QRegularExpression create(QStringLiteral("^CREATE (?:UNIQUE )?(TABLE|INDEX) "));
-    Statement objects(source.connection(),
-                      QStringLiteral("SELECT type, name, sql FROM %1 WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' "
-                                     "ESCAPE '\\' ORDER BY type <> 'table', rowid")
-                          .arg(source.qualified(QStringLiteral("sqlite_master"))));
+    Statement objects(
+        source.connection(),
+        QStringLiteral(
+            "SELECT type, name, sql FROM %1 WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' "
+            "ESCAPE '\\' ORDER BY type <> 'table', rowid")
+            .arg(source.qualified(QStringLiteral("sqlite_master"))));
     QStringList statements;
     while (objects.step()) {
         QString sql = objects.text(2);
         const QRegularExpressionMatch match = create.match(sql);
         const bool isTable = match.hasMatch() && match.captured(1) == QLatin1String("TABLE");
-        // anything but the table and its indexes would be lost by the rebuild: leave such a file alone
+        // anything but the table and its indexes would be lost by the rebuild: leave such a file
+        // alone
         if (!match.hasMatch() || (isTable && objects.text(1) != source.table()))
-            throw EngineError(ErrorCode::StructureMismatch,
-                              QStringLiteral("Table '%1' holds the object '%2', which cannot be repaired")
-                                  .arg(source.table(), objects.text(1)));
+            throw EngineError(
+                ErrorCode::StructureMismatch,
+                QStringLiteral("Table '%1' holds the object '%2', which cannot be repaired")
+                    .arg(source.table(), objects.text(1)));
         sql.insert(match.capturedEnd(), quoteIdentifier(target.schema()) + QLatin1Char('.'));
         statements << sql;
     }
@@ -574,7 +600,7 @@ std::optional<qint64> nextReadableStart(Statement &read, qint64 unreadable)
 // Copies every row that can still be read, with its row id and its values as stored.
 void copyReadableRows(WorkFile &source, WorkFile &target, const QList<FieldDef> &fields)
 {
-    QStringList columns{QStringLiteral("rowid")};
+    QStringList columns { QStringLiteral("rowid") };
     for (const FieldDef &field : fields)
         columns << quoteIdentifier(field.name);
     Statement read(source.connection(), rowsFromStatement(source, fields));
@@ -634,15 +660,22 @@ void checkTableFile(const QString &path, const QString &table)
     const TableKeys::FileKind kind = TableKeys::inspect(path);
     if (kind == TableKeys::FileKind::Missing || kind == TableKeys::FileKind::Empty)
         throw EngineError(ErrorCode::TableNotFound,
-                          QStringLiteral("Table '%1' does not exist in %2").arg(table, nativePath(QFileInfo(path).absolutePath())));
+                          QStringLiteral("Table '%1' does not exist in %2")
+                              .arg(table, nativePath(QFileInfo(path).absolutePath())));
 }
 
 } // namespace
 
-void restructure(Session &session, const QString &database, const QString &table, const RestructureOptions &options)
+void restructure(Session &session,
+                 const QString &database,
+                 const QString &table,
+                 const RestructureOptions &options)
 {
     if (database.compare(Session::memoryDatabaseName(), Qt::CaseInsensitive) == 0)
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("Table '%1' of the in-memory database cannot be restructured").arg(table));
+        throw EngineError(
+            ErrorCode::SqlError,
+            QStringLiteral("Table '%1' of the in-memory database cannot be restructured")
+                .arg(table));
     const QString path = QFileInfo(Session::tableFilePath(database, table)).absoluteFilePath();
     checkTableFile(path, table);
     ExclusiveTableUse alone(session, path, table);
@@ -658,7 +691,8 @@ bool repairTable(Session &session, const QString &path)
     const QString file = info.absoluteFilePath();
     checkTableFile(file, info.completeBaseName());
     ExclusiveTableUse alone(session, file, info.completeBaseName());
-    const bool repaired = rebuildAndReplace(file, [&](const QString &rebuilt) { return buildRepaired(session, file, rebuilt); });
+    const bool repaired = rebuildAndReplace(
+        file, [&](const QString &rebuilt) { return buildRepaired(session, file, rebuilt); });
     return !repaired;
 }
 

@@ -24,7 +24,7 @@ int floorDivide(int value, int divisor)
 
 Table::KeyedRow Table::keepRecord(const Statement &select)
 {
-    KeyedRow row{select.integer(0), true, QVariantList()};
+    KeyedRow row { select.integer(0), true, QVariantList() };
     for (const int column : std::as_const(m_orderColumns))
         row.keys << select.value(1 + column);
     if (m_records.size() >= RecordCacheLimit)
@@ -56,25 +56,33 @@ QStringList Table::keysetSegments(const QVariantList &keys, bool after) const
         const bool null = keys[i].isNull();
         QString beyond;
         if (after)
-            beyond = null ? plain + QLatin1String(" IS NOT NULL") : column + QLatin1String(" > ") + param;
+            beyond = null ? plain + QLatin1String(" IS NOT NULL")
+                          : column + QLatin1String(" > ") + param;
         else if (!null) // nothing is smaller than NULL
             beyond = QStringLiteral("(%1 IS NULL OR %2 < %3)").arg(plain, column, param);
         if (!beyond.isEmpty())
-            alternatives << (equalSoFar + QStringList{beyond}).join(QLatin1String(" AND "));
-        equalSoFar << (null ? plain + QLatin1String(" IS NULL") : column + QLatin1String(" = ") + param);
+            alternatives << (equalSoFar + QStringList { beyond }).join(QLatin1String(" AND "));
+        equalSoFar << (null ? plain + QLatin1String(" IS NULL")
+                            : column + QLatin1String(" = ") + param);
     }
-    alternatives << (equalSoFar + QStringList{after ? QStringLiteral("rowid > :edge") : QStringLiteral("rowid < :edge")})
+    alternatives << (equalSoFar
+                     + QStringList { after ? QStringLiteral("rowid > :edge")
+                                           : QStringLiteral("rowid < :edge") })
                         .join(QLatin1String(" AND "));
-    const QString condition = QLatin1Char('(') + alternatives.join(QLatin1String(") OR (")) + QLatin1Char(')');
+    const QString condition
+        = QLatin1Char('(') + alternatives.join(QLatin1String(") OR (")) + QLatin1Char(')');
     if (m_orderFields.isEmpty())
-        return {condition};
+        return { condition };
     const QString first = quoteIdentifier(m_orderFields[0]);
     if (keys[0].isNull()) {
         const QString nullPart = first + QLatin1String(" IS NULL AND ") + condition;
-        return after ? QStringList{nullPart, first + QLatin1String(" IS NOT NULL")} : QStringList{nullPart};
+        return after ? QStringList { nullPart, first + QLatin1String(" IS NOT NULL") }
+                     : QStringList { nullPart };
     }
-    const QString bound = orderedColumn(m_orderFields[0]) + (after ? QLatin1String(" >= :key1 AND ") : QLatin1String(" <= :key1 AND "));
-    return after ? QStringList{bound + condition} : QStringList{bound + condition, first + QLatin1String(" IS NULL")};
+    const QString bound = orderedColumn(m_orderFields[0])
+        + (after ? QLatin1String(" >= :key1 AND ") : QLatin1String(" <= :key1 AND "));
+    return after ? QStringList { bound + condition }
+                 : QStringList { bound + condition, first + QLatin1String(" IS NULL") };
 }
 
 std::shared_ptr<Statement> Table::statement(const QString &sql) const
@@ -118,7 +126,7 @@ void Table::clearWindow(bool atEnd)
 
 void Table::anchorWindow(const KeyedRow &row, int origin)
 {
-    m_after = QList<qint64>{row.id};
+    m_after = QList<qint64> { row.id };
     m_before = QList<qint64>();
     m_firstKeys = m_lastKeys = row.keys;
     m_headComplete = m_tailComplete = false;
@@ -144,10 +152,12 @@ bool Table::loadChunk(bool forward)
     QVariantList &edgeKeys = forward ? m_lastKeys : m_firstKeys;
     const bool emptyWindow = m_after.isEmpty() && m_before.isEmpty();
     const qint64 edge = emptyWindow ? 0 : idAt(forward ? windowEnd() - 1 : windowFirst());
-    const QStringList segments = emptyWindow ? QStringList{QString()} : keysetSegments(edgeKeys, forward);
-    const QString select = QLatin1String("SELECT rowid") + keyColumns() + QLatin1String(" FROM ") + sourceName()
-                           + QLatin1String(" WHERE ");
-    const QString order = QLatin1String(" ORDER BY ") + orderBy(!forward) + QLatin1String(" LIMIT :limit");
+    const QStringList segments
+        = emptyWindow ? QStringList { QString() } : keysetSegments(edgeKeys, forward);
+    const QString select = QLatin1String("SELECT rowid") + keyColumns() + QLatin1String(" FROM ")
+        + sourceName() + QLatin1String(" WHERE ");
+    const QString order
+        = QLatin1String(" ORDER BY ") + orderBy(!forward) + QLatin1String(" LIMIT :limit");
     int read = 0;
     QVariantList newEdgeKeys;
     for (const QString &segment : segments) {
@@ -183,10 +193,8 @@ bool Table::loadRow(int row)
 {
     if (row == NoRow)
         return false;
-    while (row >= windowEnd() && loadChunk(true)) {
-    }
-    while (row < windowFirst() && loadChunk(false)) {
-    }
+    while (row >= windowEnd() && loadChunk(true)) {}
+    while (row < windowFirst() && loadChunk(false)) {}
     return inWindow(row);
 }
 
@@ -194,8 +202,8 @@ int Table::countBefore(const QVariantList &keys, qint64 rowid) const
 {
     int count = 0;
     for (const QString &segment : keysetSegments(keys, false)) {
-        const auto select = statement(QLatin1String("SELECT count(*) FROM ") + sourceName() + QLatin1String(" WHERE ")
-                                      + whereClause(segment));
+        const auto select = statement(QLatin1String("SELECT count(*) FROM ") + sourceName()
+                                      + QLatin1String(" WHERE ") + whereClause(segment));
         StatementReset reset(*select);
         bindView(*select);
         bindKeys(*select, keys, rowid);
@@ -210,7 +218,8 @@ int Table::totalCount() const
     if (m_headComplete && m_tailComplete && !m_windowStale)
         return loadedRowCount();
     if (m_countCache < 0) {
-        const auto count = statement(QLatin1String("SELECT count(*) FROM ") + sourceName() + QLatin1String(" WHERE ") + m_viewWhere);
+        const auto count = statement(QLatin1String("SELECT count(*) FROM ") + sourceName()
+                                     + QLatin1String(" WHERE ") + m_viewWhere);
         StatementReset reset(*count);
         bindView(*count);
         m_countCache = count->step() ? int(count->integer(0)) : 0;
@@ -238,7 +247,8 @@ Table::KeyedRow Table::lookUp(Bookmark bookmark)
     if (m_written.id == bookmark)
         return m_written;
     // the record comes along: the cursor that anchors at it reads it next
-    const auto select = statement(recordSelect() + QLatin1String(" WHERE ") + whereClause(QStringLiteral("rowid = :edge")));
+    const auto select = statement(recordSelect() + QLatin1String(" WHERE ")
+                                  + whereClause(QStringLiteral("rowid = :edge")));
     StatementReset reset(*select);
     bindView(*select);
     select->bind(QStringLiteral("edge"), QVariant(bookmark));
@@ -283,8 +293,9 @@ int Table::anchorAtPosition(int position)
     if (nearWindow(row))
         return loadRow(row) ? row : NoRow;
     // Far from the rows read: anchor at the record that stands there.
-    const auto select = statement(recordSelect() + QLatin1String(" WHERE ") + m_viewWhere + QLatin1String(" ORDER BY ")
-                                  + orderBy(false) + QLatin1String(" LIMIT 1 OFFSET :at"));
+    const auto select = statement(recordSelect() + QLatin1String(" WHERE ") + m_viewWhere
+                                  + QLatin1String(" ORDER BY ") + orderBy(false)
+                                  + QLatin1String(" LIMIT 1 OFFSET :at"));
     StatementReset reset(*select);
     bindView(*select);
     select->bind(QStringLiteral("at"), QVariant(position));
@@ -319,11 +330,13 @@ int Table::farIndex(int row) const
 // their position, without moving the window.
 void Table::readFarBlock(int position)
 {
-    const auto select = statement(recordSelect() + QLatin1String(" WHERE ") + m_viewWhere + QLatin1String(" ORDER BY ")
-                                  + orderBy(false) + QLatin1String(" LIMIT :count OFFSET :at"));
+    const auto select = statement(recordSelect() + QLatin1String(" WHERE ") + m_viewWhere
+                                  + QLatin1String(" ORDER BY ") + orderBy(false)
+                                  + QLatin1String(" LIMIT :count OFFSET :at"));
     StatementReset reset(*select);
     bindView(*select);
-    const int start = std::max(0, position - FarBlock / 4); // some rows above it too, for scrolling up
+    const int start
+        = std::max(0, position - FarBlock / 4); // some rows above it too, for scrolling up
     select->bind(QStringLiteral("count"), QVariant(FarBlock));
     select->bind(QStringLiteral("at"), QVariant(start));
     if (m_records.size() + FarBlock > RecordCacheLimit)
@@ -350,7 +363,8 @@ void Table::readRecords(const QList<qint64> &ids)
                 m_records.insert(ids[at], QList<QVariant>()); // unless it is found: gone
         }
         while (m_readStatement->step())
-            m_records.insert(m_readStatement->integer(0), recordValues(*m_readStatement, m_structure.fields, 1));
+            m_records.insert(m_readStatement->integer(0),
+                             recordValues(*m_readStatement, m_structure.fields, 1));
     }
 }
 
@@ -366,7 +380,8 @@ QList<QVariant> Table::readRow(int row)
         QList<qint64> block;
         if (far < 0) {
             const int start = floorDivide(row, RecordBlock) * RecordBlock;
-            for (int r = std::max(start, windowFirst()); r < std::min(start + RecordBlock, windowEnd()); ++r)
+            for (int r = std::max(start, windowFirst());
+                 r < std::min(start + RecordBlock, windowEnd()); ++r)
                 if (!m_records.contains(idAt(r)))
                     block << idAt(r);
         } else {

@@ -13,8 +13,9 @@ using namespace tablecursor;
 // The first record of the view that meets the condition, read whole.
 Table::KeyedRow Table::firstMatch(const QString &condition, const QVariantList &values)
 {
-    const auto select = statement(recordSelect() + QLatin1String(" WHERE ") + whereClause(condition)
-                                  + QLatin1String(" ORDER BY ") + orderBy(false) + QLatin1String(" LIMIT 1"));
+    const auto select
+        = statement(recordSelect() + QLatin1String(" WHERE ") + whereClause(condition)
+                    + QLatin1String(" ORDER BY ") + orderBy(false) + QLatin1String(" LIMIT 1"));
     StatementReset reset(*select);
     bindView(*select);
     for (int i = 0; i < values.size(); ++i)
@@ -32,7 +33,8 @@ bool Table::findKey(const QVariantList &values)
 {
     checkBrowseMode();
     if (m_orderFields.isEmpty() || values.isEmpty() || values.size() > m_orderFields.size())
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("The current index does not take these key values"));
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("The current index does not take these key values"));
     QStringList conditions;
     QVariantList bound;
     for (int i = 0; i < values.size(); ++i) {
@@ -57,7 +59,8 @@ void Table::findNearest(const QVariantList &values)
 {
     checkBrowseMode();
     if (m_orderFields.isEmpty() || values.isEmpty() || values.size() > m_orderFields.size())
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("The current index does not take these key values"));
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("The current index does not take these key values"));
     // (k1, k2, ...) >= (v1, v2, ...), written out so NULL keys (the smallest) compare too
     QStringList alternatives;
     QStringList equalSoFar;
@@ -71,16 +74,22 @@ void Table::findNearest(const QVariantList &values)
         const bool lastValue = i == values.size() - 1;
         QStringList alternative = equalSoFar;
         if (v.isNull())
-            alternative << (lastValue ? QStringLiteral("1") : QStringLiteral("%1 IS NOT NULL").arg(quoteIdentifier(def.name)));
+            alternative << (lastValue
+                                ? QStringLiteral("1")
+                                : QStringLiteral("%1 IS NOT NULL").arg(quoteIdentifier(def.name)));
         else
-            alternative << QStringLiteral("%1 %2 %3").arg(column, lastValue ? QStringLiteral(">=") : QStringLiteral(">"), param);
+            alternative << QStringLiteral("%1 %2 %3")
+                               .arg(column, lastValue ? QStringLiteral(">=") : QStringLiteral(">"),
+                                    param);
         alternatives << alternative.join(QLatin1String(" AND "));
         equalSoFar << (v.isNull() ? QStringLiteral("%1 IS NULL").arg(quoteIdentifier(def.name))
                                   : QStringLiteral("%1 = %2").arg(column, param));
     }
-    QString condition = QLatin1Char('(') + alternatives.join(QLatin1String(") OR (")) + QLatin1Char(')');
+    QString condition
+        = QLatin1Char('(') + alternatives.join(QLatin1String(") OR (")) + QLatin1Char(')');
     if (!bound[0].isNull())
-        condition = QStringLiteral("%1 >= :find1 AND %2").arg(orderedColumn(m_orderFields[0]), condition);
+        condition
+            = QStringLiteral("%1 >= :find1 AND %2").arg(orderedColumn(m_orderFields[0]), condition);
     const KeyedRow found = firstMatch(condition, bound);
     if (found.id == NoBookmark)
         last();
@@ -93,7 +102,8 @@ bool Table::locate(const QString &fieldName, const QVariant &value, LocateOption
     checkBrowseMode();
     const int fi = m_structure.fieldIndex(fieldName);
     if (fi < 0)
-        throw EngineError(ErrorCode::FieldNotFound, QStringLiteral("Field '%1' not found").arg(fieldName));
+        throw EngineError(ErrorCode::FieldNotFound,
+                          QStringLiteral("Field '%1' not found").arg(fieldName));
     const FieldDef &def = m_structure.fields[fi];
     const QVariant v = storedValue(def, value);
     QString condition;
@@ -109,7 +119,7 @@ bool Table::locate(const QString &fieldName, const QVariant &value, LocateOption
     } else {
         condition = quoteIdentifier(def.name) + QLatin1String(" = :find1");
     }
-    const KeyedRow found = firstMatch(condition, QVariantList{v});
+    const KeyedRow found = firstMatch(condition, QVariantList { v });
     if (found.id == NoBookmark)
         return false;
     positionAt(found);

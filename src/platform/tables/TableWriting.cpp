@@ -34,8 +34,9 @@ void Table::lockRow(Bookmark bookmark)
         if (attempt < m_session->lockRetryCount())
             QThread::msleep(m_session->lockWaitTime());
     }
-    throw EngineError(ErrorCode::RecordLocked,
-                      QStringLiteral("Record locked by another user (table '%1')").arg(m_tableName));
+    throw EngineError(
+        ErrorCode::RecordLocked,
+        QStringLiteral("Record locked by another user (table '%1')").arg(m_tableName));
 }
 
 void Table::holdRecordLock()
@@ -58,24 +59,25 @@ void Table::unlockRow(Bookmark bookmark)
     if (m_session->inTransaction()) {
         // Kept until the transaction ends: nobody may read the record while its change can still
         // be rolled back, nor write it back from a read taken before the commit.
-        m_session->holdUntilTransactionEnds(
-            [locks = std::weak_ptr<LockFile>(m_locks), bookmark] {
-                if (const std::shared_ptr<LockFile> held = locks.lock())
-                    held->unlock(bookmark);
-            });
+        m_session->holdUntilTransactionEnds([locks = std::weak_ptr<LockFile>(m_locks), bookmark] {
+            if (const std::shared_ptr<LockFile> held = locks.lock())
+                held->unlock(bookmark);
+        });
         return;
     }
     m_locks->unlock(bookmark);
 }
 
-Bookmark Table::writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed)
+Bookmark
+Table::writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed)
 {
     if (m_readOnly)
         throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only table"));
     forgetRecords();
     m_windowStale = true;
     const bool inserting = bookmark == NoBookmark;
-    const Bookmark written = inserting ? insertRecord(values) : updateRecord(bookmark, values, changed);
+    const Bookmark written
+        = inserting ? insertRecord(values) : updateRecord(bookmark, values, changed);
     // Where the record stands now; the anchor that follows it to its place takes it from here.
     m_written = lookUp(written);
     if (m_countCache >= 0) {
@@ -99,10 +101,11 @@ Bookmark Table::insertRecord(const QList<QVariant> &values)
         bound << storedValue(m_structure.fields[i], values[i]);
         marks << QStringLiteral("?%1").arg(bound.size());
     }
-    const auto insert = statement(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sourceName())
-                                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                          .arg(sourceName(), columns.join(QLatin1String(", ")),
-                                                               marks.join(QLatin1String(", "))));
+    const auto insert = statement(
+        columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sourceName())
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(sourceName(), columns.join(QLatin1String(", ")),
+                                     marks.join(QLatin1String(", "))));
     StatementReset reset(*insert);
     for (int i = 0; i < bound.size(); ++i)
         insert->bind(i + 1, bound[i]);
@@ -110,14 +113,17 @@ Bookmark Table::insertRecord(const QList<QVariant> &values)
     return m_ref.connection->lastInsertRowId();
 }
 
-Bookmark Table::updateRecord(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed)
+Bookmark
+Table::updateRecord(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed)
 {
     QStringList columns;
     QVariantList bound;
     for (int i = 0; i < m_structure.fields.size(); ++i) {
         if (!changed[i])
             continue;
-        columns << QStringLiteral("%1 = ?%2").arg(quoteIdentifier(m_structure.fields[i].name)).arg(bound.size() + 1);
+        columns << QStringLiteral("%1 = ?%2")
+                       .arg(quoteIdentifier(m_structure.fields[i].name))
+                       .arg(bound.size() + 1);
         bound << storedValue(m_structure.fields[i], values[i]);
     }
     if (columns.isEmpty())
@@ -131,7 +137,8 @@ Bookmark Table::updateRecord(Bookmark bookmark, const QList<QVariant> &values, c
     update->bind(int(bound.size()) + 1, QVariant(bookmark));
     update->step();
     if (m_ref.connection->changes() == 0)
-        throw EngineError(ErrorCode::SqlError, QStringLiteral("Record has been deleted by another user"));
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("Record has been deleted by another user"));
     // an auto-increment field is the row id: a changed one moves the record
     if (!m_autoIncField.isEmpty()) {
         const int ai = m_structure.fieldIndex(m_autoIncField);
@@ -147,7 +154,8 @@ void Table::removeRow(Bookmark bookmark)
         throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only table"));
     forgetRecords();
     m_windowStale = true;
-    const auto remove = statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(sourceName()));
+    const auto remove
+        = statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(sourceName()));
     StatementReset reset(*remove);
     remove->bind(1, QVariant(bookmark));
     remove->step();
@@ -161,8 +169,8 @@ void Table::initNewRecord(QList<QVariant> &values)
         return;
     const QVariantList master = masterValues();
     const QStringList rangeFields = m_orderFields.size() >= m_masterFields.size()
-                                        ? m_orderFields.mid(0, m_masterFields.size())
-                                        : m_masterFields;
+        ? m_orderFields.mid(0, m_masterFields.size())
+        : m_masterFields;
     for (int i = 0; i < rangeFields.size() && i < master.size(); ++i) {
         const int fi = m_structure.fieldIndex(rangeFields[i]);
         if (fi >= 0)

@@ -9,7 +9,8 @@ namespace ui {
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
-{}
+{
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

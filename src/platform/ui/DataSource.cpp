@@ -4,7 +4,8 @@ namespace ui {
 
 DataSource::DataSource(QObject *parent)
     : QObject(parent)
-{}
+{
+}
 
 DataSource::~DataSource()
 {

@@ -5,8 +5,8 @@
 #include "DisplayFormats.h"
 
 #include <QFocusEvent>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -120,7 +120,8 @@ void DbEdit::textTyped()
     bool started = false;
     {
         QScopedValueRollback<bool> starting(m_startingEdit, true);
-        started = runGuarded(m_runner, [dataset] { dataset->edit(); }, this);
+        started = runGuarded(
+            m_runner, [dataset] { dataset->edit(); }, this);
     }
     if (!started)
         showField();

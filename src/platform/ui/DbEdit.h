@@ -3,21 +3,24 @@
 #include "DataSource.h"
 #include "ModalRunner.h"
 
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace ui {
 
 // An edit on one field of a data source's current record. It shows the field's text (an amount in
-// the program's money format while the box is not being worked in) and follows the cursor; typing starts an edit of the record; leaving the control (or Enter) writes the
-// text to the field. A text the field does not take gives the standard error box and keeps both
-// the text and the focus. Esc puts the field's text back.
+// the program's money format while the box is not being worked in) and follows the cursor; typing
+// starts an edit of the record; leaving the control (or Enter) writes the text to the field. A text
+// the field does not take gives the standard error box and keeps both the text and the focus. Esc
+// puts the field's text back.
 class DbEdit : public QLineEdit
 {
     Q_OBJECT
 
 public:
-    DbEdit(DataSource &source, const QString &fieldName, ModalRunner &runner,
+    DbEdit(DataSource &source,
+           const QString &fieldName,
+           ModalRunner &runner,
            QWidget *parent = nullptr);
 
     const QString &fieldName() const { return m_fieldName; }
@@ -42,7 +45,7 @@ private:
     QPointer<DataSource> m_source; // a data source may go before its controls
     ModalRunner &m_runner;
     QString m_fieldName;
-    bool m_typed = false;        // the text was typed and is not written yet
+    bool m_typed = false; // the text was typed and is not written yet
     bool m_startingEdit = false; // putting the dataset in edit state for a keystroke
     bool m_writing = false;
 };

@@ -54,8 +54,10 @@ DbGrid::DbGrid(DataSource &source, ModalRunner &runner, QWidget *parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setAccessibleName(QStringLiteral("Records"));
 
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { runGuarded(m_runner, [&] { emit titleClicked(column); }, this); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        runGuarded(
+            m_runner, [&] { emit titleClicked(column); }, this);
+    });
     connect(m_model, &DbGridModel::columnsChanged, this, &DbGrid::applyColumnLayout);
     // after the model, so the grid sees the rows the model has already taken in
     connect(&source, qOverload<db::DatasetEvent, int>(&DataSource::datasetEvent), this,
@@ -85,7 +87,7 @@ void DbGrid::setReadOnly(bool readOnly)
     m_readOnly = readOnly;
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                   | QAbstractItemView::AnyKeyPressed);
+                            | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(!readOnly);
     m_model->setEditable(!readOnly);
     m_model->setBlankRowWhenEmpty(!readOnly);
@@ -159,7 +161,7 @@ void DbGrid::syncFromDataset()
     QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::NoUpdate;
     if (!m_multiSelect && index.isValid())
         flags = QItemSelectionModel::ClearAndSelect
-                | (m_rowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+            | (m_rowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
     selectionModel()->setCurrentIndex(index, flags);
     if (m_multiSelect)
         showSelectedRows();
@@ -176,7 +178,8 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     const int row = current.row();
     m_column = current.column();
     if (row != m_model->currentRow())
-        runGuarded(m_runner, [&] { moveToRow(row); }, this);
+        runGuarded(
+            m_runner, [&] { moveToRow(row); }, this);
     syncFromDataset();
 }
 
@@ -195,8 +198,9 @@ void DbGrid::mousePressEvent(QMouseEvent *event)
         // The cell clicked stays under the mouse, as the view keeps it on its own clicks.
         const bool autoScrolling = hasAutoScroll();
         setAutoScroll(false);
-        changeCell(index.column(), otherRow ? std::function<void()>([this, row] { moveToRow(row); })
-                                            : std::function<void()>());
+        changeCell(index.column(),
+                   otherRow ? std::function<void()>([this, row] { moveToRow(row); })
+                            : std::function<void()>());
         setAutoScroll(autoScrolling);
     }
     if (m_multiSelect && m_model->currentRow() == row) {
@@ -222,7 +226,8 @@ void DbGrid::mouseMoveEvent(QMouseEvent *event)
 void DbGrid::selectCurrentRow(bool toggle)
 {
     db::Dataset *dataset = activeDataset();
-    if (!dataset || dataset->state() == db::DatasetState::Insert || dataset->bookmark() == db::NoBookmark)
+    if (!dataset || dataset->state() == db::DatasetState::Insert
+        || dataset->bookmark() == db::NoBookmark)
         return;
     const db::Bookmark bookmark = dataset->bookmark();
     const qsizetype at = m_selected.indexOf(bookmark);
@@ -291,7 +296,8 @@ bool DbGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
     if (m_readOnly || !index.isValid() || index.row() != m_model->currentRow())
         return false;
     db::Dataset *dataset = activeDataset();
-    if (!dataset || (dataset->state() == db::DatasetState::Browse && !(m_source && m_source->autoEdit())))
+    if (!dataset
+        || (dataset->state() == db::DatasetState::Browse && !(m_source && m_source->autoEdit())))
         return false;
     return QTableView::edit(index, trigger, event);
 }
@@ -302,7 +308,8 @@ void DbGrid::editorTextEdited()
     if (!dataset || dataset->state() != db::DatasetState::Browse)
         return;
     // The first keystroke starts the edit (on an empty dataset, a new record).
-    if (!runGuarded(m_runner, [dataset] { dataset->edit(); }, this))
+    if (!runGuarded(
+            m_runner, [dataset] { dataset->edit(); }, this))
         closeCellEditor();
 }
 
@@ -375,13 +382,15 @@ void DbGrid::leftTheGrid(Qt::FocusReason reason)
     // Another window (a message box, a menu) coming up is not leaving the grid.
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_committing)
         return;
-    if (QWidget *focus = QApplication::focusWidget(); focus && (focus == this || isAncestorOf(focus)))
+    if (QWidget *focus = QApplication::focusWidget();
+        focus && (focus == this || isAncestorOf(focus)))
         return;
     if (!commitCell(true))
         return;
     db::Dataset *dataset = activeDataset();
     if (dataset && dataset->state() == db::DatasetState::Insert && !dataset->modified())
-        runGuarded(m_runner, [dataset] { dataset->cancel(); }, this);
+        runGuarded(
+            m_runner, [dataset] { dataset->cancel(); }, this);
 }
 
 // --- columns and rows on screen ---
@@ -426,8 +435,9 @@ void DbGrid::fitColumns()
         return;
     int used = 0;
     for (int i = 0; i < shown.size(); ++i) {
-        const int width = i == shown.size() - 1 ? available - used
-                                                : int(qint64(columnBaseWidth(shown[i])) * available / total);
+        const int width = i == shown.size() - 1
+            ? available - used
+            : int(qint64(columnBaseWidth(shown[i])) * available / total);
         setColumnWidth(shown[i], qMax(width, 8));
         used += width;
     }

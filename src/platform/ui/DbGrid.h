@@ -134,7 +134,8 @@ private:
     void deleteCurrentRow();
     void leftTheGrid(Qt::FocusReason reason);
     bool canAppend() const;
-    int visibleColumn(int from, int step) const; // the next visible column from `from`; -1 when none
+    int visibleColumn(int from,
+                      int step) const; // the next visible column from `from`; -1 when none
     int firstVisibleColumn() const { return visibleColumn(-1, 1); }
     int lastVisibleColumn() const { return visibleColumn(int(columns().size()), -1); }
     int pageRows() const;
@@ -154,7 +155,7 @@ private:
     bool m_multiSelect = false;
     bool m_fitColumns = false;
     bool m_findByTyping = false;
-    QString m_typedKey;          // what was typed for find by typing so far
+    QString m_typedKey; // what was typed for find by typing so far
     QElapsedTimer m_typedKeyAge; // since the last letter of it
     int m_column = -1;
     QPointer<QLineEdit> m_editor; // the latest cell editor; open while the view is editing

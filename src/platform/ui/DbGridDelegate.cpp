@@ -11,9 +11,11 @@ namespace ui {
 DbGridDelegate::DbGridDelegate(DbGrid &grid)
     : QStyledItemDelegate(&grid)
     , m_grid(grid)
-{}
+{
+}
 
-QWidget *DbGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+QWidget *DbGridDelegate::createEditor(QWidget *parent,
+                                      const QStyleOptionViewItem &,
                                       const QModelIndex &index) const
 {
     auto *editor = new QLineEdit(parent);

@@ -15,12 +15,14 @@ class DbGridDelegate : public QStyledItemDelegate
 public:
     explicit DbGridDelegate(DbGrid &grid);
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+    QWidget *createEditor(QWidget *parent,
+                          const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     // Fills the editor with the field's text, unless the user has typed into it.
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     // Nothing: the grid writes the field itself when the cell is left.
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
+    void setModelData(QWidget *editor,
+                      QAbstractItemModel *model,
                       const QModelIndex &index) const override;
 
 protected:

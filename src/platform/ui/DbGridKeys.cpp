@@ -63,7 +63,8 @@ void DbGrid::keyboardSearch(const QString &search)
         return;
     }
     m_typedKey = key;
-    runGuarded(m_runner, [&] { table->findNearest({value}); }, this);
+    runGuarded(
+        m_runner, [&] { table->findNearest({ value }); }, this);
 }
 
 // --- moving ---
@@ -76,7 +77,8 @@ void DbGrid::changeCell(int column, const std::function<void()> &moveRow)
     if (column != from && !m_inColumnExit) {
         m_inColumnExit = true;
         m_redirected = false;
-        const bool exited = runGuarded(m_runner, [&] { emit columnExited(from); }, this);
+        const bool exited = runGuarded(
+            m_runner, [&] { emit columnExited(from); }, this);
         m_inColumnExit = false;
         if (!exited || m_redirected)
             return;
@@ -88,7 +90,8 @@ void DbGrid::changeCell(int column, const std::function<void()> &moveRow)
     m_column = column;
     syncFromDataset();
     if (column != from)
-        runGuarded(m_runner, [&] { emit columnEntered(column); }, this);
+        runGuarded(
+            m_runner, [&] { emit columnEntered(column); }, this);
 }
 
 void DbGrid::setSelectedColumn(int column)
@@ -274,7 +277,8 @@ bool DbGrid::gridKey(QKeyEvent &event)
     case Qt::Key_Right:
         if (editing)
             return false;
-        if (const int column = visibleColumn(m_column, event.key() == Qt::Key_Left ? -1 : 1); column >= 0)
+        if (const int column = visibleColumn(m_column, event.key() == Qt::Key_Left ? -1 : 1);
+            column >= 0)
             changeCell(column, {});
         return true;
     case Qt::Key_Tab:
@@ -310,7 +314,8 @@ bool DbGrid::escape()
         return true; // the first Esc forgets what was typed into the cell
     db::Dataset *dataset = activeDataset();
     if (!m_readOnly && dataset && dataset->state() != db::DatasetState::Browse) {
-        runGuarded(m_runner, [dataset] { dataset->cancel(); }, this);
+        runGuarded(
+            m_runner, [dataset] { dataset->cancel(); }, this);
         return true;
     }
     return editor != nullptr;

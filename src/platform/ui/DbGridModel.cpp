@@ -15,7 +15,7 @@ constexpr int CacheLimit = 512;
 bool isNumeric(db::FieldType type)
 {
     return type == db::FieldType::Integer || type == db::FieldType::AutoInc
-           || type == db::FieldType::Float || type == db::FieldType::Currency;
+        || type == db::FieldType::Float || type == db::FieldType::Currency;
 }
 
 QString decimalText(double value)
@@ -104,7 +104,7 @@ bool DbGridModel::resolveColumns()
     if (changed) {
         m_columns.clear();
         for (const QString &name : defaultColumnNames())
-            m_columns.append(DbGridColumn{name, QString(), -1, true, false, {}});
+            m_columns.append(DbGridColumn { name, QString(), -1, true, false, {} });
     }
     db::Dataset *dataset = activeDataset();
     m_fields.clear();
@@ -191,7 +191,7 @@ void DbGridModel::reload()
             emit dataChanged(index(0, 0), index(count - 1, int(m_columns.size()) - 1));
         // Only the current row's indicator may differ; telling every row of a large table
         // would cost the header a walk over all of them.
-        for (int row : {m_shownCurrent, currentRow()})
+        for (int row : { m_shownCurrent, currentRow() })
             if (row >= 0 && row < m_rowCount)
                 emit headerDataChanged(Qt::Vertical, row, row);
     }
@@ -206,7 +206,7 @@ void DbGridModel::currentMoved()
     const int now = currentRow();
     if (now == m_shownCurrent)
         return;
-    for (int row : {m_shownCurrent, now})
+    for (int row : { m_shownCurrent, now })
         if (row >= 0 && row < m_rowCount)
             emit headerDataChanged(Qt::Vertical, row, row);
     m_shownCurrent = now;
@@ -304,13 +304,15 @@ QVariant DbGridModel::data(const QModelIndex &index, int role) const
                     return c.displayText(value);
                 // an amount shows in the program's money format; editing uses the field's text
                 if (def->type == db::FieldType::Currency)
-                    return db::displayFormats().currency(db::Currency::fromDouble(value.toDouble()));
+                    return db::displayFormats().currency(
+                        db::Currency::fromDouble(value.toDouble()));
             }
             return fieldText(*def, value);
         }
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignVCenter)
-                                       | (def && isNumeric(def->type) ? Qt::AlignRight : Qt::AlignLeft));
+            return QVariant::fromValue(
+                Qt::Alignment(Qt::AlignVCenter)
+                | (def && isNumeric(def->type) ? Qt::AlignRight : Qt::AlignLeft));
         case Qt::ForegroundRole:
             if (rowTextColor) {
                 const QColor colour = rowTextColor(index.row(), rowValues(index.row()));

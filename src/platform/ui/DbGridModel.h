@@ -2,11 +2,11 @@
 
 #include "DataSource.h"
 
-#include <QPointer>
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QVariant>
 
 #include <functional>
@@ -62,8 +62,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant
+    headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 signals:
@@ -85,7 +85,7 @@ private:
     QPointer<DataSource> m_source; // a data source may go before its controls
     QList<DbGridColumn> m_defined; // as the caller gave them
     QList<DbGridColumn> m_columns; // in effect
-    QList<int> m_fields;           // the field index of each column
+    QList<int> m_fields; // the field index of each column
     bool m_blankRowWhenEmpty = false;
     bool m_editable = false;
     int m_rowCount = 0;

@@ -18,10 +18,10 @@ DbNavigator::DbNavigator(DataSource &source, ModalRunner &runner, QWidget *paren
         const char *name;
         QStyle::StandardPixmap icon;
     };
-    const Look looks[] = {{"First", QStyle::SP_MediaSkipBackward},
-                          {"Prior", QStyle::SP_MediaSeekBackward},
-                          {"Next", QStyle::SP_MediaSeekForward},
-                          {"Last", QStyle::SP_MediaSkipForward}};
+    const Look looks[] = { { "First", QStyle::SP_MediaSkipBackward },
+                           { "Prior", QStyle::SP_MediaSeekBackward },
+                           { "Next", QStyle::SP_MediaSeekForward },
+                           { "Last", QStyle::SP_MediaSkipForward } };
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

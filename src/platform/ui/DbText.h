@@ -2,8 +2,8 @@
 
 #include "DataSource.h"
 
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 
 namespace ui {
 

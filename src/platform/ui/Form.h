@@ -39,7 +39,10 @@ public:
     {
         connect(sender, signal, this, [this, handler](auto &&...) { guarded(handler); });
     }
-    bool guarded(const std::function<void()> &handler) { return runGuarded(m_runner, handler, this); }
+    bool guarded(const std::function<void()> &handler)
+    {
+        return runGuarded(m_runner, handler, this);
+    }
 
     // The message boxes, parented to this window.
     void information(const QString &text) { ui::information(m_runner, text, this); }

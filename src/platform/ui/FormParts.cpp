@@ -45,8 +45,8 @@ BackHelpMenu addBackHelpMenu(Form &form,
     return menu;
 }
 
-QLabel *
-placeLabel(QWidget *parent, const QString &name, const QString &caption, const QPoint &at, QWidget *buddy)
+QLabel *placeLabel(
+    QWidget *parent, const QString &name, const QString &caption, const QPoint &at, QWidget *buddy)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);

@@ -65,7 +65,8 @@ QString HelpFile::folder() const
 HelpSystem::HelpSystem(ModalRunner &runner, QObject *parent)
     : QObject(parent)
     , m_runner(runner)
-{}
+{
+}
 
 HelpWindow *HelpSystem::window() const
 {
@@ -110,7 +111,8 @@ bool HelpSystem::showTopic(const QString &helpFile, const QString &topic)
         return false;
     const QString page = f->topics.value(topic.toUpper());
     if (page.isEmpty()) {
-        warning(m_runner, QStringLiteral("The help topic %1 does not exist.").arg(topic), QApplication::activeWindow());
+        warning(m_runner, QStringLiteral("The help topic %1 does not exist.").arg(topic),
+                QApplication::activeWindow());
         return false;
     }
     return showPage(*f, page);

@@ -15,7 +15,7 @@ class ModalRunner;
 // the named topics ("IDH_...") and the numeric help contexts.
 struct HelpFile
 {
-    QString path;    // the mapping file
+    QString path; // the mapping file
     QString title;
     QString contents; // the contents page
     QHash<QString, QString> topics; // by upper-case topic name

@@ -1,8 +1,8 @@
 #include "HelpWindow.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,7 +78,7 @@ HelpWindow::HelpWindow(const HelpFile &file, QWidget *parent)
     splitter->addWidget(tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({240, 660});
+    splitter->setSizes({ 240, 660 });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -88,7 +88,8 @@ HelpWindow::HelpWindow(const HelpFile &file, QWidget *parent)
     connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
     connect(m_home, &QToolButton::clicked, this, [this] { showPage(m_file.contents); });
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this] { updateButtons(); });
-    const auto openItem = [this](QListWidgetItem *item) { showPage(item->data(Qt::UserRole).toString()); };
+    const auto openItem
+        = [this](QListWidgetItem *item) { showPage(item->data(Qt::UserRole).toString()); };
     connect(m_contents, &QListWidget::itemActivated, this, openItem);
     connect(m_contents, &QListWidget::itemClicked, this, openItem);
     connect(m_results, &QListWidget::itemActivated, this, openItem);
@@ -104,7 +105,7 @@ void HelpWindow::setHelpFile(const HelpFile &file)
 {
     m_file = file;
     setWindowTitle(file.title.isEmpty() ? QStringLiteral("Help") : file.title);
-    m_browser->setSearchPaths({file.folder()});
+    m_browser->setSearchPaths({ file.folder() });
     fillContents();
 }
 
@@ -119,7 +120,8 @@ QString HelpWindow::pageText(const QString &page) const
 QString HelpWindow::pageTitle(const QString &page) const
 {
     static const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"),
-                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
     const auto match = title.match(pageText(page));
     return match.hasMatch() ? match.captured(1).trimmed() : page;
 }
@@ -156,7 +158,8 @@ QString HelpWindow::currentPage() const
 QStringList HelpWindow::search(const QString &query)
 {
     m_results->clear();
-    const QStringList words = query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QStringList words
+        = query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     QStringList titles;
     if (words.isEmpty())
         return titles;
@@ -164,8 +167,9 @@ QStringList HelpWindow::search(const QString &query)
         QTextDocument document;
         document.setHtml(pageText(page));
         const QString text = document.toPlainText();
-        const bool all = std::all_of(words.begin(), words.end(),
-                                     [&text](const QString &w) { return text.contains(w, Qt::CaseInsensitive); });
+        const bool all = std::all_of(words.begin(), words.end(), [&text](const QString &w) {
+            return text.contains(w, Qt::CaseInsensitive);
+        });
         if (!all)
             continue;
         auto *item = new QListWidgetItem(pageTitle(page), m_results);

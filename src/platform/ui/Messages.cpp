@@ -10,7 +10,7 @@ namespace {
 
 void show(ModalRunner &runner, MessageKind kind, const QString &text, QWidget *parent)
 {
-    runner.showMessage(parent, Message{kind, QApplication::applicationDisplayName(), text});
+    runner.showMessage(parent, Message { kind, QApplication::applicationDisplayName(), text });
 }
 
 } // namespace
@@ -32,13 +32,16 @@ void error(ModalRunner &runner, const QString &text, QWidget *parent)
 
 bool confirm(ModalRunner &runner, const QString &text, QWidget *parent)
 {
-    return runner.showMessage(parent, Message{MessageKind::Confirmation, QApplication::applicationDisplayName(), text})
-           == MessageAnswer::Yes;
+    return runner.showMessage(
+               parent,
+               Message { MessageKind::Confirmation, QApplication::applicationDisplayName(), text })
+        == MessageAnswer::Yes;
 }
 
 bool warningYesNo(ModalRunner &runner, const QString &text, QWidget *parent)
 {
-    const Message message{MessageKind::WarningQuestion, QApplication::applicationDisplayName(), text};
+    const Message message { MessageKind::WarningQuestion, QApplication::applicationDisplayName(),
+                            text };
     return runner.showMessage(parent, message) == MessageAnswer::Yes;
 }
 

@@ -22,6 +22,8 @@ QString exceptionText(const std::exception &e);
 
 // Runs an action as an event handler does: an error is shown in the standard error box and
 // stops the action; a silent abort stops it without a word. Returns false when it failed.
-bool runGuarded(ModalRunner &runner, const std::function<void()> &action, QWidget *parent = nullptr);
+bool runGuarded(ModalRunner &runner,
+                const std::function<void()> &action,
+                QWidget *parent = nullptr);
 
 } // namespace ui

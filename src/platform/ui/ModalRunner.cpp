@@ -45,7 +45,8 @@ int ProgramRunner::runDialog(QDialog &dialog)
 MessageAnswer ProgramRunner::showMessage(QWidget *parent, const Message &message)
 {
     QMessageBox box(parent);
-    box.setWindowTitle(message.caption.isEmpty() ? QApplication::applicationDisplayName() : message.caption);
+    box.setWindowTitle(message.caption.isEmpty() ? QApplication::applicationDisplayName()
+                                                 : message.caption);
     box.setText(displayLineBreaks(message.text));
     switch (message.kind) {
     case MessageKind::Information:

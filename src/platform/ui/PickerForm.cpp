@@ -84,7 +84,7 @@ void PickerForm::openWhileShown(db::Session &session,
                                 const QString &password,
                                 const QString &index)
 {
-    m_open = OpenWhileShown{ &session, &table, password, index };
+    m_open = OpenWhileShown { &session, &table, password, index };
 }
 
 void PickerForm::showEvent(QShowEvent *event)

@@ -62,7 +62,10 @@ protected:
     // The table is opened in index order, with the password added to its session, each time the
     // window is shown (unless it is open already), and closed with the password removed when
     // the window closes.
-    void openWhileShown(db::Session &session, db::Table &table, const QString &password, const QString &index);
+    void openWhileShown(db::Session &session,
+                        db::Table &table,
+                        const QString &password,
+                        const QString &index);
 
     // Places the window over the main window's full height, from the given part of its width
     // to its right edge (1/2: the right half; 0: the whole window).

@@ -26,28 +26,34 @@ Pages everyKindOfItem()
     TextItem text;
     text.rect = QRectF(25.5, 10.25, 44.1, 6.4);
     text.text = u"Faktura nr 1 – ÅÄÖ\nsecond line"_s;
-    text.font = FontSpec{u"Times New Roman"_s, 8.5, true, true, true};
+    text.font = FontSpec { u"Times New Roman"_s, 8.5, true, true, true };
     text.color = QColor(10, 20, 30);
     text.flags = Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap;
 
     Page first;
-    first.items = {text, LineItem{{25, 30}, {200, 30.5}, 0.5, Qt::red},
-                   RectItem{QRectF(25, 31, 175, 7.1), Qt::lightGray, Qt::blue, 0.3, false},
-                   RectItem{QRectF(1, 2, 3, 4), Qt::transparent, Qt::transparent, 0, true}, ImageItem{QRectF(26.3, 11.1, 50.3, 25.1), logo},
-                   ImageItem{QRectF(1, 1, 1, 1), QImage()}};
+    first.items = { text,
+                    LineItem { { 25, 30 }, { 200, 30.5 }, 0.5, Qt::red },
+                    RectItem { QRectF(25, 31, 175, 7.1), Qt::lightGray, Qt::blue, 0.3, false },
+                    RectItem { QRectF(1, 2, 3, 4), Qt::transparent, Qt::transparent, 0, true },
+                    ImageItem { QRectF(26.3, 11.1, 50.3, 25.1), logo },
+                    ImageItem { QRectF(1, 1, 1, 1), QImage() } };
     Page second;
     second.size = QSizeF(297, 210);
-    return Pages{u"Invoice 1"_s, {first, second}};
+    return Pages { u"Invoice 1"_s, { first, second } };
 }
 
 // A file of numbered pages, each holding the text "Page n".
-QString numberedFile(const TempFolder &folder, const QString &name, int count, const QString &prefix = u"Page "_s)
+QString numberedFile(const TempFolder &folder,
+                     const QString &name,
+                     int count,
+                     const QString &prefix = u"Page "_s)
 {
     Pages pages;
     pages.title = name;
     for (int i = 1; i <= count; ++i) {
         Page page;
-        page.items.append(TextItem{QRectF(10, 10, 50, 5), prefix + QString::number(i), {}, Qt::black, Qt::AlignLeft});
+        page.items.append(TextItem {
+            QRectF(10, 10, 50, 5), prefix + QString::number(i), {}, Qt::black, Qt::AlignLeft });
         pages.pages.append(page);
     }
     const QString file = folder.file(name);
@@ -80,7 +86,7 @@ TEST(PageFile, SavedPagesLoadBackEqualInEveryField)
     EXPECT_EQ(image.pixelColor(2, 1), QColor(0, 0, 255, 128));
 
     // An empty report is a file too.
-    savePages(Pages{}, folder.file(u"empty.qrp"_s));
+    savePages(Pages {}, folder.file(u"empty.qrp"_s));
     EXPECT_EQ(loadPages(folder.file(u"empty.qrp"_s)).count(), 0);
 }
 
@@ -110,12 +116,16 @@ TEST(PageFile, FilesThatCannotBeReadOrWrittenFailWithTheirName)
         QString file;
         const char *message;
     } cases[] = {
-        {"missing", [&] { loadPages(folder.file(u"missing.qrp"_s)); }, folder.file(u"missing.qrp"_s), "Cannot read"},
-        {"not a page file", [&] { loadPages(write(u"text.qrp"_s, "hello world")); }, folder.file(u"text.qrp"_s), "is not a page file"},
-        {"cut short", [&] { loadPages(write(u"cut.qrp"_s, bytes.left(bytes.size() / 2))); }, folder.file(u"cut.qrp"_s), "is damaged"},
-        {"newer format", [&] { loadPages(write(u"newer.qrp"_s, newer)); }, folder.file(u"newer.qrp"_s), "newer version"},
-        {"folder missing", [&] { savePages(everyKindOfItem(), folder.file(u"no/such.qrp"_s)); }, folder.file(u"no/such.qrp"_s),
-         "Cannot write"},
+        { "missing", [&] { loadPages(folder.file(u"missing.qrp"_s)); },
+          folder.file(u"missing.qrp"_s), "Cannot read" },
+        { "not a page file", [&] { loadPages(write(u"text.qrp"_s, "hello world")); },
+          folder.file(u"text.qrp"_s), "is not a page file" },
+        { "cut short", [&] { loadPages(write(u"cut.qrp"_s, bytes.left(bytes.size() / 2))); },
+          folder.file(u"cut.qrp"_s), "is damaged" },
+        { "newer format", [&] { loadPages(write(u"newer.qrp"_s, newer)); },
+          folder.file(u"newer.qrp"_s), "newer version" },
+        { "folder missing", [&] { savePages(everyKindOfItem(), folder.file(u"no/such.qrp"_s)); },
+          folder.file(u"no/such.qrp"_s), "Cannot write" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,13 +150,13 @@ TEST(PageFile, ExtractPagesKeepsTheRangeAndCountsItsPages)
         int last;
         QStringList texts;
     } cases[] = {
-        {2, 3, {u"Page 2"_s, u"Page 3"_s}},
-        {0, 0, {u"Page 1"_s, u"Page 2"_s, u"Page 3"_s, u"Page 4"_s, u"Page 5"_s}},
-        {0, 2, {u"Page 1"_s, u"Page 2"_s, u"Page 3"_s, u"Page 4"_s, u"Page 5"_s}},
-        {5, 5, {u"Page 5"_s}},
-        {4, 9, {u"Page 4"_s, u"Page 5"_s}},
-        {4, 2, {}},
-        {6, 7, {}},
+        { 2, 3, { u"Page 2"_s, u"Page 3"_s } },
+        { 0, 0, { u"Page 1"_s, u"Page 2"_s, u"Page 3"_s, u"Page 4"_s, u"Page 5"_s } },
+        { 0, 2, { u"Page 1"_s, u"Page 2"_s, u"Page 3"_s, u"Page 4"_s, u"Page 5"_s } },
+        { 5, 5, { u"Page 5"_s } },
+        { 4, 9, { u"Page 4"_s, u"Page 5"_s } },
+        { 4, 2, {} },
+        { 6, 7, {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
@@ -169,7 +179,7 @@ TEST(PageFile, JoinPageFilesAppendsInListOrderAndAnswersWithACode)
 
     const QStringList empty;
     EXPECT_EQ(JoinPageFiles(QString(), &empty), -1);
-    const QStringList files{two, three, two};
+    const QStringList files { two, three, two };
     EXPECT_EQ(JoinPageFiles(QString(), &files), -1);
     EXPECT_EQ(JoinPageFiles(target, nullptr), -2);
     EXPECT_EQ(JoinPageFiles(target, &empty), -3);
@@ -177,16 +187,18 @@ TEST(PageFile, JoinPageFilesAppendsInListOrderAndAnswersWithACode)
 
     EXPECT_EQ(JoinPageFiles(target, &files), 0);
     EXPECT_EQ(loadPages(target).count(), 7);
-    EXPECT_EQ(pageTexts(target), QStringList({u"A1"_s, u"A2"_s, u"B1"_s, u"B2"_s, u"B3"_s, u"A1"_s, u"A2"_s}));
+    EXPECT_EQ(pageTexts(target),
+              QStringList({ u"A1"_s, u"A2"_s, u"B1"_s, u"B2"_s, u"B3"_s, u"A1"_s, u"A2"_s }));
 
     // Copies of a range, collated: pages 2 to 3 of five, twice.
     const QString five = numberedFile(folder, u"five.qrp"_s, 5);
     ExtractPages(five, folder.file(u"range.qrp"_s), 2, 3);
-    const QStringList copies{folder.file(u"range.qrp"_s), folder.file(u"range.qrp"_s)};
+    const QStringList copies { folder.file(u"range.qrp"_s), folder.file(u"range.qrp"_s) };
     EXPECT_EQ(JoinPageFiles(target, &copies), 0);
-    EXPECT_EQ(pageTexts(target), QStringList({u"Page 2"_s, u"Page 3"_s, u"Page 2"_s, u"Page 3"_s}));
+    EXPECT_EQ(pageTexts(target),
+              QStringList({ u"Page 2"_s, u"Page 3"_s, u"Page 2"_s, u"Page 3"_s }));
 
-    const QStringList withMissing{two, folder.file(u"missing.qrp"_s)};
+    const QStringList withMissing { two, folder.file(u"missing.qrp"_s) };
     EXPECT_THROW(JoinPageFiles(target, &withMissing), std::runtime_error);
     EXPECT_EQ(loadPages(target).count(), 4); // the target is left as it was
 }

@@ -1,5 +1,5 @@
-#include "platform/reports/PageRenderer.h"
 #include "platform/reports/Report.h"
+#include "platform/reports/PageRenderer.h"
 
 #include "Table.h"
 #include "TableMaintenance.h"
@@ -18,7 +18,7 @@ namespace {
 
 db::FieldDef field(const QString &name, db::FieldType type, int size = 0)
 {
-    return db::FieldDef{name, type, size, false, 0};
+    return db::FieldDef { name, type, size, false, 0 };
 }
 
 // The box of the first text on the page that reads exactly so; a failed test when there is none.
@@ -29,8 +29,7 @@ QRectF boxOf(const Page &page, const QString &text)
     return item ? item->rect : QRectF();
 }
 
-template<typename T>
-QList<T> itemsOf(const Page &page)
+template<typename T> QList<T> itemsOf(const Page &page)
 {
     QList<T> result;
     for (const PageItem &item : page.items)
@@ -55,8 +54,10 @@ protected:
     void SetUp() override
     {
         db::TableStructure structure;
-        structure.fields = {field(u"Item"_s, db::FieldType::Integer), field(u"Description"_s, db::FieldType::Text, 200),
-                            field(u"Price"_s, db::FieldType::Currency), field(u"Sold"_s, db::FieldType::Date)};
+        structure.fields
+            = { field(u"Item"_s, db::FieldType::Integer),
+                field(u"Description"_s, db::FieldType::Text, 200),
+                field(u"Price"_s, db::FieldType::Currency), field(u"Sold"_s, db::FieldType::Date) };
         db::TableMaintenance::createTable(session, folder.path(), u"Rows"_s, structure);
         rows.setDatabaseName(folder.path());
         rows.setTableName(u"Rows"_s);
@@ -70,11 +71,15 @@ protected:
         r.page.margins = QMarginsF(25, 10, 10, 15);
         r.printHeaderOnFirstPage = false;
         r.dataset = &rows;
-        r.addBand(BandType::Title, u"Title"_s, 20).add<Label>(u"lbTitle"_s, QRectF(0, 0, 50, 6), u"Title"_s);
-        r.addBand(BandType::PageHeader, u"PageHeader"_s, 10).add<Label>(u"lbHeader"_s, QRectF(0, 2, 50, 5), u"Header"_s);
-        r.addBand(BandType::ColumnHeader, u"ColumnHeader"_s, 7).add<Label>(u"lbItem"_s, QRectF(0, 1, 30, 5), u"Item"_s);
+        r.addBand(BandType::Title, u"Title"_s, 20)
+            .add<Label>(u"lbTitle"_s, QRectF(0, 0, 50, 6), u"Title"_s);
+        r.addBand(BandType::PageHeader, u"PageHeader"_s, 10)
+            .add<Label>(u"lbHeader"_s, QRectF(0, 2, 50, 5), u"Header"_s);
+        r.addBand(BandType::ColumnHeader, u"ColumnHeader"_s, 7)
+            .add<Label>(u"lbItem"_s, QRectF(0, 1, 30, 5), u"Item"_s);
         detail = &r.addBand(BandType::Detail, u"Detail"_s, 6);
-        description = detail->add<DataText>(u"Description"_s, QRectF(10, 0, 60, 6), &rows, u"Description"_s);
+        description = detail->add<DataText>(u"Description"_s, QRectF(10, 0, 60, 6), &rows,
+                                            u"Description"_s);
         summary = &r.addBand(BandType::Summary, u"Summary"_s, 12);
         summary->add<Label>(u"lbTotal"_s, QRectF(0, 2, 30, 5), u"Total"_s);
         Band &footer = r.addBand(BandType::PageFooter, u"Footer"_s, 15);
@@ -99,9 +104,9 @@ protected:
     }
 
     TempFolder folder;
-    db::Session session{u"sReports"_s};
-    db::Table rows{session};
-    Report report{u"qrTest"_s};
+    db::Session session { u"sReports"_s };
+    db::Table rows { session };
+    Report report { u"qrTest"_s };
     Band *detail = nullptr;
     Band *summary = nullptr;
     DataText *description = nullptr;
@@ -118,15 +123,17 @@ TEST_F(ReportTest, BandsStackFromTheTopMarginAndTheFooterStandsOnTheBottomMargin
     const Page &page = pages.pages[0];
     EXPECT_EQ(page.size, QSizeF(210, 297));
     EXPECT_EQ(page.textLines(),
-              QStringList({u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Total"_s, u"Footer"_s, u"Page 1"_s}));
+              QStringList({ u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Total"_s,
+                            u"Footer"_s, u"Page 1"_s }));
 
     const struct
     {
         QString text;
         QPointF topLeft;
     } places[] = {
-        {u"Title"_s, {25, 10}}, {u"Item"_s, {25, 31}},   {u"Row 1"_s, {35, 37}},     {u"Row 3"_s, {35, 49}},
-        {u"Total"_s, {25, 57}}, {u"Footer"_s, {25, 269}}, {u"Page 1"_s, {175, 269}},
+        { u"Title"_s, { 25, 10 } },    { u"Item"_s, { 25, 31 } },  { u"Row 1"_s, { 35, 37 } },
+        { u"Row 3"_s, { 35, 49 } },    { u"Total"_s, { 25, 57 } }, { u"Footer"_s, { 25, 269 } },
+        { u"Page 1"_s, { 175, 269 } },
     };
     for (const auto &place : places) {
         const QRectF box = boxOf(page, place.text);
@@ -144,14 +151,14 @@ TEST_F(ReportTest, PageBreaksRepeatTheHeadersFromPageTwoAndKeepTheFooterOnEveryP
 
     const struct
     {
-        QStringList head;     // the page's first texts
+        QStringList head; // the page's first texts
         QString firstRow;
         QString lastRow;
         double lastRowTop;
     } expected[] = {
-        {{u"Title"_s, u"Item"_s, u"Row 1"_s}, u"Row 1"_s, u"Row 38"_s, 37 + 37 * 6},
-        {{u"Header"_s, u"Item"_s, u"Row 39"_s}, u"Row 39"_s, u"Row 78"_s, 27 + 39 * 6},
-        {{u"Header"_s, u"Item"_s, u"Total"_s, u"Footer"_s, u"Page 3"_s}, {}, {}, 0},
+        { { u"Title"_s, u"Item"_s, u"Row 1"_s }, u"Row 1"_s, u"Row 38"_s, 37 + 37 * 6 },
+        { { u"Header"_s, u"Item"_s, u"Row 39"_s }, u"Row 39"_s, u"Row 78"_s, 27 + 39 * 6 },
+        { { u"Header"_s, u"Item"_s, u"Total"_s, u"Footer"_s, u"Page 3"_s }, {}, {}, 0 },
     };
     for (int i = 0; i < pages.count(); ++i) {
         SCOPED_TRACE(i + 1);
@@ -184,28 +191,45 @@ TEST_F(ReportTest, SwitchedOffAndCancelledPartsLeaveNoTraceAndTheRestCloseUp)
         QStringList texts;
         double row1Top;
     } cases[] = {
-        {"label switched off", [](Report &r) { r.find<Label>(u"lbTotal"_s)->enabled = false; },
-         {u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Footer"_s, u"Page 1"_s}, 37},
-        {"column header band switched off", [](Report &r) { r.band(u"ColumnHeader"_s)->enabled = false; },
-         {u"Title"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Total"_s, u"Footer"_s, u"Page 1"_s}, 30},
-        {"title band switched off", [](Report &r) { r.band(u"Title"_s)->enabled = false; },
-         {u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Total"_s, u"Footer"_s, u"Page 1"_s}, 17},
-        {"detail cancelled for row 2",
-         [](Report &r) {
-             r.band(u"Detail"_s)->beforePrint = [&r](Band &, bool &print) {
-                 print = r.dataset->fieldByName(u"Item"_s).asInteger() != 2;
-             };
-         },
-         {u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 3"_s, u"Total"_s, u"Footer"_s, u"Page 1"_s}, 37},
-        {"footer cancelled", [](Report &r) { r.band(u"Footer"_s)->beforePrint = [](Band &, bool &print) { print = false; }; },
-         {u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Total"_s}, 37},
-        {"summary handler changes its label",
-         [](Report &r) {
-             r.band(u"Summary"_s)->beforePrint = [](Band &band, bool &) { band.find<Label>(u"lbTotal"_s)->caption = u"Sum"_s; };
-         },
-         {u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Sum"_s, u"Footer"_s, u"Page 1"_s}, 37},
-        {"page header also on page 1", [](Report &r) { r.printHeaderOnFirstPage = true; },
-         {u"Header"_s, u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Total"_s, u"Footer"_s, u"Page 1"_s}, 47},
+        { "label switched off",
+          [](Report &r) { r.find<Label>(u"lbTotal"_s)->enabled = false; },
+          { u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Footer"_s, u"Page 1"_s },
+          37 },
+        { "column header band switched off",
+          [](Report &r) { r.band(u"ColumnHeader"_s)->enabled = false; },
+          { u"Title"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Total"_s, u"Footer"_s, u"Page 1"_s },
+          30 },
+        { "title band switched off",
+          [](Report &r) { r.band(u"Title"_s)->enabled = false; },
+          { u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Total"_s, u"Footer"_s, u"Page 1"_s },
+          17 },
+        { "detail cancelled for row 2",
+          [](Report &r) {
+              r.band(u"Detail"_s)->beforePrint = [&r](Band &, bool &print) {
+                  print = r.dataset->fieldByName(u"Item"_s).asInteger() != 2;
+              };
+          },
+          { u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 3"_s, u"Total"_s, u"Footer"_s, u"Page 1"_s },
+          37 },
+        { "footer cancelled",
+          [](Report &r) {
+              r.band(u"Footer"_s)->beforePrint = [](Band &, bool &print) { print = false; };
+          },
+          { u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Total"_s },
+          37 },
+        { "summary handler changes its label",
+          [](Report &r) {
+              r.band(u"Summary"_s)->beforePrint
+                  = [](Band &band, bool &) { band.find<Label>(u"lbTotal"_s)->caption = u"Sum"_s; };
+          },
+          { u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Sum"_s, u"Footer"_s,
+            u"Page 1"_s },
+          37 },
+        { "page header also on page 1",
+          [](Report &r) { r.printHeaderOnFirstPage = true; },
+          { u"Header"_s, u"Title"_s, u"Item"_s, u"Row 1"_s, u"Row 2"_s, u"Row 3"_s, u"Total"_s,
+            u"Footer"_s, u"Page 1"_s },
+          47 },
     };
     addRows(3);
     for (const auto &c : cases) {
@@ -229,9 +253,16 @@ TEST_F(ReportTest, ForcedNewPagesNeverLeaveAPageWithOnlyHeaders)
         int rowCount;
         QList<QStringList> rowsPerPage;
     } cases[] = {
-        {"every fourth row", [](int item) { return item % 4 == 0; }, 9,
-         {{u"Row 1"_s, u"Row 2"_s, u"Row 3"_s}, {u"Row 4"_s, u"Row 5"_s, u"Row 6"_s, u"Row 7"_s}, {u"Row 8"_s, u"Row 9"_s}}},
-        {"every row", [](int) { return true; }, 3, {{u"Row 1"_s}, {u"Row 2"_s}, {u"Row 3"_s}}},
+        { "every fourth row",
+          [](int item) { return item % 4 == 0; },
+          9,
+          { { u"Row 1"_s, u"Row 2"_s, u"Row 3"_s },
+            { u"Row 4"_s, u"Row 5"_s, u"Row 6"_s, u"Row 7"_s },
+            { u"Row 8"_s, u"Row 9"_s } } },
+        { "every row",
+          [](int) { return true; },
+          3,
+          { { u"Row 1"_s }, { u"Row 2"_s }, { u"Row 3"_s } } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,12 +291,14 @@ TEST_F(ReportTest, ASummaryAlignedToTheBottomStandsJustAboveTheFooter)
 
 TEST_F(ReportTest, WrappedTextsAndMemosGrowTheirBandsAndPushWhatFollows)
 {
-    const QString longText = u"A description long enough to wrap onto several lines of its narrow box"_s;
+    const QString longText
+        = u"A description long enough to wrap onto several lines of its narrow box"_s;
     addRow(1, u"Row 1"_s);
     addRow(2, longText);
     addRow(3, u"Row 3"_s);
     description->wordWrap = true;
-    description->geometry = QRectF(10, 0, 30, 6); // as high as its band: the band grows as the text does
+    description->geometry
+        = QRectF(10, 0, 30, 6); // as high as its band: the band grows as the text does
     Memo *memo = summary->add<Memo>(u"QRMemo1"_s, QRectF(0, 6, 100, 5));
     memo->alignment = Qt::AlignHCenter | Qt::AlignTop;
 
@@ -281,7 +314,8 @@ TEST_F(ReportTest, WrappedTextsAndMemosGrowTheirBandsAndPushWhatFollows)
     EXPECT_TRUE(wrapped->flags & Qt::TextWordWrap);
     EXPECT_NEAR(boxOf(page, u"Row 3"_s).top(), wrapped->rect.bottom(), 1e-9);
     EXPECT_NEAR(boxOf(page, u"Total"_s).top(), boxOf(page, u"Row 3"_s).bottom() + 2, 1e-9);
-    EXPECT_EQ(page.textLines().filter(u"Memo line"_s), QStringList()); // an empty memo prints nothing
+    EXPECT_EQ(page.textLines().filter(u"Memo line"_s),
+              QStringList()); // an empty memo prints nothing
 
     // A memo of 40 lines after 30 more rows no longer fits page 1: the summary moves to page 2.
     addRows(30, 4);
@@ -293,7 +327,9 @@ TEST_F(ReportTest, WrappedTextsAndMemosGrowTheirBandsAndPushWhatFollows)
     EXPECT_EQ(rowsOn(long_.pages[0]).last(), u"Row 33"_s);
     const Page &second = long_.pages[1];
     const QString memoText = memo->lines.join(u'\n');
-    EXPECT_EQ(second.textLines(), QStringList({u"Header"_s, u"Item"_s, u"Total"_s, memoText, u"Footer"_s, u"Page 2"_s}));
+    EXPECT_EQ(
+        second.textLines(),
+        QStringList({ u"Header"_s, u"Item"_s, u"Total"_s, memoText, u"Footer"_s, u"Page 2"_s }));
     const QRectF memoBox = boxOf(second, memoText);
     EXPECT_NEAR(memoBox.top(), 27 + 6, 1e-9);
     EXPECT_NEAR(memoBox.height(), 40 * lineHeight, 1e-6);
@@ -309,10 +345,12 @@ TEST_F(ReportTest, WrappedTextsAndMemosGrowTheirBandsAndPushWhatFollows)
 TEST_F(ReportTest, SubDetailRowsPrintUnderTheirMasterRows)
 {
     db::TableStructure heads;
-    heads.fields = {field(u"ID"_s, db::FieldType::AutoInc), field(u"Invoice no"_s, db::FieldType::Text, 15)};
+    heads.fields = { field(u"ID"_s, db::FieldType::AutoInc),
+                     field(u"Invoice no"_s, db::FieldType::Text, 15) };
     db::TableStructure lines;
-    lines.fields = {field(u"ID"_s, db::FieldType::Integer), field(u"Text"_s, db::FieldType::Text, 50)};
-    lines.indexes = {db::IndexDef{u"ID"_s, {u"ID"_s}, false, false}};
+    lines.fields
+        = { field(u"ID"_s, db::FieldType::Integer), field(u"Text"_s, db::FieldType::Text, 50) };
+    lines.indexes = { db::IndexDef { u"ID"_s, { u"ID"_s }, false, false } };
     db::TableMaintenance::createTable(session, folder.path(), u"Heads"_s, heads);
     db::TableMaintenance::createTable(session, folder.path(), u"Lines"_s, lines);
     db::Table head(session);
@@ -323,13 +361,13 @@ TEST_F(ReportTest, SubDetailRowsPrintUnderTheirMasterRows)
     line.setDatabaseName(folder.path());
     line.setTableName(u"Lines"_s);
     line.setIndexName(u"ID"_s);
-    line.setMasterSource(&head, {u"ID"_s});
+    line.setMasterSource(&head, { u"ID"_s });
     line.open();
     const struct
     {
         QString invoice;
         int lineCount;
-    } invoices[] = {{u"A1"_s, 2}, {u"A2"_s, 0}, {u"A3"_s, 1}};
+    } invoices[] = { { u"A1"_s, 2 }, { u"A2"_s, 0 }, { u"A3"_s, 1 } };
     for (const auto &invoice : invoices) {
         head.append();
         head.fieldByName(u"Invoice no"_s).setAsString(invoice.invoice);
@@ -343,14 +381,16 @@ TEST_F(ReportTest, SubDetailRowsPrintUnderTheirMasterRows)
 
     Report r;
     r.dataset = &head;
-    r.addBand(BandType::Detail, u"Head"_s, 6).add<DataText>(u"No"_s, QRectF(0, 0, 30, 5), &head, u"Invoice no"_s);
+    r.addBand(BandType::Detail, u"Head"_s, 6)
+        .add<DataText>(u"No"_s, QRectF(0, 0, 30, 5), &head, u"Invoice no"_s);
     Band &sub = r.addBand(BandType::SubDetail, u"Lines"_s, 5);
     sub.dataset = &line;
     sub.add<DataText>(u"Text"_s, QRectF(10, 0, 60, 5), &line, u"Text"_s);
     const Pages pages = r.produce();
     ASSERT_EQ(pages.count(), 1);
-    EXPECT_EQ(pages.pages[0].textLines(),
-              QStringList({u"A1"_s, u"A1 line 1"_s, u"A1 line 2"_s, u"A2"_s, u"A3"_s, u"A3 line 1"_s}));
+    EXPECT_EQ(
+        pages.pages[0].textLines(),
+        QStringList({ u"A1"_s, u"A1 line 1"_s, u"A1 line 2"_s, u"A2"_s, u"A3"_s, u"A3 line 1"_s }));
     EXPECT_NEAR(boxOf(pages.pages[0], u"A2"_s).top(), 10 + 6 + 5 + 5, 1e-9);
     EXPECT_NEAR(boxOf(pages.pages[0], u"A3 line 1"_s).left(), 20, 1e-9);
 
@@ -359,28 +399,32 @@ TEST_F(ReportTest, SubDetailRowsPrintUnderTheirMasterRows)
     sub.printIfEmpty = true;
     sub.frame.bottom = true;
     const Page withEmpty = r.produce().pages[0];
-    EXPECT_EQ(withEmpty.textLines(),
-              QStringList({u"A1"_s, u"A1 line 1"_s, u"A1 line 2"_s, u"A2"_s, u"A3"_s, u"A3 line 1"_s}));
+    EXPECT_EQ(
+        withEmpty.textLines(),
+        QStringList({ u"A1"_s, u"A1 line 1"_s, u"A1 line 2"_s, u"A2"_s, u"A3"_s, u"A3 line 1"_s }));
     EXPECT_NEAR(boxOf(withEmpty, u"A3"_s).top(), 10 + 6 + 5 + 5 + 6 + 5, 1e-9);
-    EXPECT_EQ(itemsOf<LineItem>(withEmpty).size(), 4); // two lines of A1, the empty one of A2, one of A3
+    EXPECT_EQ(itemsOf<LineItem>(withEmpty).size(),
+              4); // two lines of A1, the empty one of A2, one of A3
     sub.frame.bottom = false;
     sub.printIfEmpty = false;
 
     // A sub-detail band that is switched off walks nothing.
     sub.enabled = false;
-    EXPECT_EQ(r.produce().pages[0].textLines(), QStringList({u"A1"_s, u"A2"_s, u"A3"_s}));
+    EXPECT_EQ(r.produce().pages[0].textLines(), QStringList({ u"A1"_s, u"A2"_s, u"A3"_s }));
 }
 
 TEST_F(ReportTest, AReportWithoutRecordsStillPrintsTitleHeadersSummaryAndFooter)
 {
-    for (db::Dataset *dataset : {static_cast<db::Dataset *>(nullptr), static_cast<db::Dataset *>(&rows)}) {
+    for (db::Dataset *dataset :
+         { static_cast<db::Dataset *>(nullptr), static_cast<db::Dataset *>(&rows) }) {
         SCOPED_TRACE(dataset ? "empty table" : "no dataset");
         report.dataset = dataset;
         int detailRuns = 0;
         detail->beforePrint = [&detailRuns](Band &, bool &) { ++detailRuns; };
         const Pages pages = report.produce();
         ASSERT_EQ(pages.count(), 1);
-        EXPECT_EQ(pages.pages[0].textLines(), QStringList({u"Title"_s, u"Item"_s, u"Total"_s, u"Footer"_s, u"Page 1"_s}));
+        EXPECT_EQ(pages.pages[0].textLines(),
+                  QStringList({ u"Title"_s, u"Item"_s, u"Total"_s, u"Footer"_s, u"Page 1"_s }));
         EXPECT_NEAR(boxOf(pages.pages[0], u"Total"_s).top(), 37 + 2, 1e-9);
         EXPECT_EQ(detailRuns, 0);
     }
@@ -391,11 +435,14 @@ TEST_F(ReportTest, HandlersAndPageNumbersSeeThePageBeingProduced)
     addRows(78);
     detail->add<PageNumber>(u"RowPage"_s, QRectF(100, 0, 20, 5))->prefix = u"on page "_s;
     QList<int> detailPages;
-    detail->beforePrint = [this, &detailPages](Band &, bool &) { detailPages << report.currentPage(); };
+    detail->beforePrint
+        = [this, &detailPages](Band &, bool &) { detailPages << report.currentPage(); };
     QList<int> headerPages;
-    report.band(u"PageHeader"_s)->beforePrint = [this, &headerPages](Band &, bool &) { headerPages << report.currentPage(); };
+    report.band(u"PageHeader"_s)->beforePrint
+        = [this, &headerPages](Band &, bool &) { headerPages << report.currentPage(); };
     QList<int> footerPages;
-    report.band(u"Footer"_s)->beforePrint = [this, &footerPages](Band &, bool &) { footerPages << report.currentPage(); };
+    report.band(u"Footer"_s)->beforePrint
+        = [this, &footerPages](Band &, bool &) { footerPages << report.currentPage(); };
 
     const Pages pages = report.produce();
     ASSERT_EQ(pages.count(), 3);
@@ -405,8 +452,8 @@ TEST_F(ReportTest, HandlersAndPageNumbersSeeThePageBeingProduced)
     ASSERT_EQ(detailPages.size(), 78);
     EXPECT_EQ(detailPages.count(1), 39);
     EXPECT_EQ(detailPages.count(2), 39);
-    EXPECT_EQ(headerPages, QList<int>({2, 3}));
-    EXPECT_EQ(footerPages, QList<int>({1, 2, 3}));
+    EXPECT_EQ(headerPages, QList<int>({ 2, 3 }));
+    EXPECT_EQ(footerPages, QList<int>({ 1, 2, 3 }));
 }
 
 TEST_F(ReportTest, TheReportsBeforePrintRunsFirstAndMayCancel)
@@ -429,7 +476,7 @@ TEST_F(ReportTest, TheReportsBeforePrintRunsFirstAndMayCancel)
     };
     const Pages cancelled = report.produce();
     EXPECT_EQ(cancelled.count(), 0);
-    EXPECT_EQ(events, QStringList({u"report"_s}));
+    EXPECT_EQ(events, QStringList({ u"report"_s }));
 }
 
 TEST_F(ReportTest, DataTextsShowTheProgramsFormatsAndEmptyFieldsPrintNothing)
@@ -451,14 +498,16 @@ TEST_F(ReportTest, DataTextsShowTheProgramsFormatsAndEmptyFieldsPrintNothing)
     detail->add<DataText>(u"Item"_s, QRectF(80, 0, 10, 5), &rows, u"Item"_s);
     detail->add<DataText>(u"Price"_s, QRectF(100, 0, 30, 5), &rows, u"Price"_s);
     detail->add<DataText>(u"Sold"_s, QRectF(140, 0, 30, 5), &rows, u"Sold"_s);
-    report.band(u"Title"_s)->add<SystemDate>(u"Printed"_s, QRectF(100, 0, 50, 5))->prefix = u"Printed "_s;
+    report.band(u"Title"_s)->add<SystemDate>(u"Printed"_s, QRectF(100, 0, 50, 5))->prefix
+        = u"Printed "_s;
 
     const Pages pages = report.produce();
     setDisplayFormats(saved);
     ASSERT_EQ(pages.count(), 1);
     EXPECT_EQ(pages.pages[0].textLines(),
-              QStringList({u"Title"_s, u"Printed "_s + formats.date(QDate::currentDate()), u"Item"_s, u"7"_s, u"$ 1234.50"_s,
-                           u"01/03/2024"_s, u"8"_s, u"Total"_s, u"Footer"_s, u"Page 1"_s}));
+              QStringList({ u"Title"_s, u"Printed "_s + formats.date(QDate::currentDate()),
+                            u"Item"_s, u"7"_s, u"$ 1234.50"_s, u"01/03/2024"_s, u"8"_s, u"Total"_s,
+                            u"Footer"_s, u"Page 1"_s }));
 }
 
 TEST_F(ReportTest, AutoSizedLabelsTakeTheWidthOfTheirTextFromTheirAnchoredEdge)
@@ -502,13 +551,19 @@ TEST_F(ReportTest, BandFramesColoursPicturesAndShapesBecomePageItems)
 
     const Page page = report.produce().pages[0];
     EXPECT_EQ(itemsOf<ImageItem>(page),
-              QList<ImageItem>({ImageItem{QRectF(26, 11, 50, 10), logo}, ImageItem{QRectF(85, 15, 20, 10), logo}}));
+              QList<ImageItem>({ ImageItem { QRectF(26, 11, 50, 10), logo },
+                                 ImageItem { QRectF(85, 15, 20, 10), logo } }));
     const QList<LineItem> lines = itemsOf<LineItem>(page);
-    EXPECT_EQ(lines, QList<LineItem>({LineItem{{25, 29}, {200, 29}, 0.5, Qt::black}, LineItem{{25, 30}, {200, 30}, 0.25, Qt::black},
-                                      LineItem{{25, 30}, {25, 37}, 0.25, Qt::black}, LineItem{{200, 30}, {200, 37}, 0.25, Qt::black}}));
-    EXPECT_EQ(itemsOf<RectItem>(page),
-              QList<RectItem>({RectItem{QRectF(145, 10, 10, 8), Qt::blue, Qt::black, 0.25, true},
-                               RectItem{QRectF(25, 30, 175, 7), Qt::lightGray, Qt::transparent, 0, false}}));
+    EXPECT_EQ(lines,
+              QList<LineItem>({ LineItem { { 25, 29 }, { 200, 29 }, 0.5, Qt::black },
+                                LineItem { { 25, 30 }, { 200, 30 }, 0.25, Qt::black },
+                                LineItem { { 25, 30 }, { 25, 37 }, 0.25, Qt::black },
+                                LineItem { { 200, 30 }, { 200, 37 }, 0.25, Qt::black } }));
+    EXPECT_EQ(
+        itemsOf<RectItem>(page),
+        QList<RectItem>(
+            { RectItem { QRectF(145, 10, 10, 8), Qt::blue, Qt::black, 0.25, true },
+              RectItem { QRectF(25, 30, 175, 7), Qt::lightGray, Qt::transparent, 0, false } }));
 }
 
 TEST_F(ReportTest, PageSetupGivesThePaperInMillimetres)
@@ -519,9 +574,9 @@ TEST_F(ReportTest, PageSetupGivesThePaperInMillimetres)
         bool landscape;
         QSizeF size;
     } cases[] = {
-        {QPageSize::A4, false, {210, 297}},
-        {QPageSize::Letter, false, {215.9, 279.4}},
-        {QPageSize::A4, true, {297, 210}},
+        { QPageSize::A4, false, { 210, 297 } },
+        { QPageSize::Letter, false, { 215.9, 279.4 } },
+        { QPageSize::A4, true, { 297, 210 } },
     };
     for (const auto &c : cases) {
         PageSetup setup;
@@ -612,7 +667,8 @@ TEST(TextMeasure, TextsTakeRoomInProportionToTheirFontAndLines)
 
     // Wrapping: at the width of the first words the last one goes to a line of its own.
     const double twoWords = textSize(u"Invoice 1234"_s, font).width();
-    EXPECT_NEAR(textSize(u"Invoice 1234 due"_s, font, twoWords + 0.1).height(), 2 * one.height(), 1e-9);
+    EXPECT_NEAR(textSize(u"Invoice 1234 due"_s, font, twoWords + 0.1).height(), 2 * one.height(),
+                1e-9);
     EXPECT_NEAR(textSize(u"Invoice 1234 due"_s, font, 100).height(), one.height(), 1e-9);
     // a word longer than the width stays whole on its line
     EXPECT_NEAR(textSize(u"Invoice"_s, font, 2).height(), one.height(), 1e-9);

@@ -1,11 +1,11 @@
 #include "Country.h"
 #include "CountryOption.h"
 #include "DateText.h"
-#include "UserFormats.h"
 #include "DriveSettings.h"
 #include "Drives.h"
 #include "Folders.h"
 #include "MoneyText.h"
+#include "UserFormats.h"
 #include "VersionInfo.h"
 
 #include "TempFolder.h"
@@ -130,7 +130,7 @@ TEST(DateText, ShortFormatHasAFourDigitYear)
         { "en_US", "M/d/yyyy" },       { "en_GB", "dd/MM/yyyy" }, { "sv_SE", "yyyy-MM-dd" },
         { "de_DE", "dd.MM.yyyy" },     { "en_AU", "d/M/yyyy" },   { "ko_KR", "yyyy. M. d." },
         { "bg_BG", "d.MM.yyyy 'г'." }, // quoted literal text stays
-        { "C", "dd/MM/yyyy" },         // a spelled month ("d MMM yyyy") becomes digits
+        { "C", "dd/MM/yyyy" }, // a spelled month ("d MMM yyyy") becomes digits
     };
     for (const auto &[name, format] : cases)
         EXPECT_EQ(shortDateFormat(locale(name)), text(format)) << name;
@@ -281,19 +281,23 @@ TEST(MoneyText, AmountsReadAsTypedAndAsShown)
     };
     for (const Case &c : cases) {
         db::Currency amount;
-        const bool read = db::parseCurrencyText(QString::fromUtf8(c.text), amount, userTextFormat(locale(c.locale)));
+        const bool read = db::parseCurrencyText(QString::fromUtf8(c.text), amount,
+                                                userTextFormat(locale(c.locale)));
         EXPECT_EQ(read, c.scaled.has_value()) << c.locale << " " << c.text;
         if (read && c.scaled) {
             EXPECT_EQ(amount.scaled(), *c.scaled) << c.locale << " " << c.text;
         }
     }
     // what the program shows reads back as the amount shown
-    for (const char *name : { "en_US", "en_GB", "en_ZA", "en_AU", "en_NZ", "de_DE", "sv_SE", "fr_FR" }) {
+    for (const char *name :
+         { "en_US", "en_GB", "en_ZA", "en_AU", "en_NZ", "de_DE", "sv_SE", "fr_FR" }) {
         for (const qint64 scaled : { 12345000LL, -12345000LL, 1234567891200LL, 0LL }) {
             const db::Currency shown = db::Currency::fromScaled(scaled);
-            for (const QString &text : { currencyText(shown, locale(name)), fixedText(shown, locale(name)) }) {
+            for (const QString &text :
+                 { currencyText(shown, locale(name)), fixedText(shown, locale(name)) }) {
                 db::Currency amount;
-                EXPECT_TRUE(db::parseCurrencyText(text, amount, userTextFormat(locale(name))) && amount == shown)
+                EXPECT_TRUE(db::parseCurrencyText(text, amount, userTextFormat(locale(name)))
+                            && amount == shown)
                     << name << " " << text.toStdString();
             }
         }

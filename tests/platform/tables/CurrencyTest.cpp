@@ -12,12 +12,10 @@ TEST(Currency, ConversionsRoundHalvesToEven)
         qint64 scaled;
     };
     const Case cases[] = {
-        {0.03125, 312},   // exactly half a ten-thousandth: to the even neighbour
-        {0.09375, 938},
-        {-0.09375, -938},
-        {0.00015, 1},     // the binary value lies just below the half
-        {1234.5678, 12345678},
-        {-10.5, -105000},
+        { 0.03125, 312 }, // exactly half a ten-thousandth: to the even neighbour
+        { 0.09375, 938 },        { -0.09375, -938 },
+        { 0.00015, 1 }, // the binary value lies just below the half
+        { 1234.5678, 12345678 }, { -10.5, -105000 },
     };
     for (const Case &c : cases)
         EXPECT_EQ(Currency::fromDouble(c.value).scaled(), c.scaled) << c.value;
@@ -27,8 +25,8 @@ TEST(Currency, RoundedToWholeUnitsAndCents)
 {
     EXPECT_EQ(Currency::fromScaled(105000).rounded(0).scaled(), 100000); // 10.50 -> 10.00
     EXPECT_EQ(Currency::fromScaled(115000).rounded(0).scaled(), 120000); // 11.50 -> 12.00
-    EXPECT_EQ(Currency::fromScaled(1250).rounded(2).scaled(), 1200);     // 0.125 -> 0.12
-    EXPECT_EQ(Currency::fromScaled(1350).rounded(2).scaled(), 1400);     // 0.135 -> 0.14
+    EXPECT_EQ(Currency::fromScaled(1250).rounded(2).scaled(), 1200); // 0.125 -> 0.12
+    EXPECT_EQ(Currency::fromScaled(1350).rounded(2).scaled(), 1400); // 0.135 -> 0.14
     EXPECT_EQ(Currency::fromScaled(-1250).rounded(2).scaled(), -1200);
 }
 
@@ -49,7 +47,7 @@ TEST(Currency, TextBothWays)
     EXPECT_EQ(c.scaled(), 2);
     ASSERT_TRUE(Currency::fromText(QStringLiteral("-922337203685477.5807"), c));
     EXPECT_EQ(c.scaled(), -INT64_MAX); // the largest amount there is
-    for (const char *bad : {"", "abc", "1.2.3", "12a", "-", ".", "922337203685477.5808",
-                            "922337203685477.9999", "-922337203685477.99995"})
+    for (const char *bad : { "", "abc", "1.2.3", "12a", "-", ".", "922337203685477.5808",
+                             "922337203685477.9999", "-922337203685477.99995" })
         EXPECT_FALSE(Currency::fromText(QString::fromLatin1(bad), c)) << bad;
 }

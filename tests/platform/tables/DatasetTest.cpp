@@ -13,23 +13,28 @@ namespace {
 
 FieldDef text(const QString &name, int size, bool required = false)
 {
-    return FieldDef{name, FieldType::Text, size, required, 0};
+    return FieldDef { name, FieldType::Text, size, required, 0 };
 }
 
 FieldDef typed(const QString &name, FieldType type)
 {
-    return FieldDef{name, type, 0, false, 0};
+    return FieldDef { name, type, 0, false, 0 };
 }
 
 TableStructure customers()
 {
     TableStructure s;
-    s.fields = {text(QStringLiteral("Cust. no"), 20, true), text(QStringLiteral("Company"), 50),
-                text(QStringLiteral("City"), 30), typed(QStringLiteral("Periods sales"), FieldType::Currency),
-                typed(QStringLiteral("Registered"), FieldType::Date), typed(QStringLiteral("Warning"), FieldType::Boolean),
-                typed(QStringLiteral("Discount"), FieldType::Float)};
-    s.indexes = {IndexDef{QStringLiteral("Customer no."), {QStringLiteral("Cust. no")}, true, false},
-                 IndexDef{QStringLiteral("Company"), {QStringLiteral("Company")}, false, true}};
+    s.fields = { text(QStringLiteral("Cust. no"), 20, true),
+                 text(QStringLiteral("Company"), 50),
+                 text(QStringLiteral("City"), 30),
+                 typed(QStringLiteral("Periods sales"), FieldType::Currency),
+                 typed(QStringLiteral("Registered"), FieldType::Date),
+                 typed(QStringLiteral("Warning"), FieldType::Boolean),
+                 typed(QStringLiteral("Discount"), FieldType::Float) };
+    s.indexes = {
+        IndexDef { QStringLiteral("Customer no."), { QStringLiteral("Cust. no") }, true, false },
+        IndexDef { QStringLiteral("Company"), { QStringLiteral("Company") }, false, true }
+    };
     return s;
 }
 
@@ -38,10 +43,14 @@ class DatasetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TableMaintenance::createTable(session, folder.path(), QStringLiteral("Customers"), customers());
+        TableMaintenance::createTable(session, folder.path(), QStringLiteral("Customers"),
+                                      customers());
     }
 
-    void addCustomer(Table &t, const QString &no, const QString &company, const QString &city = QString())
+    void addCustomer(Table &t,
+                     const QString &no,
+                     const QString &company,
+                     const QString &city = QString())
     {
         t.append();
         t.fieldByName(QStringLiteral("Cust. no")).setAsString(no);
@@ -67,7 +76,7 @@ protected:
     }
 
     TempFolder folder;
-    Session session{QStringLiteral("sTest")};
+    Session session { QStringLiteral("sTest") };
 };
 
 } // namespace
@@ -118,7 +127,9 @@ TEST_F(DatasetTest, PostFollowsTheRecordToItsPlaceInTheIndexOrder)
     t.fieldByName(QStringLiteral("Company")).setAsString(QStringLiteral("Echo"));
     t.post();
     EXPECT_EQ(t.recNo(), 3);
-    EXPECT_EQ(column(t, QStringLiteral("Company")), (QStringList{QStringLiteral("Charlie"), QStringLiteral("Delta"), QStringLiteral("Echo")}));
+    EXPECT_EQ(column(t, QStringLiteral("Company")),
+              (QStringList { QStringLiteral("Charlie"), QStringLiteral("Delta"),
+                             QStringLiteral("Echo") }));
 
     t.setIndexName(QStringLiteral("Customer no.")); // switching keeps the current record
     t.locate(QStringLiteral("Company"), QStringLiteral("Delta"));
@@ -131,20 +142,21 @@ TEST_F(DatasetTest, FindNearestAndFindKeyUseTheCurrentIndex)
 {
     Table t(session);
     openCustomers(t, QStringLiteral("Company"));
-    for (const auto &[no, company] : {std::pair{"10", "Baker"}, {"11", "Mason"}, {"12", "Miller"}, {"13", "Smith"}})
+    for (const auto &[no, company] :
+         { std::pair { "10", "Baker" }, { "11", "Mason" }, { "12", "Miller" }, { "13", "Smith" } })
         addCustomer(t, QString::fromLatin1(no), QString::fromLatin1(company));
 
-    t.findNearest({QStringLiteral("mi")}); // a partial key, any letter case
+    t.findNearest({ QStringLiteral("mi") }); // a partial key, any letter case
     EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Miller"));
-    t.findNearest({QStringLiteral("N")});
+    t.findNearest({ QStringLiteral("N") });
     EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Smith"));
-    t.findNearest({QStringLiteral("Z")}); // beyond every key: the last record
+    t.findNearest({ QStringLiteral("Z") }); // beyond every key: the last record
     EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Smith"));
 
     t.setIndexName(QStringLiteral("Customer no."));
-    EXPECT_TRUE(t.findKey({QStringLiteral("11")}));
+    EXPECT_TRUE(t.findKey({ QStringLiteral("11") }));
     EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Mason"));
-    EXPECT_FALSE(t.findKey({QStringLiteral("1")}));
+    EXPECT_FALSE(t.findKey({ QStringLiteral("1") }));
     EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Mason"));
 }
 
@@ -168,7 +180,8 @@ TEST_F(DatasetTest, FieldsConvertAndKeepTextsAsTexts)
     EXPECT_EQ(t.fieldByName(QStringLiteral("Cust. no")).asInteger(), 12);
     EXPECT_TRUE(t.fieldByName(QStringLiteral("Company")).isNull()); // an empty text is NULL
     EXPECT_EQ(t.fieldByName(QStringLiteral("City")).asString().size(), 30); // cut to its size
-    EXPECT_EQ(t.fieldByName(QStringLiteral("Periods sales")).asCurrency().scaled(), 12345678); // halves to even
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Periods sales")).asCurrency().scaled(),
+              12345678); // halves to even
     EXPECT_EQ(t.fieldByName(QStringLiteral("Registered")).asDate(), QDate(2026, 12, 15));
     EXPECT_EQ(t.fieldByName(QStringLiteral("Registered")).asString(), QStringLiteral("2026-12-15"));
     EXPECT_TRUE(t.fieldByName(QStringLiteral("Warning")).asBoolean());
@@ -178,9 +191,11 @@ TEST_F(DatasetTest, FieldsConvertAndKeepTextsAsTexts)
     t.fieldByName(QStringLiteral("Registered")).clear();
     EXPECT_EQ(t.fieldByName(QStringLiteral("Registered")).asDate(), zeroDate());
     EXPECT_EQ(t.fieldByName(QStringLiteral("Periods sales")).isNull(), false);
-    t.fieldByName(QStringLiteral("City")).setAsString(QString(29, QLatin1Char('x')) + QString::fromUtf8("\U0001D11E"));
-    EXPECT_EQ(t.fieldByName(QStringLiteral("City")).asString(), QString(29, QLatin1Char('x'))); // not half of it
-    for (const char *bad : {"12a", "1.2.3", "nan", "inf", "-infinity"}) {
+    t.fieldByName(QStringLiteral("City"))
+        .setAsString(QString(29, QLatin1Char('x')) + QString::fromUtf8("\U0001D11E"));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("City")).asString(),
+              QString(29, QLatin1Char('x'))); // not half of it
+    for (const char *bad : { "12a", "1.2.3", "nan", "inf", "-infinity" }) {
         try {
             t.fieldByName(QStringLiteral("Discount")).setAsString(QString::fromLatin1(bad));
             FAIL() << bad;
@@ -197,7 +212,8 @@ TEST_F(DatasetTest, FieldsConvertAndKeepTextsAsTexts)
     }
     t.cancel();
     EXPECT_EQ(t.fieldByName(QStringLiteral("Registered")).asDate(), QDate(2026, 12, 15));
-    EXPECT_THROW(t.fieldByName(QStringLiteral("Company")).setAsString(QStringLiteral("x")), EngineError); // browse state
+    EXPECT_THROW(t.fieldByName(QStringLiteral("Company")).setAsString(QStringLiteral("x")),
+                 EngineError); // browse state
     EXPECT_THROW(t.fieldByName(QStringLiteral("No such")), EngineError);
 }
 
@@ -243,7 +259,8 @@ TEST_F(DatasetTest, BookmarksReturnToARecord)
     Table t(session);
     openCustomers(t, QStringLiteral("Company"));
     for (int i = 0; i < 200; ++i)
-        addCustomer(t, QString::number(i), QStringLiteral("Company %1").arg(i, 3, 10, QLatin1Char('0')));
+        addCustomer(t, QString::number(i),
+                    QStringLiteral("Company %1").arg(i, 3, 10, QLatin1Char('0')));
     t.first();
     t.moveBy(150);
     const Bookmark mark = t.bookmark();
@@ -275,13 +292,14 @@ TEST_F(DatasetTest, LargeViewsReadOnDemandInTheRightOrder)
 
     Query q(session);
     q.setDatabaseName(folder.path());
-    q.setSql({QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY Company COLLATE NOCASE, rowid")});
+    q.setSql({ QStringLiteral(
+        "SELECT \"Cust. no\" FROM Customers ORDER BY Company COLLATE NOCASE, rowid") });
     q.open();
     for (; !q.eof(); q.next())
         expected << q.fieldByName(QStringLiteral("Cust. no")).asString();
     EXPECT_EQ(column(t, QStringLiteral("Cust. no")), expected);
 
-    t.findNearest({QStringLiteral("C4")});
+    t.findNearest({ QStringLiteral("C4") });
     EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("C4"));
     t.last();
     EXPECT_EQ(t.recNo(), 3000);
@@ -296,28 +314,35 @@ TEST_F(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
     openCustomers(t, QStringLiteral("Company"));
     session.startTransaction();
     for (int i = 0; i < 5000; ++i) {
-        const QString company = i % 9 == 0 ? QString()
-                                           : (i % 5 == 0 ? QStringLiteral("c") : QStringLiteral("C"))
-                                                 + QStringLiteral("%1").arg(i * 37 % 400, 3, 10, QLatin1Char('0'));
-        addCustomer(t, QString::number(i), company, i % 4 == 0 ? QString() : QStringLiteral("City %1").arg(i % 3));
+        const QString company = i % 9 == 0
+            ? QString()
+            : (i % 5 == 0 ? QStringLiteral("c") : QStringLiteral("C"))
+                + QStringLiteral("%1").arg(i * 37 % 400, 3, 10, QLatin1Char('0'));
+        addCustomer(t, QString::number(i), company,
+                    i % 4 == 0 ? QString() : QStringLiteral("City %1").arg(i % 3));
     }
     session.commit();
     const auto sql = [this](const QString &statement) {
         Query q(session);
         q.setDatabaseName(folder.path());
-        q.setSql({statement});
+        q.setSql({ statement });
         q.open();
         QStringList values;
         for (; !q.eof(); q.next())
             values << q.field(0).asString();
         return values;
     };
-    const QStringList expected = sql(QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY Company COLLATE NOCASE, rowid"));
+    const QStringList expected = sql(QStringLiteral(
+        "SELECT \"Cust. no\" FROM Customers ORDER BY Company COLLATE NOCASE, rowid"));
     const auto no = [&t] { return t.fieldByName(QStringLiteral("Cust. no")).asString(); };
     // "recNo: customer number", as the cursor tells and as the order wants it
-    const auto place = [&t, &no] { return QStringLiteral("%1: %2").arg(t.recNo()).arg(no()).toStdString(); };
+    const auto place
+        = [&t, &no] { return QStringLiteral("%1: %2").arg(t.recNo()).arg(no()).toStdString(); };
     const auto expectedPlace = [&expected](int position) {
-        return QStringLiteral("%1: %2").arg(position + 1).arg(expected.value(position)).toStdString();
+        return QStringLiteral("%1: %2")
+            .arg(position + 1)
+            .arg(expected.value(position))
+            .toStdString();
     };
     // Walks `steps` records with next() or prior() and compares every place with the order's.
     const auto walk = [&](int steps) {
@@ -341,14 +366,18 @@ TEST_F(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
     EXPECT_EQ(t.moveBy(-1000), -1000);
     EXPECT_EQ(place(), expectedPlace(3699));
 
-    const int middle = sql(QStringLiteral("SELECT count(*) FROM Customers WHERE Company IS NULL OR Company < 'C200' COLLATE NOCASE"))[0].toInt();
-    t.findNearest({QStringLiteral("c200")});
+    const int middle = sql(QStringLiteral(
+        "SELECT count(*) FROM Customers WHERE Company IS NULL OR Company < 'C200' COLLATE NOCASE"))
+                           [0]
+                               .toInt();
+    t.findNearest({ QStringLiteral("c200") });
     EXPECT_EQ(place(), expectedPlace(middle));
     walk(-150); // before the record the window was anchored at
     walk(40);
 
-    const int nulls = sql(QStringLiteral("SELECT count(*) FROM Customers WHERE Company IS NULL"))[0].toInt();
-    t.findNearest({QStringLiteral("C")}); // the first key that is not NULL
+    const int nulls
+        = sql(QStringLiteral("SELECT count(*) FROM Customers WHERE Company IS NULL"))[0].toInt();
+    t.findNearest({ QStringLiteral("C") }); // the first key that is not NULL
     EXPECT_EQ(place(), expectedPlace(nulls));
     walk(-70); // into the NULL keys, which come first
     const Bookmark amongNulls = t.bookmark();
@@ -365,7 +394,7 @@ TEST_F(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
     EXPECT_EQ(place(), expectedPlace(19));
     EXPECT_EQ(t.recordCount(), 5000);
     // a grid reads any row by its position without moving the cursor
-    for (const int position : {4990, 0, 2600, 4999})
+    for (const int position : { 4990, 0, 2600, 4999 })
         EXPECT_EQ(t.rowValues(position).value(0).toString(), expected[position]) << position;
     EXPECT_EQ(place(), expectedPlace(19));
 
@@ -375,7 +404,8 @@ TEST_F(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
     EXPECT_EQ(backwards, expected);
 
     // two order fields, NULLs in both
-    const QStringList byCity = sql(QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY Company, City, rowid"));
+    const QStringList byCity
+        = sql(QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY Company, City, rowid"));
     t.setIndexFieldNames(QStringLiteral("Company;City"));
     EXPECT_EQ(column(t, QStringLiteral("Cust. no")), byCity);
     backwards.clear();
@@ -389,19 +419,23 @@ TEST_F(DatasetTest, CountsFollowOwnWritesAndEditReadsTheRecordAfresh)
     Table t(session);
     openCustomers(t, QStringLiteral("Company"));
     for (int i = 0; i < 5; ++i)
-        addCustomer(t, QString::number(i), QStringLiteral("Company %1").arg(i), i % 2 ? QStringLiteral("Oslo") : QStringLiteral("Lund"));
+        addCustomer(t, QString::number(i), QStringLiteral("Company %1").arg(i),
+                    i % 2 ? QStringLiteral("Oslo") : QStringLiteral("Lund"));
     t.setFilter(QStringLiteral("City = 'Oslo'"));
     t.setFiltered(true);
     EXPECT_EQ(t.recordCount(), 2);
-    addCustomer(t, QStringLiteral("10"), QStringLiteral("Zeta"), QStringLiteral("Lund")); // outside the filter
+    addCustomer(t, QStringLiteral("10"), QStringLiteral("Zeta"),
+                QStringLiteral("Lund")); // outside the filter
     EXPECT_EQ(t.recordCount(), 2);
-    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Company 3")); // the last one
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(),
+              QStringLiteral("Company 3")); // the last one
     addCustomer(t, QStringLiteral("11"), QStringLiteral("Alpha"), QStringLiteral("Oslo"));
     EXPECT_EQ(t.recordCount(), 3);
     EXPECT_EQ(t.recNo(), 1);
     t.deleteRecord();
     EXPECT_EQ(t.recordCount(), 2);
-    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Company 1")); // the one that followed
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(),
+              QStringLiteral("Company 1")); // the one that followed
 
     // another session changes the record and adds one
     Session otherSession(QStringLiteral("sOther"));
@@ -419,7 +453,9 @@ TEST_F(DatasetTest, CountsFollowOwnWritesAndEditReadsTheRecordAfresh)
     t.cancel();
     t.refresh();
     EXPECT_EQ(t.recordCount(), 3);
-    EXPECT_EQ(column(t, QStringLiteral("Company")), (QStringList{QStringLiteral("Beta"), QStringLiteral("Changed"), QStringLiteral("Company 3")}));
+    EXPECT_EQ(column(t, QStringLiteral("Company")),
+              (QStringList { QStringLiteral("Beta"), QStringLiteral("Changed"),
+                             QStringLiteral("Company 3") }));
 
     // deleting from the end until nothing is left
     t.last();
@@ -441,11 +477,14 @@ TEST_F(DatasetTest, FiltersBeginsWithAndCaseInsensitive)
 
     t.setFilter(QStringLiteral("Company <> 'standard*'"));
     t.setFiltered(true);
-    EXPECT_EQ(column(t, QStringLiteral("Cust. no")), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")),
+              (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                             QStringLiteral("4") }));
     t.setFilterCaseInsensitive(true);
-    EXPECT_EQ(column(t, QStringLiteral("Cust. no")), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")),
+              (QStringList { QStringLiteral("3"), QStringLiteral("4") }));
     t.setFilter(QStringLiteral("City = 'Oslo' AND Company = NULL"));
-    EXPECT_EQ(column(t, QStringLiteral("Cust. no")), (QStringList{QStringLiteral("4")}));
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")), (QStringList { QStringLiteral("4") }));
     t.setFiltered(false);
     EXPECT_EQ(t.recordCount(), 4);
 
@@ -463,10 +502,12 @@ TEST_F(DatasetTest, FiltersBeginsWithAndCaseInsensitive)
 TEST_F(DatasetTest, MasterDetailFollowsAndAppendsWithTheMastersId)
 {
     TableStructure heads;
-    heads.fields = {typed(QStringLiteral("ID"), FieldType::AutoInc), text(QStringLiteral("Invoice no"), 15)};
+    heads.fields = { typed(QStringLiteral("ID"), FieldType::AutoInc),
+                     text(QStringLiteral("Invoice no"), 15) };
     TableStructure rows;
-    rows.fields = {typed(QStringLiteral("ID"), FieldType::Integer), text(QStringLiteral("Description"), 50)};
-    rows.indexes = {IndexDef{QStringLiteral("ID"), {QStringLiteral("ID")}, false, false}};
+    rows.fields = { typed(QStringLiteral("ID"), FieldType::Integer),
+                    text(QStringLiteral("Description"), 50) };
+    rows.indexes = { IndexDef { QStringLiteral("ID"), { QStringLiteral("ID") }, false, false } };
     TableMaintenance::createTable(session, folder.path(), QStringLiteral("IHead"), heads);
     TableMaintenance::createTable(session, folder.path(), QStringLiteral("IRow"), rows);
 
@@ -478,17 +519,18 @@ TEST_F(DatasetTest, MasterDetailFollowsAndAppendsWithTheMastersId)
     row.setDatabaseName(folder.path());
     row.setTableName(QStringLiteral("IRow"));
     row.setIndexName(QStringLiteral("ID"));
-    row.setMasterSource(&head, {QStringLiteral("ID")});
+    row.setMasterSource(&head, { QStringLiteral("ID") });
     row.open();
     EXPECT_TRUE(row.isEmpty());
 
-    for (const char *no : {"A1", "A2"}) {
+    for (const char *no : { "A1", "A2" }) {
         head.append();
         head.fieldByName(QStringLiteral("Invoice no")).setAsString(QString::fromLatin1(no));
         head.post();
         for (int i = 0; i < 2; ++i) {
             row.append();
-            row.fieldByName(QStringLiteral("Description")).setAsString(QStringLiteral("%1 row %2").arg(QString::fromLatin1(no)).arg(i));
+            row.fieldByName(QStringLiteral("Description"))
+                .setAsString(QStringLiteral("%1 row %2").arg(QString::fromLatin1(no)).arg(i));
             row.post();
         }
     }
@@ -497,7 +539,8 @@ TEST_F(DatasetTest, MasterDetailFollowsAndAppendsWithTheMastersId)
     EXPECT_EQ(row.fieldByName(QStringLiteral("ID")).asInteger(), 2);
     head.first();
     EXPECT_EQ(row.recordCount(), 2);
-    EXPECT_EQ(row.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("A1 row 0"));
+    EXPECT_EQ(row.fieldByName(QStringLiteral("Description")).asString(),
+              QStringLiteral("A1 row 0"));
     EXPECT_EQ(row.fieldByName(QStringLiteral("ID")).asInteger(), 1);
 
     // a new head has no rows yet; an auto-increment number is never given twice
@@ -537,7 +580,9 @@ TEST_F(DatasetTest, EventsRunAroundPostAndDelete)
     Table t(session);
     openCustomers(t);
     QStringList log;
-    t.beforePost = [&log](Dataset &d) { log << QStringLiteral("beforePost ") + d.fieldByName(QStringLiteral("Company")).asString(); };
+    t.beforePost = [&log](Dataset &d) {
+        log << QStringLiteral("beforePost ") + d.fieldByName(QStringLiteral("Company")).asString();
+    };
     t.afterPost = [&log](Dataset &) { log << QStringLiteral("afterPost"); };
     t.beforeDelete = [&log](Dataset &) { log << QStringLiteral("beforeDelete"); };
     t.afterDelete = [&log](Dataset &) { log << QStringLiteral("afterDelete"); };
@@ -550,10 +595,12 @@ TEST_F(DatasetTest, EventsRunAroundPostAndDelete)
     Table c(session);
     c.addCalculatedField(upper);
     c.onCalcFields = [](Dataset &d) {
-        d.fieldByName(QStringLiteral("Upper")).setAsString(d.fieldByName(QStringLiteral("Company")).asString().toUpper());
+        d.fieldByName(QStringLiteral("Upper"))
+            .setAsString(d.fieldByName(QStringLiteral("Company")).asString().toUpper());
     };
     openCustomers(c);
     EXPECT_EQ(c.fieldByName(QStringLiteral("Upper")).asString(), QStringLiteral("ACME"));
     EXPECT_EQ(c.rowValues(0).last().toString(), QStringLiteral("ACME"));
-    EXPECT_EQ(log, (QStringList{QStringLiteral("beforePost Acme"), QStringLiteral("afterPost")}));
+    EXPECT_EQ(log,
+              (QStringList { QStringLiteral("beforePost Acme"), QStringLiteral("afterPost") }));
 }

@@ -19,8 +19,8 @@ namespace {
 TableStructure notes()
 {
     TableStructure s;
-    s.fields = {FieldDef{QStringLiteral("ID"), FieldType::AutoInc, 0, false, 0},
-                FieldDef{QStringLiteral("Text"), FieldType::Text, 60, false, 0}};
+    s.fields = { FieldDef { QStringLiteral("ID"), FieldType::AutoInc, 0, false, 0 },
+                 FieldDef { QStringLiteral("Text"), FieldType::Text, 60, false, 0 } };
     return s;
 }
 
@@ -54,7 +54,8 @@ TEST(Encryption, OnlyTheTablesOwnPasswordOpensIt)
 {
     TempFolder folder;
     Session owner;
-    TableMaintenance::createTable(owner, folder.path(), QStringLiteral("Notes"), notes(), QStringLiteral("PLÅ47"));
+    TableMaintenance::createTable(owner, folder.path(), QStringLiteral("Notes"), notes(),
+                                  QStringLiteral("PLÅ47"));
     owner.addPassword(QStringLiteral("PLÅ47"));
     {
         Table t(owner);
@@ -68,10 +69,10 @@ TEST(Encryption, OnlyTheTablesOwnPasswordOpensIt)
         bool opens;
     };
     const Case cases[] = {
-        {{}, false},
-        {{QStringLiteral("GLAMP")}, false},  // another table's password
-        {{QStringLiteral("PLA47")}, false},  // close is not enough
-        {{QStringLiteral("GLAMP"), QStringLiteral("PLÅ47")}, true}, // the session tries each
+        { {}, false },
+        { { QStringLiteral("GLAMP") }, false }, // another table's password
+        { { QStringLiteral("PLA47") }, false }, // close is not enough
+        { { QStringLiteral("GLAMP"), QStringLiteral("PLÅ47") }, true }, // the session tries each
     };
     for (const Case &c : cases) {
         Session session;
@@ -81,7 +82,8 @@ TEST(Encryption, OnlyTheTablesOwnPasswordOpensIt)
         const int code = codeOf([&] { openNotes(t, folder.path()); });
         EXPECT_EQ(code == 0, c.opens) << c.passwords.join(QLatin1Char(',')).toStdString();
         if (c.opens)
-            EXPECT_EQ(t.fieldByName(QStringLiteral("Text")).asString(), QStringLiteral("Confidential customer Zyxwvut"));
+            EXPECT_EQ(t.fieldByName(QStringLiteral("Text")).asString(),
+                      QStringLiteral("Confidential customer Zyxwvut"));
         else
             EXPECT_EQ(code, ErrorCode::InvalidPassword);
     }
@@ -117,8 +119,11 @@ TEST(Encryption, AFileKeptAttachedServesOnlyTheSameFileAndPassword)
         noteTable(elsewhere, other.path(), QStringLiteral("second file"));
         const QString target = Session::tableFilePath(folder.path(), QStringLiteral("Notes"));
         const QString moved = target + QStringLiteral(".new");
-        ASSERT_TRUE(QFile::copy(Session::tableFilePath(other.path(), QStringLiteral("Notes")), moved));
-        ASSERT_EQ(::rename(QFile::encodeName(moved).constData(), QFile::encodeName(target).constData()), 0);
+        ASSERT_TRUE(
+            QFile::copy(Session::tableFilePath(other.path(), QStringLiteral("Notes")), moved));
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(moved).constData(), QFile::encodeName(target).constData()),
+            0);
     }
     {
         Table t(session);
@@ -143,7 +148,7 @@ TEST(Encryption, AFileKeptAttachedWhoseFolderIsGoneDoesNotStopWrites)
         openNotes(t, folder.path());
         addNote(t, QStringLiteral("written"));
         Query q(session);
-        q.setSql({QStringLiteral("INSERT INTO Notes (Text) VALUES (:Text)")});
+        q.setSql({ QStringLiteral("INSERT INTO Notes (Text) VALUES (:Text)") });
         q.setDatabaseName(folder.path());
         q.paramByName(QStringLiteral("Text")).setAsString(QStringLiteral("inserted"));
         EXPECT_EQ(codeOf([&] { q.execSql(); }), 0);
@@ -229,7 +234,10 @@ TEST(RecordLocks, AnEditedRecordIsLockedForOtherSessions)
     Session maintenance;
     maintenance.setLockRetryCount(1);
     maintenance.setLockWaitTime(10);
-    EXPECT_EQ(codeOf([&] { TableMaintenance::deleteTable(maintenance, folder.path(), QStringLiteral("Notes")); }),
+    EXPECT_EQ(codeOf([&] {
+                  TableMaintenance::deleteTable(maintenance, folder.path(),
+                                                QStringLiteral("Notes"));
+              }),
               ErrorCode::TableLocked);
 }
 
@@ -283,7 +291,7 @@ TEST(RecordLocks, AnEditedRecordIsLockedForOtherProcesses)
     t.edit(); // free once the other process has let go
     EXPECT_EQ(t.state(), DatasetState::Edit);
     t.cancel();
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+    for (int fd : { toParent[0], toParent[1], toChild[0], toChild[1] })
         close(fd);
 }
 
@@ -295,13 +303,17 @@ TEST(RecordLocks, AnOpenQueryKeepsItsTablesFromBeingRebuilt)
     Session other;
     Query q(other);
     q.setDatabaseName(folder.path());
-    q.setSql({QStringLiteral("SELECT Text FROM Notes")});
+    q.setSql({ QStringLiteral("SELECT Text FROM Notes") });
     q.open();
     session.setLockRetryCount(1);
     session.setLockWaitTime(10);
     TableMaintenance::RestructureOptions options;
-    options.structure = TableMaintenance::readStructure(session, folder.path(), QStringLiteral("Notes"));
-    EXPECT_EQ(codeOf([&] { TableMaintenance::restructure(session, folder.path(), QStringLiteral("Notes"), options); }),
+    options.structure
+        = TableMaintenance::readStructure(session, folder.path(), QStringLiteral("Notes"));
+    EXPECT_EQ(codeOf([&] {
+                  TableMaintenance::restructure(session, folder.path(), QStringLiteral("Notes"),
+                                                options);
+              }),
               ErrorCode::TableLocked);
     q.close();
     TableMaintenance::restructure(session, folder.path(), QStringLiteral("Notes"), options);

@@ -12,13 +12,13 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -33,32 +33,33 @@ namespace {
 
 db::FieldDef field(const char *name, db::FieldType type, int size = 0)
 {
-    return db::FieldDef{QString::fromLatin1(name), type, size, false, 0};
+    return db::FieldDef { QString::fromLatin1(name), type, size, false, 0 };
 }
 
 // The working table of invoice rows, with a date to type into.
 db::TableStructure invoiceRows()
 {
     db::TableStructure s;
-    s.fields = {field("Key", db::FieldType::AutoInc),        field("Item", db::FieldType::Text, 5),
-                field("Code", db::FieldType::Text, 20),       field("Description", db::FieldType::Text, 50),
-                field("Qty", db::FieldType::Float),           field("Unit", db::FieldType::Text, 5),
-                field("Price", db::FieldType::Currency),      field("Discount", db::FieldType::Float),
-                field("Sum", db::FieldType::Currency),        field("Delivered", db::FieldType::Date)};
+    s.fields
+        = { field("Key", db::FieldType::AutoInc),    field("Item", db::FieldType::Text, 5),
+            field("Code", db::FieldType::Text, 20),  field("Description", db::FieldType::Text, 50),
+            field("Qty", db::FieldType::Float),      field("Unit", db::FieldType::Text, 5),
+            field("Price", db::FieldType::Currency), field("Discount", db::FieldType::Float),
+            field("Sum", db::FieldType::Currency),   field("Delivered", db::FieldType::Date) };
     return s;
 }
 
 // The invoice editor's columns: Discount is hidden and still counts as column 6.
 QList<DbGridColumn> invoiceColumns()
 {
-    return {{.fieldName = QStringLiteral("Item")},
-            {.fieldName = QStringLiteral("Code")},
-            {.fieldName = QStringLiteral("Description"), .width = 285},
-            {.fieldName = QStringLiteral("Qty"), .width = 59},
-            {.fieldName = QStringLiteral("Price"), .width = 75},
-            {.fieldName = QStringLiteral("Unit")},
-            {.fieldName = QStringLiteral("Discount"), .visible = false},
-            {.fieldName = QStringLiteral("Sum"), .width = 100}};
+    return { { .fieldName = QStringLiteral("Item") },
+             { .fieldName = QStringLiteral("Code") },
+             { .fieldName = QStringLiteral("Description"), .width = 285 },
+             { .fieldName = QStringLiteral("Qty"), .width = 59 },
+             { .fieldName = QStringLiteral("Price"), .width = 75 },
+             { .fieldName = QStringLiteral("Unit") },
+             { .fieldName = QStringLiteral("Discount"), .visible = false },
+             { .fieldName = QStringLiteral("Sum"), .width = 100 } };
 }
 
 enum Column { Item, Code, Description, Qty, Price, Unit, Discount, Sum };
@@ -83,7 +84,8 @@ class DbControlsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db::TableMaintenance::createTable(session, folder.path(), QStringLiteral("TRow"), invoiceRows());
+        db::TableMaintenance::createTable(session, folder.path(), QStringLiteral("TRow"),
+                                          invoiceRows());
         rows.setDatabaseName(folder.path());
         rows.setTableName(QStringLiteral("TRow"));
         rows.open();
@@ -105,8 +107,7 @@ protected:
         rows.first();
     }
 
-    template<typename Control>
-    Control *addControl(Control *control)
+    template<typename Control> Control *addControl(Control *control)
     {
         window.layout()->addWidget(control);
         return control;
@@ -137,7 +138,8 @@ protected:
         for (const QChar c : text)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     }
-    static void click(DbGrid &grid, int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    static void
+    click(DbGrid &grid, int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers,
                           grid.visualRect(grid.model()->index(row, column)).center());
@@ -152,8 +154,8 @@ protected:
     }
 
     TempFolder folder;
-    db::Session session{QStringLiteral("sGrid")};
-    db::Table rows{session};
+    db::Session session { QStringLiteral("sGrid") };
+    db::Table rows { session };
     DataSource source;
     ScriptedRunner runner;
     QWidget window;
@@ -167,10 +169,12 @@ TEST_F(DbControlsTest, GridReadsOnlyTheRowsOnScreenOfALargeTable)
     rows.close();
     {
         const db::TableRef ref = session.acquireTable(folder.path(), QStringLiteral("TRow"));
-        db::Statement fill(*ref.connection,
-                           QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
-                                          "INSERT INTO %1.%2 (Description, Qty) SELECT 'Row ' || i, i FROM n")
-                               .arg(db::quoteIdentifier(ref.schema), db::quoteIdentifier(ref.table)));
+        db::Statement fill(
+            *ref.connection,
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                "INSERT INTO %1.%2 (Description, Qty) SELECT 'Row ' || i, i FROM n")
+                .arg(db::quoteIdentifier(ref.schema), db::quoteIdentifier(ref.table)));
         fill.step();
         fill.reset();
         session.releaseTable(ref);
@@ -186,7 +190,8 @@ TEST_F(DbControlsTest, GridReadsOnlyTheRowsOnScreenOfALargeTable)
     grid->grab();
 
     ASSERT_EQ(grid->model()->rowCount(), 10000);
-    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Description"));
+    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(),
+              QStringLiteral("Description"));
     EXPECT_EQ(cell(*grid, 0, 3), QStringLiteral("Row 1"));
     const int onScreen = grid->viewport()->height() / grid->rowHeight(0) + 1;
     EXPECT_LE(big.rowsRead, onScreen + 1);
@@ -200,8 +205,8 @@ TEST_F(DbControlsTest, GridReadsOnlyTheRowsOnScreenOfALargeTable)
 
 TEST_F(DbControlsTest, CurrentRowFollowsTheCursorBothWays)
 {
-    addRows({QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta"),
-             QStringLiteral("Echo")});
+    addRows({ QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie"),
+              QStringLiteral("Delta"), QStringLiteral("Echo") });
     DbGrid &grid = addGrid();
     showWindow(&grid);
 
@@ -218,7 +223,8 @@ TEST_F(DbControlsTest, CurrentRowFollowsTheCursorBothWays)
     EXPECT_EQ(cell(grid, 4, Description), QString());
     EXPECT_EQ(cell(grid, 5, Description), QStringLiteral("Echo"));
     rows.fieldByName(QStringLiteral("Description")).setAsString(QStringLiteral("Dash"));
-    EXPECT_EQ(cell(grid, 4, Description), QStringLiteral("Dash")); // the record as it is being written
+    EXPECT_EQ(cell(grid, 4, Description),
+              QStringLiteral("Dash")); // the record as it is being written
     rows.cancel();
     EXPECT_EQ(grid.model()->rowCount(), 5);
     EXPECT_EQ(cell(grid, 4, Description), QStringLiteral("Echo"));
@@ -231,7 +237,7 @@ TEST_F(DbControlsTest, CurrentRowFollowsTheCursorBothWays)
 
 TEST_F(DbControlsTest, TitleClicksAndColumnNumbersCountTheHiddenColumn)
 {
-    addRows({QStringLiteral("Alpha")});
+    addRows({ QStringLiteral("Alpha") });
     DbGrid &grid = addGrid();
     showWindow(&grid);
     ASSERT_TRUE(grid.isColumnHidden(Discount));
@@ -241,7 +247,7 @@ TEST_F(DbControlsTest, TitleClicksAndColumnNumbersCountTheHiddenColumn)
     QHeaderView *header = grid.horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(header->sectionViewportPosition(Sum) + 5, header->height() / 2));
-    EXPECT_EQ(clicked, QList<int>{Sum});
+    EXPECT_EQ(clicked, QList<int> { Sum });
 
     grid.setSelectedColumn(Unit);
     key(Qt::Key_Tab);
@@ -264,12 +270,13 @@ TEST_F(DbControlsTest, TitleClicksAndColumnNumbersCountTheHiddenColumn)
     EXPECT_EQ(table->role(), QAccessible::Table);
     EXPECT_FALSE(table->text(QAccessible::Name).isEmpty());
     EXPECT_EQ(table->tableInterface()->columnDescription(Sum), QStringLiteral("Sum"));
-    EXPECT_EQ(table->tableInterface()->cellAt(0, Description)->text(QAccessible::Name), QStringLiteral("Alpha"));
+    EXPECT_EQ(table->tableInterface()->cellAt(0, Description)->text(QAccessible::Name),
+              QStringLiteral("Alpha"));
 }
 
 TEST_F(DbControlsTest, RowTextColourAndDisplayTextComeFromTheRowsValues)
 {
-    addRows({QStringLiteral("Small"), QStringLiteral("Large"), QStringLiteral("Small too")});
+    addRows({ QStringLiteral("Small"), QStringLiteral("Large"), QStringLiteral("Small too") });
     rows.setRecNo(2);
     rows.edit();
     rows.fieldByName(QStringLiteral("Qty")).setAsFloat(50);
@@ -277,11 +284,15 @@ TEST_F(DbControlsTest, RowTextColourAndDisplayTextComeFromTheRowsValues)
     rows.post();
     rows.first();
     QList<DbGridColumn> columns = invoiceColumns();
-    columns[Price].displayText = [](const QVariant &value) { return QStringLiteral("$ %1").arg(value.toDouble(), 0, 'f', 2); };
+    columns[Price].displayText = [](const QVariant &value) {
+        return QStringLiteral("$ %1").arg(value.toDouble(), 0, 'f', 2);
+    };
     DbGrid &grid = addGrid();
     grid.setColumns(columns);
     grid.setRowTextColor([&](int, const QList<QVariant> &values) {
-        return values.value(rows.fieldIndex(QStringLiteral("Qty"))).toDouble() > 10 ? QColor(Qt::blue) : QColor();
+        return values.value(rows.fieldIndex(QStringLiteral("Qty"))).toDouble() > 10
+            ? QColor(Qt::blue)
+            : QColor();
     });
     showWindow(&grid);
 
@@ -292,10 +303,12 @@ TEST_F(DbControlsTest, RowTextColourAndDisplayTextComeFromTheRowsValues)
     // the colour reaches the painted text of that row only
     const QImage image = grid.viewport()->grab().toImage();
     const auto hasBlueText = [&](int row) {
-        const QRect r = grid.visualRect(grid.model()->index(row, Description)).intersected(image.rect());
+        const QRect r
+            = grid.visualRect(grid.model()->index(row, Description)).intersected(image.rect());
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
-                if (const QColor c = image.pixelColor(x, y); c.blue() > 180 && c.red() < 90 && c.green() < 90)
+                if (const QColor c = image.pixelColor(x, y);
+                    c.blue() > 180 && c.red() < 90 && c.green() < 90)
                     return true;
         return false;
     };
@@ -306,14 +319,16 @@ TEST_F(DbControlsTest, RowTextColourAndDisplayTextComeFromTheRowsValues)
     rows.setRecNo(3);
     rows.edit();
     rows.fieldByName(QStringLiteral("Qty")).setAsFloat(99);
-    EXPECT_EQ(grid.model()->index(2, Description).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_EQ(grid.model()->index(2, Description).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::blue));
     rows.cancel();
     EXPECT_FALSE(grid.model()->index(2, Description).data(Qt::ForegroundRole).isValid());
 }
 
 TEST_F(DbControlsTest, SeveralSelectedRowsComeInTheGridsOrderNotTheOrderClicked)
 {
-    addRows({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")});
+    addRows({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+              QStringLiteral("E") });
     QList<db::Bookmark> bookmarks;
     for (int recNo = 1; recNo <= 5; ++recNo) {
         rows.setRecNo(recNo);
@@ -338,15 +353,17 @@ TEST_F(DbControlsTest, SeveralSelectedRowsComeInTheGridsOrderNotTheOrderClicked)
     click(grid, 4, Description, Qt::ControlModifier);
     click(grid, 1, Description, Qt::ControlModifier); // again: out of the selection
     click(grid, 0, Description, Qt::ControlModifier);
-    EXPECT_EQ(grid.selectedBookmarks(), (QList<db::Bookmark>{bookmarks[0], bookmarks[3], bookmarks[4]}));
-    EXPECT_EQ(selectedRows(), (QList<int>{0, 3, 4}));
+    EXPECT_EQ(grid.selectedBookmarks(),
+              (QList<db::Bookmark> { bookmarks[0], bookmarks[3], bookmarks[4] }));
+    EXPECT_EQ(selectedRows(), (QList<int> { 0, 3, 4 }));
     EXPECT_EQ(rows.recNo(), 1);
 
     key(Qt::Key_Down, Qt::ShiftModifier); // extends the selection to the row moved to
-    EXPECT_EQ(grid.selectedBookmarks(), (QList<db::Bookmark>{bookmarks[0], bookmarks[1], bookmarks[3], bookmarks[4]}));
+    EXPECT_EQ(grid.selectedBookmarks(),
+              (QList<db::Bookmark> { bookmarks[0], bookmarks[1], bookmarks[3], bookmarks[4] }));
 
     click(grid, 2, Description); // a plain click selects that row alone
-    EXPECT_EQ(grid.selectedBookmarks(), QList<db::Bookmark>{bookmarks[2]});
+    EXPECT_EQ(grid.selectedBookmarks(), QList<db::Bookmark> { bookmarks[2] });
     grid.clearSelection();
     EXPECT_TRUE(grid.selectedBookmarks().isEmpty());
     EXPECT_TRUE(selectedRows().isEmpty());
@@ -354,7 +371,7 @@ TEST_F(DbControlsTest, SeveralSelectedRowsComeInTheGridsOrderNotTheOrderClicked)
 
 TEST_F(DbControlsTest, TypingIntoACellEditsTheRecordAndMovingOnPostsIt)
 {
-    addRows({QStringLiteral("Alpha"), QStringLiteral("Bravo")});
+    addRows({ QStringLiteral("Alpha"), QStringLiteral("Bravo") });
     DbGrid &grid = addGrid();
     showWindow(&grid);
 
@@ -362,7 +379,8 @@ TEST_F(DbControlsTest, TypingIntoACellEditsTheRecordAndMovingOnPostsIt)
     type(QStringLiteral("Bolts"));
     EXPECT_EQ(rows.state(), db::DatasetState::Edit);
     EXPECT_TRUE(grid.isEditingCell());
-    EXPECT_EQ(rows.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("Alpha")); // until the cell is left
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("Description")).asString(),
+              QStringLiteral("Alpha")); // until the cell is left
 
     key(Qt::Key_Down);
     EXPECT_EQ(rows.state(), db::DatasetState::Browse);
@@ -387,8 +405,10 @@ TEST_F(DbControlsTest, TypingIntoAnEmptyGridStartsTheFirstRecord)
     click(grid, 0, Description);
     type(QStringLiteral("First"));
     EXPECT_EQ(rows.state(), db::DatasetState::Insert);
-    ASSERT_TRUE(grid.isEditingCell()); // the new record took the blank row's place, the typing stays
-    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), QStringLiteral("First"));
+    ASSERT_TRUE(
+        grid.isEditingCell()); // the new record took the blank row's place, the typing stays
+    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(),
+              QStringLiteral("First"));
 
     key(Qt::Key_Down);
     EXPECT_EQ(rows.recordCount(), 1);
@@ -398,7 +418,7 @@ TEST_F(DbControlsTest, TypingIntoAnEmptyGridStartsTheFirstRecord)
 
 TEST_F(DbControlsTest, DownOrTabPastTheLastRowAddsARecordAndEscCancelsIt)
 {
-    addRows({QStringLiteral("Alpha"), QStringLiteral("Bravo")});
+    addRows({ QStringLiteral("Alpha"), QStringLiteral("Bravo") });
     DbGrid &grid = addGrid();
     showWindow(&grid);
     click(grid, 1, Item);
@@ -428,7 +448,7 @@ TEST_F(DbControlsTest, DownOrTabPastTheLastRowAddsARecordAndEscCancelsIt)
 
 TEST_F(DbControlsTest, AnUntouchedNewRowIsDroppedWhenTheGridLosesTheFocus)
 {
-    addRows({QStringLiteral("Alpha")});
+    addRows({ QStringLiteral("Alpha") });
     DbGrid &grid = addGrid();
     showWindow(&grid);
     click(grid, 0, Item);
@@ -450,7 +470,7 @@ TEST_F(DbControlsTest, AnUntouchedNewRowIsDroppedWhenTheGridLosesTheFocus)
 
 TEST_F(DbControlsTest, CtrlDeleteDeletesTheCurrentRowOnceConfirmed)
 {
-    addRows({QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")});
+    addRows({ QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie") });
     DbGrid &grid = addGrid();
     bool answer = false;
     int asked = 0;
@@ -478,7 +498,7 @@ TEST_F(DbControlsTest, CtrlDeleteDeletesTheCurrentRowOnceConfirmed)
 
 TEST_F(DbControlsTest, ATextThatIsNoNumberGivesTheEngineErrorAndKeepsTheCell)
 {
-    addRows({QStringLiteral("Alpha")});
+    addRows({ QStringLiteral("Alpha") });
     DbGrid &grid = addGrid();
     showWindow(&grid);
     click(grid, 0, Qty);
@@ -508,7 +528,7 @@ TEST_F(DbControlsTest, ATextThatIsNoNumberGivesTheEngineErrorAndKeepsTheCell)
 
 TEST_F(DbControlsTest, ColumnExitFiresBeforeTheMoveAndAHandlerMayRedirectIt)
 {
-    addRows({QStringLiteral("Alpha")});
+    addRows({ QStringLiteral("Alpha") });
     DbGrid &grid = addGrid();
     QStringList events;
     QObject::connect(&grid, &DbGrid::columnExited, [&](int column) {
@@ -518,7 +538,8 @@ TEST_F(DbControlsTest, ColumnExitFiresBeforeTheMoveAndAHandlerMayRedirectIt)
         if (column == Sum)
             throw db::EngineError(db::ErrorCode::SqlError, QStringLiteral("Not now"));
     });
-    QObject::connect(&grid, &DbGrid::columnEntered, [&](int column) { events << QStringLiteral("enter %1").arg(column); });
+    QObject::connect(&grid, &DbGrid::columnEntered,
+                     [&](int column) { events << QStringLiteral("enter %1").arg(column); });
     grid.keyDown = [&](QKeyEvent &event, bool &handled) {
         if (event.key() == Qt::Key_Return && grid.selectedColumn() == Unit) {
             grid.setSelectedColumn(Sum);
@@ -535,11 +556,23 @@ TEST_F(DbControlsTest, ColumnExitFiresBeforeTheMoveAndAHandlerMayRedirectIt)
         int selected;
     };
     const Step steps[] = {
-        {Item, Qt::Key_Tab, {QStringLiteral("exit 0 at 0"), QStringLiteral("enter 1")}, Code},
-        {Code, Qt::Key_Right, {QStringLiteral("exit 1 at 1"), QStringLiteral("enter 2")}, Description},
-        {Qty, Qt::Key_Tab, {QStringLiteral("exit 3 at 3"), QStringLiteral("enter 2")}, Description}, // 4 not entered
-        {Unit, Qt::Key_Return, {QStringLiteral("exit 5 at 5"), QStringLiteral("enter 7")}, Sum},       // the hidden 6 skipped
-        {Sum, Qt::Key_Left, {QStringLiteral("exit 7 at 7")}, Sum}, // the handler's error stops the move
+        { Item, Qt::Key_Tab, { QStringLiteral("exit 0 at 0"), QStringLiteral("enter 1") }, Code },
+        { Code,
+          Qt::Key_Right,
+          { QStringLiteral("exit 1 at 1"), QStringLiteral("enter 2") },
+          Description },
+        { Qty,
+          Qt::Key_Tab,
+          { QStringLiteral("exit 3 at 3"), QStringLiteral("enter 2") },
+          Description }, // 4 not entered
+        { Unit,
+          Qt::Key_Return,
+          { QStringLiteral("exit 5 at 5"), QStringLiteral("enter 7") },
+          Sum }, // the hidden 6 skipped
+        { Sum,
+          Qt::Key_Left,
+          { QStringLiteral("exit 7 at 7") },
+          Sum }, // the handler's error stops the move
     };
     for (const Step &step : steps) {
         {
@@ -551,12 +584,12 @@ TEST_F(DbControlsTest, ColumnExitFiresBeforeTheMoveAndAHandlerMayRedirectIt)
         EXPECT_EQ(events, step.events) << "from column " << step.from;
         EXPECT_EQ(grid.selectedColumn(), step.selected) << "from column " << step.from;
     }
-    EXPECT_EQ(runner.messageTexts(), QStringList{QStringLiteral("Not now")});
+    EXPECT_EQ(runner.messageTexts(), QStringList { QStringLiteral("Not now") });
 }
 
 TEST_F(DbControlsTest, DbEditWritesTheFieldWhenLeftAndRejectsABadDate)
 {
-    addRows({QStringLiteral("Bolts"), QStringLiteral("Nuts")});
+    addRows({ QStringLiteral("Bolts"), QStringLiteral("Nuts") });
     auto *description = addControl(new DbEdit(source, QStringLiteral("Description"), runner));
     auto *delivered = addControl(new DbEdit(source, QStringLiteral("Delivered"), runner));
     auto *label = addControl(new DbText(source, QStringLiteral("Description")));
@@ -582,7 +615,8 @@ TEST_F(DbControlsTest, DbEditWritesTheFieldWhenLeftAndRejectsABadDate)
     delivered->setFocus();
     type(QStringLiteral("2020-02-31"));
     key(Qt::Key_Return);
-    EXPECT_EQ(runner.messageTexts(), QStringList{QStringLiteral("'2020-02-31' is not a valid date")});
+    EXPECT_EQ(runner.messageTexts(),
+              QStringList { QStringLiteral("'2020-02-31' is not a valid date") });
     EXPECT_EQ(delivered->text(), QStringLiteral("2020-02-31"));
     EXPECT_TRUE(delivered->hasFocus());
 
@@ -608,10 +642,10 @@ TEST_F(DbControlsTest, DbEditShowsAnAmountInTheMoneyFormatAndTakesItAsTyped)
         const char *halfCentEdited; // and as it is edited, all of it
     };
     const Case cases[] = {
-        {"en_US", "1,234.5", "$1,234.50", "$880.12", "880.125"},
-        {"de_DE", "1234,50", "1.234,50\u00a0\u20ac", "880,12\u00a0\u20ac", "880,125"},
+        { "en_US", "1,234.5", "$1,234.50", "$880.12", "880.125" },
+        { "de_DE", "1234,50", "1.234,50\u00a0\u20ac", "880,12\u00a0\u20ac", "880,125" },
     };
-    addRows({QStringLiteral("Bolts")});
+    addRows({ QStringLiteral("Bolts") });
     rows.edit();
     rows.fieldByName(QStringLiteral("Price")).setAsCurrency(db::Currency::fromScaled(8801250));
     rows.post();
@@ -634,7 +668,8 @@ TEST_F(DbControlsTest, DbEditShowsAnAmountInTheMoneyFormatAndTakesItAsTyped)
         type(QString::fromUtf8(c.typed));
         other->setFocus();
         EXPECT_TRUE(runner.messages.isEmpty()) << runner.messageTexts().join(u'|').toStdString();
-        EXPECT_EQ(rows.fieldByName(QStringLiteral("Price")).asCurrency(), db::Currency::fromScaled(12345000));
+        EXPECT_EQ(rows.fieldByName(QStringLiteral("Price")).asCurrency(),
+                  db::Currency::fromScaled(12345000));
         EXPECT_EQ(price->text(), QString::fromUtf8(c.shown));
         rows.cancel();
     }
@@ -648,12 +683,13 @@ TEST_F(DbControlsTest, DbEditShowsAnAmountInTheMoneyFormatAndTakesItAsTyped)
 
 TEST_F(DbControlsTest, FindByTypingSeeksInTheOrderOfItsFirstField)
 {
-    addRows({QStringLiteral("Bolts"), QStringLiteral("Nuts"), QStringLiteral("Screws")});
+    addRows({ QStringLiteral("Bolts"), QStringLiteral("Nuts"), QStringLiteral("Screws") });
     DbGrid &grid = addGrid();
     grid.setReadOnly(true);
     showWindow(&grid);
     const auto typeInGrid = [&](const char *letters) {
-        QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search, not more of the last
+        QTest::qWait(QApplication::keyboardInputInterval()
+                     + 50); // a new search, not more of the last
         QTest::keyClicks(&grid, QString::fromLatin1(letters));
     };
     rows.setIndexFieldNames(QStringLiteral("Description"));
@@ -674,7 +710,7 @@ TEST_F(DbControlsTest, FindByTypingSeeksInTheOrderOfItsFirstField)
 
 TEST_F(DbControlsTest, NavigatorDisablesTheButtonsThatCannotMove)
 {
-    addRows({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    addRows({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
     auto *navigator = addControl(new DbNavigator(source, runner));
     showWindow(navigator);
     QHash<QString, QToolButton *> buttons;
@@ -683,22 +719,22 @@ TEST_F(DbControlsTest, NavigatorDisablesTheButtonsThatCannotMove)
     ASSERT_EQ(buttons.size(), 4);
     const auto enabled = [&] {
         QList<bool> states;
-        for (const char *name : {"First", "Prior", "Next", "Last"})
+        for (const char *name : { "First", "Prior", "Next", "Last" })
             states << buttons.value(QString::fromLatin1(name))->isEnabled();
         return states;
     };
 
-    EXPECT_EQ(enabled(), (QList<bool>{false, false, true, true}));
+    EXPECT_EQ(enabled(), (QList<bool> { false, false, true, true }));
     QTest::mouseClick(buttons.value(QStringLiteral("Next")), Qt::LeftButton);
     EXPECT_EQ(rows.recNo(), 2);
-    EXPECT_EQ(enabled(), (QList<bool>{true, true, true, true}));
+    EXPECT_EQ(enabled(), (QList<bool> { true, true, true, true }));
     QTest::mouseClick(buttons.value(QStringLiteral("Last")), Qt::LeftButton);
     EXPECT_EQ(rows.recNo(), 3);
-    EXPECT_EQ(enabled(), (QList<bool>{true, true, false, false}));
+    EXPECT_EQ(enabled(), (QList<bool> { true, true, false, false }));
     rows.setRecNo(1); // the first record, reached without first()
-    EXPECT_EQ(enabled(), (QList<bool>{false, false, true, true}));
+    EXPECT_EQ(enabled(), (QList<bool> { false, false, true, true }));
 
     while (!rows.isEmpty())
         rows.deleteRecord();
-    EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false}));
+    EXPECT_EQ(enabled(), (QList<bool> { false, false, false, false }));
 }

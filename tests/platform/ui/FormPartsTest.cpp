@@ -1,5 +1,5 @@
-#include "Form.h"
 #include "FormParts.h"
+#include "Form.h"
 #include "HelpSystem.h"
 #include "ScriptedRunner.h"
 #include "TempFolder.h"
@@ -33,7 +33,7 @@ protected:
 
     TempFolder folder;
     ScriptedRunner runner;
-    ui::HelpSystem help{ runner };
+    ui::HelpSystem help { runner };
 };
 
 } // namespace
@@ -65,8 +65,8 @@ TEST_F(FormPartsTest, BackClosesTheWindowAndHelpOpensItsTopic)
 
     // a window whose closing item reads "Close", and one without a help system
     ui::Form picker(runner, QStringLiteral("TfmPicker"));
-    const ui::BackHelpMenu closeMenu
-        = ui::addBackHelpMenu(picker, nullptr, QString(), QStringLiteral("IDH_GetCust"), QStringLiteral("Close"));
+    const ui::BackHelpMenu closeMenu = ui::addBackHelpMenu(
+        picker, nullptr, QString(), QStringLiteral("IDH_GetCust"), QStringLiteral("Close"));
     EXPECT_EQ(closeMenu.back->objectName(), QStringLiteral("mnClose"));
     closeMenu.help->trigger(); // nothing to open, nothing shown
     EXPECT_TRUE(runner.messages.isEmpty());
@@ -80,7 +80,8 @@ TEST_F(FormPartsTest, ALabelBeforeItsFieldEndsClearOfIt)
     EXPECT_EQ(edit->geometry(), QRect(120, 10, 100, 21));
     EXPECT_EQ(edit->maxLength(), 20);
 
-    QLabel *label = ui::placeLabel(&window, QStringLiteral("lbName"), QStringLiteral("&Name:"), QPoint(0, 0));
+    QLabel *label
+        = ui::placeLabel(&window, QStringLiteral("lbName"), QStringLiteral("&Name:"), QPoint(0, 0));
     ui::placeLabelBefore(label, edit, 8);
     EXPECT_LE(label->geometry().right(), edit->x() - 3);
     EXPECT_GE(label->x(), 8);
@@ -88,8 +89,9 @@ TEST_F(FormPartsTest, ALabelBeforeItsFieldEndsClearOfIt)
     EXPECT_EQ(label->buddy(), edit);
 
     // a caption too long for the room shrinks rather than running into the field
-    QLabel *longLabel = ui::placeLabel(&window, QStringLiteral("lbLong"),
-                                       QStringLiteral("A very long caption for a narrow room:"), QPoint(0, 40));
+    QLabel *longLabel
+        = ui::placeLabel(&window, QStringLiteral("lbLong"),
+                         QStringLiteral("A very long caption for a narrow room:"), QPoint(0, 40));
     QLineEdit *narrow = ui::placeEdit(&window, QStringLiteral("edNarrow"), QRect(90, 40, 100, 21));
     const int before = longLabel->font().pointSize();
     ui::placeLabelBefore(longLabel, narrow, 8);
@@ -107,7 +109,9 @@ TEST_F(FormPartsTest, APanelWithAHeadingAndAWindowCentredOnTheScreen)
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->text(), QStringLiteral("Invoices"));
     EXPECT_TRUE(heading->font().bold());
-    EXPECT_EQ(ui::placePanel(&window, QStringLiteral("pnlPlain"), QRect(0, 0, 10, 10))->children().size(), 0);
+    EXPECT_EQ(
+        ui::placePanel(&window, QStringLiteral("pnlPlain"), QRect(0, 0, 10, 10))->children().size(),
+        0);
 
     QWidget top;
     top.resize(300, 200);

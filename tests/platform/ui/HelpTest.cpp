@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -21,16 +21,20 @@ class HelpTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        write(QStringLiteral("Test.hlp"),
-              "# topics and contexts\ntitle=Test Help\ncontents=contents.html\n"
-              "topic IDH_Invoice=invoice.html\ncontext 3=invoice.html\ncontext 16=invoice.html#kind\n"
-              "topic IDH_Customers=customers.html\n");
-        write(QStringLiteral("contents.html"), "<html><head><title>Contents</title></head><body>All pages</body></html>");
+        write(
+            QStringLiteral("Test.hlp"),
+            "# topics and contexts\ntitle=Test Help\ncontents=contents.html\n"
+            "topic IDH_Invoice=invoice.html\ncontext 3=invoice.html\ncontext 16=invoice.html#kind\n"
+            "topic IDH_Customers=customers.html\n");
+        write(QStringLiteral("contents.html"),
+              "<html><head><title>Contents</title></head><body>All pages</body></html>");
         write(QStringLiteral("invoice.html"),
               "<html><head><title>Writing an invoice</title></head><body><h1>Invoice</h1>"
-              "<p>Type the customer number.</p><a name=\"kind\"></a><p>The document kind.</p></body></html>");
+              "<p>Type the customer number.</p><a name=\"kind\"></a><p>The document "
+              "kind.</p></body></html>");
         write(QStringLiteral("customers.html"),
-              "<html><head><title>Customers</title></head><body>The customer register keeps every customer.</body></html>");
+              "<html><head><title>Customers</title></head><body>The customer register keeps every "
+              "customer.</body></html>");
         help.setApplicationHelpFile(file());
         help.installF1Handler();
     }
@@ -46,7 +50,7 @@ protected:
 
     TempFolder folder;
     ScriptedRunner runner;
-    ui::HelpSystem help{runner};
+    ui::HelpSystem help { runner };
 };
 
 } // namespace
@@ -64,9 +68,12 @@ TEST_F(HelpTest, TopicsAndContextsOpenTheirPages)
     EXPECT_EQ(help.currentPage(), QStringLiteral("contents.html"));
 
     EXPECT_FALSE(help.showTopic(file(), QStringLiteral("IDH_Missing")));
-    EXPECT_FALSE(help.showTopic(folder.file(QStringLiteral("None.hlp")), QStringLiteral("IDH_Invoice")));
-    EXPECT_EQ(runner.messageTexts(), (QStringList{QStringLiteral("The help topic IDH_Missing does not exist."),
-                                                  QStringLiteral("Cannot find the help file %1.").arg(folder.file(QStringLiteral("None.hlp")))}));
+    EXPECT_FALSE(
+        help.showTopic(folder.file(QStringLiteral("None.hlp")), QStringLiteral("IDH_Invoice")));
+    EXPECT_EQ(runner.messageTexts(),
+              (QStringList { QStringLiteral("The help topic IDH_Missing does not exist."),
+                             QStringLiteral("Cannot find the help file %1.")
+                                 .arg(folder.file(QStringLiteral("None.hlp"))) }));
 }
 
 TEST_F(HelpTest, TheWindowHasContentsHistoryAndSearch)
@@ -83,7 +90,8 @@ TEST_F(HelpTest, TheWindowHasContentsHistoryAndSearch)
     window->findChild<QToolButton *>(QStringLiteral("btnForward"))->click();
     EXPECT_EQ(window->currentPage(), QStringLiteral("customers.html"));
 
-    EXPECT_EQ(window->search(QStringLiteral("customer NUMBER")), QStringList{QStringLiteral("Writing an invoice")});
+    EXPECT_EQ(window->search(QStringLiteral("customer NUMBER")),
+              QStringList { QStringLiteral("Writing an invoice") });
     EXPECT_EQ(window->search(QStringLiteral("customer")).size(), 2);
     EXPECT_TRUE(window->search(QStringLiteral("nowhere")).isEmpty());
     expectAccessibleNames(window);

@@ -1,5 +1,5 @@
-#include "PageRenderer.h"
 #include "Printers.h"
+#include "PageRenderer.h"
 #include "Report.h"
 #include "TempFolder.h"
 
@@ -125,7 +125,8 @@ QList<QSizeF> pdfMediaBoxes(const QString &file)
     if (!pdf.open(QIODevice::ReadOnly))
         return {};
     QList<QSizeF> boxes;
-    const QRegularExpression box(str("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"));
+    const QRegularExpression box(
+        str("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"));
     for (const auto &match : box.globalMatch(QString::fromLatin1(pdf.readAll())))
         boxes << QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble());
     return boxes;
@@ -167,7 +168,8 @@ TEST(PrintersTest, APaperOfItsOwnSizeInMillimetresReachesThePdfPage)
         EXPECT_EQ(layout.pageSize().id(), c.id) << c.size.width() << " x " << c.size.height();
         EXPECT_EQ(layout.orientation(), c.orientation);
         const QSizeF upright = layout.pageSize().size(QPageSize::Millimeter);
-        EXPECT_NEAR(layout.orientation() == QPageLayout::Landscape ? upright.height() : upright.width(),
+        EXPECT_NEAR(layout.orientation() == QPageLayout::Landscape ? upright.height()
+                                                                   : upright.width(),
                     c.size.width(), 0.01);
     }
 }
