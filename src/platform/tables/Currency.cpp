@@ -12,10 +12,18 @@ Currency Currency::fromDouble(double amount)
     const int previous = std::fegetround();
     if (previous != FE_TONEAREST)
         std::fesetround(FE_TONEAREST);
-    const auto scaled = static_cast<std::int64_t>(std::nearbyint(amount * Scale));
+    const double scaled = std::nearbyint(amount * Scale);
     if (previous != FE_TONEAREST)
         std::fesetround(previous);
-    return fromScaled(scaled);
+    // An amount beyond the largest one stays the largest one, never a number of the other sign;
+    // 2^63 is the first double past it.
+    if (std::isnan(scaled))
+        return Currency();
+    if (scaled >= 9223372036854775808.0)
+        return fromScaled(INT64_MAX);
+    if (scaled <= -9223372036854775808.0)
+        return fromScaled(-INT64_MAX);
+    return fromScaled(static_cast<std::int64_t>(scaled));
 }
 
 std::int64_t divideRoundHalfEven(std::int64_t a, std::int64_t b)

@@ -110,6 +110,11 @@ bool parseCurrencyText(const QString &text, Currency &out, const TextFormat &for
     Currency value;
     if (!Currency::fromText(t, value, format.decimalPoint))
         return false;
+    // A field keeps an amount as an 8-byte float, whose text has 15 digits: beyond this the text
+    // shown would read back as another amount, or as none at all.
+    constexpr std::int64_t LargestAmount = 900'000'000'000'000LL * Currency::Scale;
+    if (value.scaled() > LargestAmount)
+        return false;
     out = negative ? -value : value;
     return true;
 }

@@ -268,6 +268,9 @@ TEST(MoneyText, AmountsReadAsTypedAndAsShown)
         { "en_US", "$", std::nullopt },
         { "en_US", "--5", std::nullopt },
         { "en_US", "abc", std::nullopt },
+        { "en_US", "-900,000,000,000,000", -9000000000000000000LL }, // the largest a field shows
+        { "en_US", "900000000000000.0001", std::nullopt },
+        { "en_US", "9223$37203685477.5499", std::nullopt },
         { "en_GB", "(\u00a32.00)", -20000 },
         { "de_DE", "1234,50", 12345000 },
         { "de_DE", "1.234,50", 12345000 },

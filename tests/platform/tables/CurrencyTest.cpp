@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using db::Currency;
 
 TEST(Currency, ConversionsRoundHalvesToEven)
@@ -19,6 +21,16 @@ TEST(Currency, ConversionsRoundHalvesToEven)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Currency::fromDouble(c.value).scaled(), c.scaled) << c.value;
+}
+
+TEST(Currency, AnAmountBeyondTheLargestStaysTheLargest)
+{
+    // the largest amount read back from its text of 15 digits is a little beyond it
+    EXPECT_EQ(Currency::fromDouble(922337203685478.0).scaled(), INT64_MAX);
+    EXPECT_EQ(Currency::fromDouble(-1e300).scaled(), -INT64_MAX);
+    EXPECT_EQ(Currency::fromDouble(std::numeric_limits<double>::infinity()).scaled(), INT64_MAX);
+    EXPECT_EQ(Currency::fromDouble(std::numeric_limits<double>::quiet_NaN()).scaled(), 0);
+    EXPECT_EQ(Currency::fromDouble(-1234.56785).scaled(), -12345678); // and the rest as before
 }
 
 TEST(Currency, RoundedToWholeUnitsAndCents)
