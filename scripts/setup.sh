@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running the program need.
+# Installs the Debian packages that building, testing and running the program need, and the ones
+# named as arguments (the tools of the other scripts).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-webengine-dev libqt6webenginecore6-bin
 )
+
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
