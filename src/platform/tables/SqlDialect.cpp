@@ -1,17 +1,26 @@
 #include "SqlDialect.h"
 
 #include "EngineError.h"
-
-#include <utility>
+#include "SqlTokens.h"
 
 namespace db::sql {
-
-namespace {
 
 [[noreturn]] void fail(const QString &message)
 {
     throw EngineError(ErrorCode::SqlError, message);
 }
+
+bool isKeyword(const Token &token, QLatin1String word)
+{
+    return token.kind == Token::Identifier && token.text.compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool isOperator(const Token &token, QLatin1String op)
+{
+    return token.kind == Token::Operator && token.text == op;
+}
+
+namespace {
 
 bool isDigit(QChar c)
 {
@@ -28,16 +37,6 @@ bool isIdentifierPart(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
-bool isKeyword(const Token &token, QLatin1String word)
-{
-    return token.kind == Token::Identifier && token.text.compare(word, Qt::CaseInsensitive) == 0;
-}
-
-bool isOperator(const Token &token, QLatin1String op)
-{
-    return token.kind == Token::Operator && token.text == op;
-}
-
 QString quote(const QString &text, QChar mark)
 {
     QString escaped = text;
@@ -45,13 +44,32 @@ QString quote(const QString &text, QChar mark)
     return mark + escaped + mark;
 }
 
+} // namespace
+
 QString quoteIdentifier(const QString &name)
 {
     return quote(name, u'"');
 }
 
-// ---------------------------------------------------------------------------------------------
-// Tokenizer
+QString tokenText(const Token &token)
+{
+    switch (token.kind) {
+    case Token::QuotedIdentifier:
+        return quoteIdentifier(token.text);
+    case Token::String:
+        return quote(token.text, u'\'');
+    case Token::Parameter:
+        return u':' + token.text;
+    case Token::Identifier:
+    case Token::Number:
+    case Token::Operator:
+    case Token::Space:
+        break;
+    }
+    return token.text;
+}
+
+namespace {
 
 class Tokenizer
 {
@@ -196,24 +214,6 @@ private:
     QList<Token> m_tokens;
 };
 
-QString tokenText(const Token &token)
-{
-    switch (token.kind) {
-    case Token::QuotedIdentifier:
-        return quoteIdentifier(token.text);
-    case Token::String:
-        return quote(token.text, u'\'');
-    case Token::Parameter:
-        return u':' + token.text;
-    case Token::Identifier:
-    case Token::Number:
-    case Token::Operator:
-    case Token::Space:
-        break;
-    }
-    return token.text;
-}
-
 // Whether two tokens written next to each other would read back as something else ("IS" "NULL"
 // as ISNULL, "<" ">" as "<>", "-" "-" as a comment, 'a' 'b' as a'b, "." "5" as .5).
 bool needsSeparator(const Token &left, const Token &right)
@@ -241,646 +241,6 @@ bool needsSeparator(const Token &left, const Token &right)
     return false;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Statement rewriter
-
-class StatementRewriter
-{
-public:
-    explicit StatementRewriter(const QString &sql)
-        : m_tokens(tokenize(sql))
-    {
-    }
-
-    Statement run()
-    {
-        for (qsizetype i = 0; i < m_tokens.size(); ++i) {
-            const Token &token = m_tokens[i];
-            if (token.kind == Token::Operator)
-                readOperator(i);
-            else if (token.kind == Token::Identifier)
-                readWord(i);
-            else if (token.kind == Token::QuotedIdentifier)
-                readName(token.text);
-            if (!m_replaced)
-                m_out.append(token);
-            m_replaced = false;
-        }
-        return { untokenize(m_out), m_tables };
-    }
-
-private:
-    // What the walk knows about the clause it is in, one level per open parenthesis.
-    struct Level
-    {
-        enum class Expect { Nothing, FromTable, OneTable };
-        Expect expect = Expect::Nothing; // the next name is a table
-        bool inFrom = false; // a comma here names another table
-        bool inSet = false; // in the SET list of an UPDATE
-        bool assignmentNext = false; // the next "=" here assigns
-    };
-
-    Level &level() { return m_levels.last(); }
-
-    void replaceWith(const QList<Token> &tokens)
-    {
-        m_out += tokens;
-        m_replaced = true;
-    }
-
-    void readOperator(qsizetype i)
-    {
-        const Token &token = m_tokens[i];
-        if (token.text == u'(') {
-            Level inner;
-            if (level().expect == Level::Expect::FromTable) {
-                // A subquery or a parenthesised join stands where a table would.
-                inner.expect = Level::Expect::FromTable;
-                inner.inFrom = true;
-                level().expect = Level::Expect::Nothing;
-            }
-            m_levels.append(inner);
-        } else if (token.text == u')') {
-            if (m_levels.size() > 1)
-                m_levels.removeLast();
-        } else if (token.text == u';') {
-            m_levels = { Level() };
-        } else if (token.text == u',') {
-            if (level().inFrom)
-                level().expect = Level::Expect::FromTable;
-            if (level().inSet)
-                level().assignmentNext = true;
-        } else if (token.text == u'=' && level().assignmentNext) {
-            level().assignmentNext = false; // "SET x = NULL" assigns NULL
-        } else if (isEquality(token) && comparesWithNull(i)) {
-            if (token.text == u'=')
-                replaceWith({ { Token::Identifier, QStringLiteral("IS") } });
-            else
-                replaceWith({ { Token::Identifier, QStringLiteral("IS") },
-                              { Token::Space, QStringLiteral(" ") },
-                              { Token::Identifier, QStringLiteral("NOT") } });
-        }
-    }
-
-    void readWord(qsizetype i)
-    {
-        const QString word = m_tokens[i].text.toUpper();
-        if (word == QLatin1String("FROM") || word == QLatin1String("JOIN")) {
-            level().expect = Level::Expect::FromTable;
-            level().inFrom = true;
-        } else if (word == QLatin1String("UPDATE") || word == QLatin1String("INTO")) {
-            level().expect = Level::Expect::OneTable;
-        } else if (word == QLatin1String("SET")) {
-            level() = Level();
-            level().inSet = true;
-            level().assignmentNext = true;
-        } else if (word == QLatin1String("ON") || word == QLatin1String("USING")) {
-            level().expect = Level::Expect::Nothing;
-        } else if (endsClause(word)) {
-            level() = Level();
-        } else if ((word == QLatin1String("TRUE") || word == QLatin1String("FALSE"))
-                   && !isQualified(i)) {
-            replaceWith(
-                { { Token::Number,
-                    word == QLatin1String("TRUE") ? QStringLiteral("1") : QStringLiteral("0") } });
-        } else {
-            readName(m_tokens[i].text);
-        }
-    }
-
-    void readName(const QString &name)
-    {
-        if (level().expect == Level::Expect::Nothing)
-            return;
-        level().expect = Level::Expect::Nothing; // an alias may follow
-        for (const QString &table : std::as_const(m_tables))
-            if (table.compare(name, Qt::CaseInsensitive) == 0)
-                return;
-        m_tables.append(name);
-    }
-
-    static bool endsClause(const QString &word)
-    {
-        static const QLatin1String words[]
-            = { QLatin1String("SELECT"), QLatin1String("WHERE"),  QLatin1String("GROUP"),
-                QLatin1String("HAVING"), QLatin1String("ORDER"),  QLatin1String("LIMIT"),
-                QLatin1String("UNION"),  QLatin1String("EXCEPT"), QLatin1String("INTERSECT"),
-                QLatin1String("VALUES") };
-        for (const QLatin1String w : words)
-            if (word == w)
-                return true;
-        return false;
-    }
-
-    static bool isEquality(const Token &token)
-    {
-        return token.text == u'=' || token.text == QLatin1String("<>")
-            || token.text == QLatin1String("!=");
-    }
-
-    // "x = NULL" or "NULL = x", where NULL is the whole operand (not part of "NULL + 1").
-    bool comparesWithNull(qsizetype op) const
-    {
-        const qsizetype after = nextSignificant(op);
-        if (after >= 0 && isKeyword(m_tokens[after], QLatin1String("NULL"))
-            && !isArithmetic(nextSignificant(after)))
-            return true;
-        const qsizetype before = previousSignificant(op);
-        return before >= 0 && isKeyword(m_tokens[before], QLatin1String("NULL"))
-            && !isArithmetic(previousSignificant(before));
-    }
-
-    bool isArithmetic(qsizetype i) const
-    {
-        if (i < 0 || m_tokens[i].kind != Token::Operator)
-            return false;
-        const QString &op = m_tokens[i].text;
-        return op == u'+' || op == u'-' || op == u'*' || op == u'/' || op == QLatin1String("||");
-    }
-
-    // A word next to a dot names a column or table ("t.True"), never a truth value.
-    bool isQualified(qsizetype i) const
-    {
-        const qsizetype before = previousSignificant(i);
-        const qsizetype after = nextSignificant(i);
-        return (before >= 0 && isOperator(m_tokens[before], QLatin1String(".")))
-            || (after >= 0 && isOperator(m_tokens[after], QLatin1String(".")));
-    }
-
-    qsizetype nextSignificant(qsizetype i) const
-    {
-        if (i < 0)
-            return -1;
-        for (++i; i < m_tokens.size(); ++i)
-            if (m_tokens[i].kind != Token::Space)
-                return i;
-        return -1;
-    }
-
-    qsizetype previousSignificant(qsizetype i) const
-    {
-        for (--i; i >= 0; --i)
-            if (m_tokens[i].kind != Token::Space)
-                return i;
-        return -1;
-    }
-
-    const QList<Token> m_tokens;
-    QList<Level> m_levels { Level() };
-    QList<Token> m_out;
-    bool m_replaced = false; // the current token has been written as something else
-    QStringList m_tables;
-};
-
-// ---------------------------------------------------------------------------------------------
-// Filter parser
-
-// Recursive descent over the filter's tokens, with SQLite's operator precedence:
-//   or := and {OR and}            and := not {AND not}          not := NOT not | predicate
-//   predicate := sum [ compare sum | IS [NOT] sum | [NOT] LIKE sum
-//                    | [NOT] IN "(" sum {"," sum} ")" | [NOT] BETWEEN sum AND sum ]
-//   sum := product {("+"|"-") product}   product := concat {("*"|"/") concat}
-//   concat := unary {"||" unary}          unary := ("-"|"+") unary | primary
-//   primary := "(" or ")" | field | string | number | NULL | TRUE | FALSE
-//            | (UPPER|LOWER) "(" sum ")"
-class FilterParser
-{
-public:
-    FilterParser(const QString &filter,
-                 bool caseInsensitive,
-                 const QStringList &fieldNames,
-                 const QString &parameterPrefix)
-        : m_filter(filter)
-        , m_caseInsensitive(caseInsensitive)
-        , m_fieldNames(fieldNames)
-        , m_prefix(parameterPrefix)
-    {
-        for (const Token &token : tokenize(filter))
-            if (token.kind != Token::Space)
-                m_tokens.append(token);
-    }
-
-    Filter run()
-    {
-        if (m_tokens.isEmpty())
-            return {};
-        const Operand condition = parseOr();
-        if (m_pos < m_tokens.size())
-            error(QStringLiteral("unexpected \"%1\"").arg(tokenText(m_tokens[m_pos])));
-        return { condition.sql, m_parameters };
-    }
-
-private:
-    struct Operand
-    {
-        enum Kind { Field, String, Number, Boolean, Null, Text, Other };
-        Kind kind = Other;
-        QString sql;
-        bool atomic = true; // takes a COLLATE without parentheses
-        qsizetype parameter = -1; // the bound value of a string or number constant
-
-        bool isConstant() const
-        {
-            return kind == String || kind == Number || kind == Boolean || kind == Null;
-        }
-        bool isText() const { return kind == String || kind == Text; }
-    };
-
-    static Operand compound(Operand::Kind kind, const QString &sql) { return { kind, sql, false }; }
-
-    [[noreturn]] void error(const QString &problem) const
-    {
-        fail(QStringLiteral("Invalid filter \"%1\": %2").arg(m_filter, problem));
-    }
-
-    bool atEnd() const { return m_pos >= m_tokens.size(); }
-
-    // The parser reads nesting (parentheses, NOT, signs, UPPER and LOWER) by recursion: a limit
-    // far beyond any real filter keeps a hostile text from overflowing the stack.
-    static constexpr int MaxNesting = 256;
-    class Nesting
-    {
-    public:
-        explicit Nesting(FilterParser &parser)
-            : m_parser(parser)
-        {
-            if (m_parser.m_nesting >= MaxNesting)
-                m_parser.error(QStringLiteral("it nests too deeply"));
-            ++m_parser.m_nesting;
-        }
-        ~Nesting() { --m_parser.m_nesting; }
-        Nesting(const Nesting &) = delete;
-        Nesting &operator=(const Nesting &) = delete;
-
-    private:
-        FilterParser &m_parser;
-    };
-
-    bool acceptKeyword(QLatin1String word)
-    {
-        if (atEnd() || !isKeyword(m_tokens[m_pos], word))
-            return false;
-        ++m_pos;
-        return true;
-    }
-
-    bool acceptOperator(QLatin1String op)
-    {
-        if (atEnd() || !isOperator(m_tokens[m_pos], op))
-            return false;
-        ++m_pos;
-        return true;
-    }
-
-    void expectOperator(QLatin1String op)
-    {
-        if (acceptOperator(op))
-            return;
-        if (atEnd())
-            error(QStringLiteral("\"%1\" is missing at the end").arg(op));
-        error(QStringLiteral("\"%1\" expected before \"%2\"").arg(op, tokenText(m_tokens[m_pos])));
-    }
-
-    Operand parseOr()
-    {
-        Operand left = parseAnd();
-        while (acceptKeyword(QLatin1String("OR")))
-            left = compound(Operand::Other, left.sql + QLatin1String(" OR ") + parseAnd().sql);
-        return left;
-    }
-
-    Operand parseAnd()
-    {
-        Operand left = parseNot();
-        while (acceptKeyword(QLatin1String("AND")))
-            left = compound(Operand::Other, left.sql + QLatin1String(" AND ") + parseNot().sql);
-        return left;
-    }
-
-    Operand parseNot()
-    {
-        const Nesting nesting(*this);
-        if (acceptKeyword(QLatin1String("NOT")))
-            return compound(Operand::Other, QLatin1String("NOT ") + parseNot().sql);
-        return parsePredicate();
-    }
-
-    Operand parsePredicate()
-    {
-        const Operand left = parseSum();
-        if (const QString op = comparisonOperator(); !op.isEmpty())
-            return compound(Operand::Other, comparison(left, op, parseSum()));
-        if (acceptKeyword(QLatin1String("IS"))) {
-            const bool negated = acceptKeyword(QLatin1String("NOT"));
-            const Operand right = parseSum();
-            return compound(Operand::Other,
-                            left.sql + (negated ? QLatin1String(" IS NOT ") : QLatin1String(" IS "))
-                                + right.sql);
-        }
-        const bool negated = acceptKeyword(QLatin1String("NOT"));
-        const QString no = negated ? QStringLiteral(" NOT") : QString();
-        if (acceptKeyword(QLatin1String("LIKE")))
-            return compound(Operand::Other, like(left, no, parseSum()));
-        if (acceptKeyword(QLatin1String("IN")))
-            return compound(Operand::Other, in(left, no));
-        if (acceptKeyword(QLatin1String("BETWEEN")))
-            return compound(Operand::Other, between(left, no));
-        if (negated)
-            error(QStringLiteral("NOT after a value must be followed by LIKE, IN or BETWEEN"));
-        return left; // a value that is a condition of its own, such as a boolean field
-    }
-
-    // Reads a comparison operator, giving "<>" for "!=".
-    QString comparisonOperator()
-    {
-        if (atEnd() || m_tokens[m_pos].kind != Token::Operator)
-            return QString();
-        const QString op = m_tokens[m_pos].text;
-        if (op == QLatin1String("!=")) {
-            ++m_pos;
-            return QStringLiteral("<>");
-        }
-        static const QLatin1String comparisons[]
-            = { QLatin1String("="), QLatin1String("<>"), QLatin1String("<"),
-                QLatin1String(">"), QLatin1String("<="), QLatin1String(">=") };
-        for (const QLatin1String c : comparisons) {
-            if (op == c) {
-                ++m_pos;
-                return op;
-            }
-        }
-        return QString();
-    }
-
-    QString comparison(Operand left, QString op, Operand right)
-    {
-        if (left.isConstant() && !right.isConstant()) { // 'abc' = Customer reads Customer = 'abc'
-            std::swap(left, right);
-            op = mirrored(op);
-        }
-        const bool equality = op == u'=' || op == QLatin1String("<>");
-        if (right.kind == Operand::Null && equality)
-            return left.sql
-                + (op == u'=' ? QLatin1String(" IS NULL") : QLatin1String(" IS NOT NULL"));
-
-        Operand subject = left;
-        if (right.kind == Operand::String && equality) {
-            const QString value = m_parameters[right.parameter].second.toString();
-            if (value.endsWith(u'*')) {
-                // Only the beginning of the field is compared; substr counts characters.
-                const QString prefix = value.chopped(1);
-                m_parameters[right.parameter].second = prefix;
-                subject.kind = left.isConstant() ? Operand::String : Operand::Text;
-                subject.sql = QLatin1String("substr(") + left.sql + QLatin1String(",1,")
-                    + QString::number(prefix.toUcs4().size()) + u')';
-                subject.atomic = true;
-            }
-        }
-        return condition(subject, isTextComparison(left, right), right.kind == Operand::String,
-                         u' ' + op + u' ' + right.sql);
-    }
-
-    static QString mirrored(const QString &op)
-    {
-        if (op == u'<')
-            return QStringLiteral(">");
-        if (op == u'>')
-            return QStringLiteral("<");
-        if (op == QLatin1String("<="))
-            return QStringLiteral(">=");
-        if (op == QLatin1String(">="))
-            return QStringLiteral("<=");
-        return op;
-    }
-
-    QString like(const Operand &subject, const QString &no, const Operand &pattern)
-    {
-        // SQLite's LIKE ignores letter case; a comparison that respects case uses GLOB, with the
-        // pattern's wildcards translated.
-        if (m_caseInsensitive)
-            return condition(subject, false, pattern.kind == Operand::String,
-                             no + QLatin1String(" LIKE ") + pattern.sql);
-        if (pattern.kind != Operand::String)
-            error(QStringLiteral("LIKE needs a text constant as its pattern"));
-        QVariant &value = m_parameters[pattern.parameter].second;
-        value = likeToGlob(value.toString());
-        return condition(subject, false, true, no + QLatin1String(" GLOB ") + pattern.sql);
-    }
-
-    static QString likeToGlob(const QString &pattern)
-    {
-        QString glob;
-        for (const QChar c : pattern) {
-            if (c == u'%')
-                glob += u'*';
-            else if (c == u'_')
-                glob += u'?';
-            else if (c == u'*' || c == u'?' || c == u'[')
-                glob += u'[' + QString(c) + u']';
-            else
-                glob += c;
-        }
-        return glob;
-    }
-
-    QString in(const Operand &subject, const QString &no)
-    {
-        expectOperator(QLatin1String("("));
-        QStringList items;
-        bool fold = false;
-        bool againstText = false;
-        do {
-            const Operand item = parseSum();
-            items.append(item.sql);
-            fold = fold || isTextComparison(subject, item);
-            againstText = againstText || item.kind == Operand::String;
-        } while (acceptOperator(QLatin1String(",")));
-        expectOperator(QLatin1String(")"));
-        return condition(subject, fold, againstText,
-                         no + QLatin1String(" IN (") + items.join(QLatin1String(", ")) + u')');
-    }
-
-    QString between(const Operand &subject, const QString &no)
-    {
-        const Operand low = parseSum();
-        if (!acceptKeyword(QLatin1String("AND")))
-            error(QStringLiteral("BETWEEN needs AND between its two bounds"));
-        const Operand high = parseSum();
-        return condition(subject, isTextComparison(subject, low) || isTextComparison(subject, high),
-                         low.kind == Operand::String || high.kind == Operand::String,
-                         no + QLatin1String(" BETWEEN ") + low.sql + QLatin1String(" AND ")
-                             + high.sql);
-    }
-
-    bool isTextComparison(const Operand &a, const Operand &b) const
-    {
-        return m_caseInsensitive
-            && (a.isText() || b.isText() || (a.kind == Operand::Field && b.kind == Operand::Field));
-    }
-
-    // Writes "<subject> <rest>". Compared with a text constant, a NULL subject counts as the empty
-    // text: the ifnull goes around the whole comparison rather than the field, so that a number
-    // field keeps its column affinity ("ID = '12'" still finds 12). The fallback needs no
-    // COLLATE, as the empty text has no letters.
-    static QString
-    condition(const Operand &subject, bool fold, bool againstText, const QString &rest)
-    {
-        QString compared = (subject.atomic || !fold) ? subject.sql : u'(' + subject.sql + u')';
-        if (fold)
-            compared += QLatin1String(" COLLATE NOCASE");
-        compared += rest;
-        if (!againstText || subject.isConstant())
-            return compared;
-        return QLatin1String("ifnull(") + compared + QLatin1String(", ''") + rest + u')';
-    }
-
-    Operand parseSum()
-    {
-        const Nesting nesting(*this);
-        Operand left = parseProduct();
-        while (!atEnd()
-               && (isOperator(m_tokens[m_pos], QLatin1String("+"))
-                   || isOperator(m_tokens[m_pos], QLatin1String("-")))) {
-            const QString op = m_tokens[m_pos++].text;
-            left = compound(Operand::Other, left.sql + u' ' + op + u' ' + parseProduct().sql);
-        }
-        return left;
-    }
-
-    Operand parseProduct()
-    {
-        Operand left = parseConcat();
-        while (!atEnd()
-               && (isOperator(m_tokens[m_pos], QLatin1String("*"))
-                   || isOperator(m_tokens[m_pos], QLatin1String("/")))) {
-            const QString op = m_tokens[m_pos++].text;
-            left = compound(Operand::Other, left.sql + u' ' + op + u' ' + parseConcat().sql);
-        }
-        return left;
-    }
-
-    Operand parseConcat()
-    {
-        Operand left = parseUnary();
-        while (acceptOperator(QLatin1String("||")))
-            left = compound(Operand::Text, left.sql + QLatin1String(" || ") + parseUnary().sql);
-        return left;
-    }
-
-    Operand parseUnary()
-    {
-        const Nesting nesting(*this);
-        if (acceptOperator(QLatin1String("+")))
-            return parseUnary();
-        if (!acceptOperator(QLatin1String("-")))
-            return parsePrimary();
-        Operand operand = parseUnary();
-        if (operand.kind == Operand::Number) { // a negative constant stays one bound value
-            QVariant &value = m_parameters[operand.parameter].second;
-            value = value.typeId() == QMetaType::LongLong ? QVariant(-value.toLongLong())
-                                                          : QVariant(-value.toDouble());
-            return operand;
-        }
-        // "- -x" written as "--x" would begin a comment, hiding the rest of the statement.
-        const QLatin1String minus(operand.sql.startsWith(u'-') ? "- " : "-");
-        return compound(Operand::Other, minus + operand.sql);
-    }
-
-    Operand parsePrimary()
-    {
-        if (atEnd())
-            error(QStringLiteral("a value is missing at the end"));
-        const Token token = m_tokens[m_pos++];
-        switch (token.kind) {
-        case Token::String:
-            return bind(Operand::String, token.text);
-        case Token::Number:
-            return bind(Operand::Number, numberValue(token.text));
-        case Token::QuotedIdentifier:
-            return field(token.text);
-        case Token::Identifier:
-            return word(token);
-        case Token::Parameter:
-            error(QStringLiteral("a filter cannot hold a parameter (:%1)").arg(token.text));
-        case Token::Operator:
-            if (token.text == u'(') {
-                Operand inner = parseOr();
-                expectOperator(QLatin1String(")"));
-                inner.sql = u'(' + inner.sql + u')';
-                inner.atomic = true;
-                return inner;
-            }
-            break;
-        case Token::Space:
-            break;
-        }
-        error(QStringLiteral("a value is expected before \"%1\"").arg(tokenText(token)));
-    }
-
-    Operand word(const Token &token)
-    {
-        const QString upper = token.text.toUpper();
-        if (upper == QLatin1String("NULL"))
-            return { Operand::Null, QStringLiteral("NULL") };
-        if (upper == QLatin1String("TRUE"))
-            return { Operand::Boolean, QStringLiteral("1") };
-        if (upper == QLatin1String("FALSE"))
-            return { Operand::Boolean, QStringLiteral("0") };
-        if (upper == QLatin1String("UPPER") || upper == QLatin1String("LOWER")) {
-            expectOperator(QLatin1String("("));
-            const Operand argument = parseSum();
-            expectOperator(QLatin1String(")"));
-            return { Operand::Text, upper.toLower() + u'(' + argument.sql + u')' };
-        }
-        static const QLatin1String operatorWords[]
-            = { QLatin1String("AND"),    QLatin1String("OR"),   QLatin1String("NOT"),
-                QLatin1String("IS"),     QLatin1String("LIKE"), QLatin1String("IN"),
-                QLatin1String("BETWEEN") };
-        for (const QLatin1String w : operatorWords)
-            if (upper == w)
-                error(QStringLiteral("a value is expected before \"%1\"").arg(token.text));
-        return field(token.text);
-    }
-
-    Operand field(const QString &name) const
-    {
-        for (const QString &fieldName : m_fieldNames)
-            if (fieldName.compare(name, Qt::CaseInsensitive) == 0)
-                return { Operand::Field, quoteIdentifier(fieldName) };
-        error(QStringLiteral("\"%1\" is not a field of the table").arg(name));
-    }
-
-    QVariant numberValue(const QString &text) const
-    {
-        bool ok = false;
-        if (!text.contains(u'.') && !text.contains(u'e', Qt::CaseInsensitive)) {
-            const qlonglong integer = text.toLongLong(&ok);
-            if (ok)
-                return integer;
-        }
-        const double real = text.toDouble(&ok);
-        if (!ok)
-            error(QStringLiteral("\"%1\" is not a number").arg(text));
-        return real;
-    }
-
-    Operand bind(Operand::Kind kind, const QVariant &value)
-    {
-        const QString name = m_prefix + QString::number(m_parameters.size() + 1);
-        m_parameters.append({ name, value });
-        return { kind, u':' + name, true, m_parameters.size() - 1 };
-    }
-
-    const QString m_filter;
-    const bool m_caseInsensitive;
-    const QStringList m_fieldNames;
-    const QString m_prefix;
-    QList<Token> m_tokens; // without the Space tokens
-    qsizetype m_pos = 0;
-    int m_nesting = 0; // the recursive reads under way
-    QList<QPair<QString, QVariant>> m_parameters;
-};
-
 } // namespace
 
 QList<Token> tokenize(const QString &text)
@@ -897,19 +257,6 @@ QString untokenize(const QList<Token> &tokens)
         sql += tokenText(tokens[i]);
     }
     return sql;
-}
-
-Statement rewriteStatement(const QString &sql)
-{
-    return StatementRewriter(sql).run();
-}
-
-Filter translateFilter(const QString &filter,
-                       bool caseInsensitive,
-                       const QStringList &fieldNames,
-                       const QString &parameterPrefix)
-{
-    return FilterParser(filter, caseInsensitive, fieldNames, parameterPrefix).run();
 }
 
 } // namespace db::sql
