@@ -1,31 +1,14 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Form.h"
-#include "Session.h"
-#include "Table.h"
-
-class QAction;
-class QFrame;
-class QLabel;
-class QMenuBar;
-class QPushButton;
-
-namespace shell {
-struct ProgramContext;
-}
-
-namespace ui {
-class DbEdit;
-class DbGrid;
-} // namespace ui
+#include "RegisterForm.h"
 
 namespace registers {
 
 // The product register: every product in a grid sorted by code or description, the current one
 // in the edit panel below it. Product codes are always typed by the user. The sales statistics
-// of all products can be reset. Closing saves the product shown.
-class TfmArtReg : public ui::Form
+// of all products can be reset. Closing saves the product shown and removes the products
+// without code and description.
+class TfmArtReg : public RegisterForm
 {
     Q_OBJECT
 
@@ -38,10 +21,6 @@ public:
     void gdArtRegTitleClick(int column);
     void mnStatisticsClick();
     void mnHelpClick();
-    // Saves the product shown and removes the products without code and description. Throws
-    // when the save fails (the message was shown); the window then stays open.
-    void FormClose();
-    void done(int result) override;
 
     QMenuBar *MainMenu1 = nullptr;
     QAction *mnBack = nullptr;
@@ -64,20 +43,16 @@ public:
     QPushButton *btnNy = nullptr;
     QPushButton *btnRadera = nullptr;
 
-    // The session first: it outlives the table opened in it.
-    db::Session sArtReg { QStringLiteral("sArtReg") };
-    db::Table dbArtReg { sArtReg };
-    ui::DataSource dsArtReg;
+    db::Session &sArtReg = session();
+    db::Table &dbArtReg = table();
+    ui::DataSource &dsArtReg = source();
+
+protected:
+    void titleClicked(int column) override { gdArtRegTitleClick(column); }
 
 private:
     void createControls();
     void FormCreate();
-    bool commitEdits(); // what was typed into the edit fields, written to the record
-    void dbArtRegBeforePost();
-    db::PostErrorAction dbArtRegPostError(const db::EngineError &error);
-
-    shell::ProgramContext &m_context;
-    bool m_closed = false;
 };
 
 } // namespace registers

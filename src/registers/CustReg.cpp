@@ -6,22 +6,15 @@
 #include "CustInvoices.h"
 #include "CustomerNumbers.h"
 #include "DbEdit.h"
-#include "DbGrid.h"
-#include "HelpSystem.h"
 #include "ProgramContext.h"
-#include "RegisterRecords.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 #include "TableDefs.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QVBoxLayout>
 
 namespace registers {
 
@@ -64,8 +57,7 @@ void place(QLabel *label, QWidget *edit, int labelLeft, int editLeft, int y, int
 } // namespace
 
 TfmCustreg::TfmCustreg(shell::ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmCustreg"), parent)
-    , m_context(context)
+    : RegisterForm(context, QStringLiteral("TfmCustreg"), QStringLiteral("sCustReg"), parent)
 {
     createControls();
     FormCreate();
@@ -78,59 +70,36 @@ void TfmCustreg::createControls()
     setWindowTitle(QStringLiteral("Orvalen - customers"));
     resize(800, 570);
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    const auto menuItem = [this](const QString &name, const QString &caption) {
-        QAction *item = MainMenu1->addAction(caption);
-        item->setObjectName(name);
-        return item;
-    };
-    mnBack = menuItem(QStringLiteral("mnBack"), QStringLiteral("Back"));
-    mnPrint = menuItem(QStringLiteral("mnPrint"), QStringLiteral("Print"));
-    Resetstatistics1
-        = menuItem(QStringLiteral("Resetstatistics1"), QStringLiteral("Reset statistics"));
-    mnHelp = menuItem(QStringLiteral("mnHelp"), QStringLiteral("Help"));
-
-    pnlMain = new QWidget(this);
-    pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(pnlMain);
-
-    gdCustreg = new ui::DbGrid(dsCustReg, runner(), pnlMain);
-    gdCustreg->setObjectName(QStringLiteral("gdCustreg"));
-    gdCustreg->setAccessibleName(QStringLiteral("Customers"));
-    gdCustreg->setToolTip(QStringLiteral("Click on the title to sort"));
-    gdCustreg->setReadOnly(true);
-    gdCustreg->setFindByTyping(true);
-    gdCustreg->setFocusPolicy(Qt::ClickFocus);
-    gdCustreg->setColumns({
-        { .fieldName = CustNo },
-        { .fieldName = Company },
-        { .fieldName = Reference },
-        { .fieldName = QStringLiteral("City") },
+    const QList<QAction *> items = addMenu({
+        { QStringLiteral("mnBack"), QStringLiteral("Back"), [this] { close(); } },
+        { QStringLiteral("mnPrint"), QStringLiteral("Print"),
+          [this] { printouts::showCustomerPrintouts(m_context, this); } },
+        { QStringLiteral("Resetstatistics1"), QStringLiteral("Reset statistics"),
+          [this] { Resetstatistics1Click(); } },
+        { QStringLiteral("mnHelp"), QStringLiteral("Help"), [this] { mnHelpClick(); } },
     });
+    MainMenu1 = menu();
+    mnBack = items[0];
+    mnPrint = items[1];
+    Resetstatistics1 = items[2];
+    mnHelp = items[3];
+
+    gdCustreg = addGrid(QStringLiteral("pnlMain"), QStringLiteral("gdCustreg"),
+                        QStringLiteral("Customers"),
+                        {
+                            { .fieldName = CustNo },
+                            { .fieldName = Company },
+                            { .fieldName = Reference },
+                            { .fieldName = QStringLiteral("City") },
+                        },
+                        290, true);
     gdCustreg->setFitColumns(true);
-    gdCustreg->setFixedHeight(290);
     ui::setHelpContext(gdCustreg, 28);
-
-    pnlEdit = new QFrame(pnlMain);
-    pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
-    pnlEdit->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    pnlEdit->setFixedSize(EditPanelSize);
-
-    auto *mainLayout = new QVBoxLayout(pnlMain);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->setSpacing(0);
-    mainLayout->addWidget(gdCustreg);
-    mainLayout->addStretch(1);
-    mainLayout->addWidget(pnlEdit, 0, Qt::AlignHCenter);
+    pnlMain = mainPanel();
+    pnlEdit = addEditPanel(EditPanelSize);
 
     const auto edit = [this](const QString &name, const QString &field, int helpContext) {
-        auto *e = new ui::DbEdit(dsCustReg, field, runner(), pnlEdit);
-        e->setObjectName(name);
+        ui::DbEdit *e = addEdit(name, field);
         if (helpContext > 0)
             ui::setHelpContext(e, helpContext);
         return e;
@@ -190,12 +159,7 @@ void TfmCustreg::createControls()
     // Delete in the middle of the panel, New directly left of it, Invoices directly right
     const auto button
         = [this](const QString &name, const QString &caption, const QString &hint, int left) {
-              auto *b = new QPushButton(caption, pnlEdit);
-              b->setObjectName(name);
-              b->setToolTip(hint);
-              b->setGeometry(QRect(QPoint(left, ButtonTop), ButtonSize));
-              b->setAutoDefault(false);
-              return b;
+              return addButton(name, caption, hint, QRect(QPoint(left, ButtonTop), ButtonSize));
           };
     const int middle = (EditPanelSize.width() - ButtonSize.width()) / 2;
     btnNew = button(QStringLiteral("btnNew"), QStringLiteral("New"), QStringLiteral("New customer"),
@@ -208,15 +172,9 @@ void TfmCustreg::createControls()
     btnDelete->setFocusPolicy(Qt::ClickFocus);
     btnShow->setFocusPolicy(Qt::ClickFocus);
 
-    on(mnBack, &QAction::triggered, [this] { close(); });
-    on(mnPrint, &QAction::triggered, [this] { printouts::showCustomerPrintouts(m_context, this); });
-    on(Resetstatistics1, &QAction::triggered, [this] { Resetstatistics1Click(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
     on(btnNew, &QPushButton::clicked, [this] { btnNewClick(); });
     on(btnDelete, &QPushButton::clicked, [this] { btnDeleteClick(); });
     on(btnShow, &QPushButton::clicked, [this] { btnShowClick(); });
-    connect(gdCustreg, &ui::DbGrid::titleClicked, this,
-            [this](int column) { guarded([this, column] { gdCustregTitleClick(column); }); });
 }
 
 void TfmCustreg::layOutForCountry()
@@ -273,16 +231,12 @@ void TfmCustreg::FormCreate()
 {
     layOutForCountry();
 
-    sCustReg.addPassword(m_context.passwords.customers);
-    dbCustReg.setDatabaseName(m_context.DataFolder);
-    dbCustReg.setTableName(data::Tables::Customers);
-    dbCustReg.setIndexName(CompanyIndex);
     dbCustReg.beforeInsert = [this](db::Dataset &) { m_insertByNew = false; };
     dbCustReg.beforePost = [this](db::Dataset &) { dbCustRegBeforePost(); };
-    dbCustReg.onPostError
-        = [this](db::Dataset &, const db::EngineError &error) { return dbCustRegPostError(error); };
-    dsCustReg.setDataset(&dbCustReg);
-    dbCustReg.open();
+    setKeyMessages(CustNo, DBEdit1, QStringLiteral("This customer number already in use!"),
+                   QStringLiteral("You must supply a customer number!"));
+    setNamingFields({ Company, Reference });
+    openTable(data::Tables::Customers, m_context.passwords.customers, CompanyIndex);
 
     const QString iniPath = QDir(m_context.DataFolder).filePath(keys::InvoiceFileName);
     const shell::SettingsFile ini(iniPath);
@@ -295,15 +249,6 @@ void TfmCustreg::FormCreate()
     }
 
     setHelpContext(9);
-    setHelpFile(m_context.helpFile());
-}
-
-bool TfmCustreg::commitEdits()
-{
-    for (ui::DbEdit *e : pnlEdit->findChildren<ui::DbEdit *>())
-        if (!e->updateRecord())
-            return false;
-    return true;
 }
 
 void TfmCustreg::btnNewClick()
@@ -321,9 +266,7 @@ void TfmCustreg::btnNewClick()
 
 void TfmCustreg::btnDeleteClick()
 {
-    // only the customer: the customer's stored invoices are kept
-    if (!dbCustReg.isEmpty())
-        dbCustReg.deleteRecord();
+    deleteRecord(); // only the customer: the customer's stored invoices are kept
 }
 
 void TfmCustreg::btnShowClick()
@@ -334,69 +277,34 @@ void TfmCustreg::btnShowClick()
 
 void TfmCustreg::gdCustregTitleClick(int column)
 {
-    if (!commitEdits())
-        return;
-    if (dbCustReg.state() != db::DatasetState::Browse) {
-        if (dbCustReg.modified())
-            dbCustReg.post();
-        else
-            dbCustReg.cancel();
-    }
-    dbCustReg.setIndexName(column == ColumnCompany         ? CompanyIndex
-                               : column == ColumnReference ? ReferenceIndex
-                                                           : NumberIndex);
+    sortBy(column == ColumnCompany         ? CompanyIndex
+               : column == ColumnReference ? ReferenceIndex
+                                           : NumberIndex);
 }
 
 void TfmCustreg::Resetstatistics1Click()
 {
-    if (!commitEdits())
-        return;
-    if (!confirm(QStringLiteral("This will add \"Periods sales\" to \"Total sales\" and then reset "
-                                "\"Periods sales\" to zero.\n\rIt applies to all customers!\n\r"
-                                "Do you want to continue?")))
-        return;
-    // a walk over every record: on a large register it takes a while
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    resetStatistics(dbCustReg);
+    resetStatisticsAfterAsking(
+        QStringLiteral("This will add \"Periods sales\" to \"Total sales\" and then reset "
+                       "\"Periods sales\" to zero.\n\rIt applies to all customers!\n\r"
+                       "Do you want to continue?"));
 }
 
 void TfmCustreg::mnHelpClick()
 {
-    if (m_context.help)
-        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_Customers"));
+    showHelpTopic(QStringLiteral("IDH_Customers"));
 }
 
 void TfmCustreg::dbCustRegBeforePost()
 {
-    db::Field registered = dbCustReg.fieldByName(QStringLiteral("Registered"));
-    if (registered.isNull())
-        registered.setAsDate(QDate::currentDate());
+    fillRegisteredDate();
     // The first customer typed into an empty register without New is customer 0.
     if (dbCustReg.state() == db::DatasetState::Insert && !m_insertByNew && dbCustReg.isEmpty())
         dbCustReg.fieldByName(CustNo).setAsString(QStringLiteral("0"));
 }
 
-db::PostErrorAction TfmCustreg::dbCustRegPostError(const db::EngineError &error)
-{
-    const bool numberWrong = error.code() == db::ErrorCode::KeyViolation
-        || error.code() == db::ErrorCode::RequiredFieldEmpty;
-    if (error.code() == db::ErrorCode::KeyViolation)
-        this->error(QStringLiteral("This customer number already in use!"));
-    else if (error.code() == db::ErrorCode::RequiredFieldEmpty)
-        this->error(QStringLiteral("You must supply a customer number!"));
-    else
-        this->error(error.message());
-    if (numberWrong) {
-        dbCustReg.fieldByName(CustNo).clear();
-        DBEdit1->setFocus();
-    }
-    return db::PostErrorAction::Abort; // the record stays in edit state
-}
-
 bool TfmCustreg::isBlankNewRecord()
 {
-    // nothing typed: every field empty, but for the number New may have filled in
     for (int i = 0; i < dbCustReg.fieldCount(); ++i) {
         const db::Field field = dbCustReg.field(i);
         if (field.isNull())
@@ -408,35 +316,13 @@ bool TfmCustreg::isBlankNewRecord()
     return true;
 }
 
-void TfmCustreg::giveBackAbandonedNumber()
+void TfmCustreg::afterCleanup()
 {
     // Only the number New handed out last can still be the counter's, and only when no
     // customer kept it.
     if (!m_numbers || m_newNumber.isEmpty() || dbCustReg.locate(CustNo, m_newNumber))
         return;
     m_numbers->giveBack(m_newNumber.toInt());
-}
-
-void TfmCustreg::FormClose()
-{
-    if (!commitEdits())
-        throw db::AbortError();
-    if (dbCustReg.state() == db::DatasetState::Insert && isBlankNewRecord())
-        dbCustReg.cancel(); // a new customer with nothing typed goes without a word
-    else
-        dbCustReg.post(); // a failure is shown by the post error handling; the window stays open
-    removeEmptyRecords(dbCustReg, { Company, Reference });
-    giveBackAbandonedNumber();
-    dbCustReg.close();
-    sCustReg.removePassword(m_context.passwords.customers);
-    m_closed = true;
-}
-
-void TfmCustreg::done(int result)
-{
-    // once closed, a second close only closes
-    if (m_closed || guarded([this] { FormClose(); }))
-        ui::Form::done(result);
 }
 
 } // namespace registers

@@ -1,26 +1,10 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Form.h"
-#include "Session.h"
-#include "Table.h"
+#include "RegisterForm.h"
 
 #include <memory>
 
-class QAction;
-class QFrame;
 class QLabel;
-class QMenuBar;
-class QPushButton;
-
-namespace shell {
-struct ProgramContext;
-}
-
-namespace ui {
-class DbEdit;
-class DbGrid;
-} // namespace ui
 
 namespace registers {
 
@@ -30,7 +14,7 @@ class CustomerNumbers;
 // current one in the edit panel below it. New customers can get their numbers automatically;
 // the sales statistics of all customers can be reset; one customer's invoices can be listed.
 // Closing saves the customer shown and removes the customers without company and reference.
-class TfmCustreg : public ui::Form
+class TfmCustreg : public RegisterForm
 {
     Q_OBJECT
 
@@ -44,11 +28,6 @@ public:
     void gdCustregTitleClick(int column);
     void Resetstatistics1Click();
     void mnHelpClick();
-    // Saves the customer shown, gives back an abandoned automatic number and removes the
-    // customers without company and reference. Throws when the save fails (the message was
-    // shown); the window then stays open.
-    void FormClose();
-    void done(int result) override;
 
     QMenuBar *MainMenu1 = nullptr;
     QAction *mnBack = nullptr;
@@ -100,26 +79,26 @@ public:
     QPushButton *btnDelete = nullptr;
     QPushButton *btnShow = nullptr;
 
-    // The session first: it outlives the table opened in it.
-    db::Session sCustReg { QStringLiteral("sCustReg") };
-    db::Table dbCustReg { sCustReg };
-    ui::DataSource dsCustReg;
+    db::Session &sCustReg = session();
+    db::Table &dbCustReg = table();
+    ui::DataSource &dsCustReg = source();
+
+protected:
+    void titleClicked(int column) override { gdCustregTitleClick(column); }
+    // nothing typed: every field empty, but for the number New may have filled in
+    bool isBlankNewRecord() override;
+    // gives back an abandoned automatic number
+    void afterCleanup() override;
 
 private:
     void createControls();
     void layOutForCountry();
     void FormCreate();
-    bool commitEdits(); // what was typed into the edit fields, written to the record
     void dbCustRegBeforePost();
-    db::PostErrorAction dbCustRegPostError(const db::EngineError &error);
-    bool isBlankNewRecord();
-    void giveBackAbandonedNumber();
 
-    shell::ProgramContext &m_context;
     std::unique_ptr<CustomerNumbers> m_numbers; // with automatic customer numbers only
     bool m_insertByNew = false; // the record being inserted was started by New
     QString m_newNumber; // the number New gave the record it started
-    bool m_closed = false;
 };
 
 } // namespace registers

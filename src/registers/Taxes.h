@@ -1,22 +1,8 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Form.h"
-#include "Table.h"
+#include "RegisterForm.h"
 
-class QAction;
 class QLabel;
-class QMenuBar;
-class QPushButton;
-
-namespace shell {
-struct ProgramContext;
-}
-
-namespace ui {
-class DbEdit;
-class DbGrid;
-} // namespace ui
 
 namespace registers {
 
@@ -25,7 +11,7 @@ class TfmqrTaxPrint;
 // The tax register: the tax rates (a description and a percentage) the invoice editor's tax
 // picker offers, kept in a list with two edit fields below it and printed as a list. Closing
 // removes the rates without a description.
-class TfmTaxes : public ui::Form
+class TfmTaxes : public RegisterForm
 {
     Q_OBJECT
 
@@ -39,10 +25,6 @@ public:
     void mnBackClick();
     void mnPrintClick();
     void mnHjalpClick();
-    // Saves the rate shown and removes the rates without a description. Throws when the save
-    // fails; the window then stays open.
-    void FormClose();
-    void done(int result) override;
 
     QMenuBar *MainMenu1 = nullptr;
     QAction *mnBack = nullptr;
@@ -59,16 +41,13 @@ public:
     QLabel *lbInstruktion1 = nullptr;
     QLabel *lbInstruktion2 = nullptr;
 
-    db::Table dbTaxes; // the default session: the table has no password
-    ui::DataSource dsTaxes;
+    db::Table &dbTaxes = table(); // the default session: the table has no password
+    ui::DataSource &dsTaxes = source();
 
 private:
     void createControls();
-    bool saveCurrent(); // what was typed, written and saved; false when the user must mend it
 
-    shell::ProgramContext &m_context;
     TfmqrTaxPrint &m_printout;
-    bool m_closed = false;
 };
 
 } // namespace registers

@@ -2,6 +2,7 @@
 
 #include "Artreg.h"
 #include "DbGrid.h"
+#include "WindowPicture.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -89,6 +90,7 @@ TEST_F(ArtregTest, ResetStatisticsAndSortingAndDelete)
     registers::TfmArtReg &w = open();
     EXPECT_EQ(w.dbArtReg.fieldByName(QStringLiteral("Code")).asString(),
               QStringLiteral("A")); // by code
+    saveWindowPicture(w, QStringLiteral("TfmArtReg"));
 
     struct Case
     {

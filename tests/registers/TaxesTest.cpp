@@ -4,6 +4,7 @@
 #include "GoldenPages.h"
 #include "Taxes.h"
 #include "UserFormats.h"
+#include "WindowPicture.h"
 #include "qrTaxPrint.h"
 
 #include <QAction>
@@ -55,6 +56,7 @@ TEST_F(TaxesTest, RatesWithoutADescriptionGoWhenTheWindowCloses)
     add(Taxes, { { "Description", "VAT 20 %" }, { "Percent", "20" } });
     add(Taxes, { { "Description", "Reduced" }, { "Percent", "7" } });
     registers::TfmTaxes &w = open();
+    saveWindowPicture(w, QStringLiteral("TfmTaxes"));
     w.dbTaxes.next();
     type(w.dbedDescription, QString()); // cleared: goes, whatever its percent
     w.btnNy->click();
