@@ -1,9 +1,7 @@
 #include "Finance.h"
 
-#include "DateText.h"
 #include "DbEdit.h"
 #include "DbGrid.h"
-#include "HelpSystem.h"
 #include "Invoice.h"
 #include "MoneyText.h"
 #include "ProgramContext.h"
@@ -13,9 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <optional>
@@ -82,28 +78,23 @@ db::Currency interestFor(db::Currency total, qint64 delayDays, double ratePercen
 }
 
 TfmFinance::TfmFinance(shell::ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmFinance"), parent)
-    , m_context(context)
+    : HeadListForm(context, QStringLiteral("TfmFinance"), QStringLiteral("sInv"), parent)
 {
     FormCreate();
 }
 
-TfmFinance::~TfmFinance()
-{
-    FormClose();
-}
+TfmFinance::~TfmFinance() = default;
 
 void TfmFinance::FormCreate()
 {
     qInv.setDatabaseName(m_context.DataFolder);
-    sInv.addPassword(m_context.passwords.iHead);
+    closeOnClose({ &qInv });
     dsInv.setDataset(&qInv);
     dsInv.setAutoEdit(false);
     qInv.afterScroll = [this](db::Dataset &) { qInvAfterScroll(); };
     readSettings();
     createControls();
     setHelpContext(41);
-    setHelpFile(m_context.helpFile());
     FindCandidates();
 }
 
@@ -116,64 +107,21 @@ void TfmFinance::readSettings()
     TermsDays = ini.readInteger(keys::InvoiceSection, keys::TermsKey, keys::TermsDefault);
 }
 
-void TfmFinance::FormClose()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    qInv.close();
-    sInv.removePassword(m_context.passwords.iHead);
-}
-
-void TfmFinance::done(int result)
-{
-    FormClose();
-    ui::Form::done(result);
-}
-
 // ---- building ---------------------------------------------------------------------------------
 
 void TfmFinance::createControls()
 {
-    setWindowTitle(QStringLiteral("Orvalen - finance charging"));
-    resize(800, 571);
-    MainMenu1 = new QMenuBar(this);
-    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
-    mnBack->setObjectName(QStringLiteral("mnBack"));
-    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
-    mnHelp->setObjectName(QStringLiteral("mnHelp"));
-    on(mnBack, &QAction::triggered, [this] { mnBackClick(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
-    client = new QWidget(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(client, 1);
-
-    gdInv = new ui::DbGrid(dsInv, runner(), client);
-    gdInv->setObjectName(QStringLiteral("gdInv"));
-    gdInv->setReadOnly(true);
-    const auto date = [](const QVariant &value) { return sys::formatShortDate(value.toDate()); };
-    gdInv->setColumns({
-        { .fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no") },
-        { .fieldName = QStringLiteral("Invoice date"),
-          .title = QStringLiteral("Invoice date"),
-          .width = 80,
-          .displayText = date },
-        { .fieldName = QStringLiteral("Customer"),
-          .title = QStringLiteral("Customer"),
-          .width = 250 },
-        { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 90 },
-        { .fieldName = QStringLiteral("Due"),
-          .title = QStringLiteral("Due"),
-          .width = 80,
-          .displayText = date },
-        { .fieldName = QStringLiteral("Paid"),
-          .title = QStringLiteral("Paid"),
-          .width = 80,
-          .displayText = date },
-        { .fieldName = QStringLiteral("Delay"), .title = QStringLiteral("Delay"), .width = 50 },
-    });
+    addMenu(QStringLiteral("Orvalen - finance charging"), QStringLiteral("IDH_Finance"));
+    gdInv = addList(dsInv, QStringLiteral("gdInv"),
+                    {
+                        column(QStringLiteral("Invoice no")),
+                        dateColumn(QStringLiteral("Invoice date"), 80),
+                        column(QStringLiteral("Customer"), 250),
+                        column(QStringLiteral("Total"), 90),
+                        dateColumn(QStringLiteral("Due"), 80),
+                        dateColumn(QStringLiteral("Paid"), 80),
+                        column(QStringLiteral("Delay"), 50),
+                    });
 
     const auto dbBox = [this](ui::DbEdit *&edit, const char *name, const char *field) {
         edit = new ui::DbEdit(dsInv, QString::fromLatin1(field), runner(), client);
@@ -229,19 +177,11 @@ void TfmFinance::createControls()
     layOut();
 }
 
-void TfmFinance::resizeEvent(QResizeEvent *event)
-{
-    ui::Form::resizeEvent(event);
-    layOut();
-}
-
 // The grid takes the top two thirds; below it the boxes of the selected invoice in one row,
 // each 5 pixels right of the one before (the interest 25), with their labels above them.
 void TfmFinance::layOut()
 {
-    if (!client)
-        return;
-    const int gridHeight = client->height() * 2 / 3;
+    const int gridHeight = listHeight();
     gdInv->setGeometry(0, 0, client->width(), gridHeight);
     const int labelTop = gridHeight + 5;
     const int boxTop = labelTop + 20;
@@ -285,14 +225,9 @@ void TfmFinance::FindCandidates()
     qInvAfterScroll();
 }
 
-bool TfmFinance::listEmpty()
-{
-    return !qInv.isActive() || qInv.isEmpty();
-}
-
 void TfmFinance::qInvAfterScroll()
 {
-    if (listEmpty()) {
+    if (isEmpty(qInv)) {
         DelayDays = 0;
         InterestAmount = db::Currency();
         SelectedInvoiceNo.clear();
@@ -313,17 +248,15 @@ void TfmFinance::qInvAfterScroll()
 
 void TfmFinance::markHead(const db::Currency &interestCharged)
 {
-    qInv.setSql({ QStringLiteral("UPDATE IHEAD"),
-                  QStringLiteral("SET \"Interest charged\" = :Summa"),
-                  QStringLiteral("WHERE ID = :ID") });
-    qInv.paramByName(QStringLiteral("Summa")).setAsCurrency(interestCharged);
-    qInv.paramByName(QStringLiteral("ID")).setAsInteger(SelectedID);
-    qInv.execSql();
+    updateHead(qInv, QStringLiteral("\"Interest charged\" = :Summa"), SelectedID,
+               [&interestCharged](db::Query &query) {
+                   query.paramByName(QStringLiteral("Summa")).setAsCurrency(interestCharged);
+               });
 }
 
 void TfmFinance::btnSkipClick()
 {
-    if (listEmpty())
+    if (isEmpty(qInv))
         return;
     if (!confirm(QStringLiteral("Remove this invoice from the list?")))
         return;
@@ -335,7 +268,7 @@ void TfmFinance::btnSkipClick()
 
 void TfmFinance::btnPrintClick()
 {
-    if (listEmpty() || !Invoice || !showInvoice)
+    if (isEmpty(qInv) || !Invoice || !showInvoice)
         return;
     MakeFinanceInvoice();
     showInvoice();
@@ -387,19 +320,6 @@ void TfmFinance::MakeFinanceInvoice()
     if (InvoiceChargeAmount > db::Currency())
         addRow(QStringLiteral("2"), QStringLiteral("Invoice charge"), InvoiceChargeAmount);
     editor.gdInvoiceRowsColExit(0);
-}
-
-// ---- menu -------------------------------------------------------------------------------------
-
-void TfmFinance::mnBackClick()
-{
-    reject();
-}
-
-void TfmFinance::mnHelpClick()
-{
-    if (m_context.help)
-        m_context.help->showTopic(helpFile(), QStringLiteral("IDH_Finance"));
 }
 
 } // namespace receivables

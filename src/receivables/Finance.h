@@ -2,26 +2,18 @@
 
 #include "Currency.h"
 #include "DataSource.h"
-#include "Form.h"
+#include "HeadListForm.h"
 #include "Query.h"
-#include "Session.h"
 
 #include <functional>
 
-class QAction;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class QPushButton;
-
-namespace shell {
-struct ProgramContext;
-}
 
 namespace ui {
 class DbEdit;
-class DbGrid;
-} // namespace ui
+}
 
 namespace invoicing {
 class TfmInvoice;
@@ -41,7 +33,7 @@ db::Currency interestFor(db::Currency total, qint64 delayDays, double ratePercen
 //
 // The list carries each head's ID: invoice numbers need not be unique, so Skip and the charge
 // are recorded on the selected head alone.
-class TfmFinance : public ui::Form
+class TfmFinance : public HeadListForm
 {
     Q_OBJECT
 
@@ -50,8 +42,6 @@ public:
     ~TfmFinance() override;
 
     // ---- Handlers ----
-    void mnBackClick();
-    void mnHelpClick();
     void btnSkipClick();
     void btnPrintClick();
     void qInvAfterScroll();
@@ -78,10 +68,6 @@ public:
     qint64 SelectedID = 0;
 
     // ---- Controls ----
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
-    QWidget *client = nullptr;
     ui::DbGrid *gdInv = nullptr;
     QLabel *lbInvoice = nullptr;
     ui::DbEdit *dbedInvoice = nullptr;
@@ -104,25 +90,18 @@ public:
     QPushButton *btnPrint = nullptr;
 
     // ---- Tables ----
-    db::Session sInv { QStringLiteral("sInv") }; // outlives the query
+    db::Session &sInv = session();
     db::Query qInv { sInv };
     ui::DataSource dsInv;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void done(int result) override;
+    void layOut() override;
 
 private:
     void FormCreate();
-    void FormClose();
     void readSettings();
     void createControls();
-    void layOut();
-    bool listEmpty();
     void markHead(const db::Currency &interestCharged);
-
-    shell::ProgramContext &m_context;
-    bool m_closed = false;
 };
 
 } // namespace receivables

@@ -4,7 +4,6 @@
 #include "DbEdit.h"
 #include "DbGrid.h"
 #include "FormParts.h"
-#include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
@@ -16,10 +15,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace receivables {
 
@@ -100,16 +97,12 @@ QStringList reminderListSql(const QString &orderBy)
 }
 
 TfmReminders::TfmReminders(shell::ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmReminders"), parent)
-    , m_context(context)
+    : HeadListForm(context, QStringLiteral("TfmReminders"), QStringLiteral("sIHeadR"), parent)
 {
     FormCreate();
 }
 
-TfmReminders::~TfmReminders()
-{
-    FormClose();
-}
+TfmReminders::~TfmReminders() = default;
 
 void TfmReminders::FormCreate()
 {
@@ -123,22 +116,8 @@ void TfmReminders::FormCreate()
                                               keys::ReminderDaysDefault);
     }
     LimitDate = Today.addDays(-ReminderDays[0]);
-    sIHeadR.addPassword(m_context.passwords.iHead);
-
-    setWindowTitle(QStringLiteral("Orvalen - reminders"));
-    resize(800, 571);
-    MainMenu1 = new QMenuBar(this);
-    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
-    mnBack->setObjectName(QStringLiteral("mnBack"));
-    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
-    mnHelp->setObjectName(QStringLiteral("mnHelp"));
-    on(mnBack, &QAction::triggered, [this] { mnBackClick(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
-    client = new QWidget(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(client, 1);
+    closeOnClose({ &qReminders, &qReminders2 });
+    addMenu(QStringLiteral("Orvalen - reminders"), QStringLiteral("IDH_Reminders"));
 
     // The list with the days delayed counted today.
     qReminders.addCalculatedField(
@@ -157,66 +136,30 @@ void TfmReminders::FormCreate()
     qReminders3.setDatabaseName(m_context.DataFolder);
 
     setHelpContext(38);
-    setHelpFile(m_context.helpFile());
     showListFace(true);
     layOut();
-}
-
-void TfmReminders::FormClose()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    qReminders.close();
-    qReminders2.close();
-    sIHeadR.removePassword(m_context.passwords.iHead);
-}
-
-void TfmReminders::done(int result)
-{
-    FormClose();
-    ui::Form::done(result);
 }
 
 // ---- building ---------------------------------------------------------------------------------
 
 void TfmReminders::createListFace()
 {
-    gdIHead = new ui::DbGrid(dsReminders, runner(), client);
-    gdIHead->setObjectName(QStringLiteral("gdIHead"));
-    gdIHead->setReadOnly(true);
+    gdIHead = addList(
+        dsReminders, QStringLiteral("gdIHead"),
+        {
+            column(QStringLiteral("Invoice no")),
+            dateColumn(QStringLiteral("Invoice date"), 80),
+            dateColumn(QStringLiteral("Due"), 80),
+            column(QStringLiteral("Customer"), 200),
+            column(QStringLiteral("Total"), 80),
+            column(QStringLiteral("Rest"), 80),
+            column(QStringLiteral("Delayed"), 60),
+            dateColumn(QStringLiteral("Date 1"), 80),
+            dateColumn(QStringLiteral("Date 2"), 80),
+            dateColumn(QStringLiteral("Date 3"), 80),
+            { .fieldName = QStringLiteral("ID"), .title = QStringLiteral("ID"), .visible = false },
+        });
     gdIHead->setFitColumns(true); // every date column in sight at the window's width
-    const auto date = [](const QVariant &value) { return sys::formatShortDate(value.toDate()); };
-    gdIHead->setColumns({
-        { .fieldName = QStringLiteral("Invoice no"), .title = QStringLiteral("Invoice no") },
-        { .fieldName = QStringLiteral("Invoice date"),
-          .title = QStringLiteral("Invoice date"),
-          .width = 80,
-          .displayText = date },
-        { .fieldName = QStringLiteral("Due"),
-          .title = QStringLiteral("Due"),
-          .width = 80,
-          .displayText = date },
-        { .fieldName = QStringLiteral("Customer"),
-          .title = QStringLiteral("Customer"),
-          .width = 200 },
-        { .fieldName = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 80 },
-        { .fieldName = QStringLiteral("Rest"), .title = QStringLiteral("Rest"), .width = 80 },
-        { .fieldName = QStringLiteral("Delayed"), .title = QStringLiteral("Delayed"), .width = 60 },
-        { .fieldName = QStringLiteral("Date 1"),
-          .title = QStringLiteral("Date 1"),
-          .width = 80,
-          .displayText = date },
-        { .fieldName = QStringLiteral("Date 2"),
-          .title = QStringLiteral("Date 2"),
-          .width = 80,
-          .displayText = date },
-        { .fieldName = QStringLiteral("Date 3"),
-          .title = QStringLiteral("Date 3"),
-          .width = 80,
-          .displayText = date },
-        { .fieldName = QStringLiteral("ID"), .title = QStringLiteral("ID"), .visible = false },
-    });
     connect(gdIHead, &ui::DbGrid::titleClicked, this,
             [this](int column) { guarded([this, column] { gdIHeadTitleClick(column); }); });
 
@@ -344,21 +287,13 @@ void TfmReminders::createPrintFace()
     on(btnNo, &QPushButton::clicked, [this] { btnNoClick(); });
 }
 
-void TfmReminders::resizeEvent(QResizeEvent *event)
-{
-    ui::Form::resizeEvent(event);
-    layOut();
-}
-
 // The grid takes the top two thirds of the client area, the strip the rest; the print face
 // covers it all.
 void TfmReminders::layOut()
 {
-    if (!client)
-        return;
     const int width = client->width();
     const int height = client->height();
-    const int gridHeight = height * 2 / 3;
+    const int gridHeight = listHeight();
     gdIHead->setGeometry(0, 0, width, gridHeight);
     pnlInvoice->setGeometry(0, gridHeight, width, height - gridHeight);
     pnlPrint->setGeometry(0, 0, width, height * 3 / 2);
@@ -387,11 +322,6 @@ void TfmReminders::reloadList(const QString &orderBy)
     qReminders.open();
 }
 
-bool TfmReminders::listEmpty()
-{
-    return !qReminders.isActive() || qReminders.isEmpty();
-}
-
 void TfmReminders::gdIHeadTitleClick(int column)
 {
     const QString title = gdIHead->columns().value(column).title;
@@ -411,15 +341,12 @@ void TfmReminders::gdIHeadTitleClick(int column)
 
 void TfmReminders::btnSkipClick()
 {
-    if (listEmpty())
+    if (isEmpty(qReminders))
         return;
     if (!confirm(QStringLiteral("Remove this invoice from the list of delayed payments?")))
         return;
     const qint64 id = qReminders.fieldByName(QStringLiteral("ID")).asInteger();
-    qReminders.setSql({ QStringLiteral("UPDATE IHEAD"), QStringLiteral("SET Reminder = 4"),
-                        QStringLiteral("WHERE ID = :ID") });
-    qReminders.paramByName(QStringLiteral("ID")).setAsInteger(id);
-    qReminders.execSql();
+    updateHead(qReminders, QStringLiteral("Reminder = 4"), id);
     reloadList(ByDue);
 }
 
@@ -427,7 +354,7 @@ void TfmReminders::btnSkipClick()
 
 void TfmReminders::btnPrintClick()
 {
-    if (listEmpty())
+    if (isEmpty(qReminders))
         return;
     m_selectedID = qReminders.fieldByName(QStringLiteral("ID")).asInteger();
     m_selectedNo = qReminders.fieldByName(QStringLiteral("Invoice no")).asString();
@@ -563,19 +490,6 @@ void TfmReminders::SaveReminderDate(int level)
     qReminders3.paramByName(QStringLiteral("Dat")).setAsDate(Today);
     qReminders3.execSql();
     reloadList(ByDue);
-}
-
-// ---- menu -------------------------------------------------------------------------------------
-
-void TfmReminders::mnBackClick()
-{
-    reject();
-}
-
-void TfmReminders::mnHelpClick()
-{
-    if (m_context.help)
-        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_Reminders"));
 }
 
 } // namespace receivables

@@ -1,31 +1,23 @@
 #pragma once
 
 #include "DataSource.h"
-#include "Form.h"
+#include "HeadListForm.h"
 #include "Query.h"
 #include "ReminderLayout.h"
-#include "Session.h"
 
 #include <QDate>
 
 #include <array>
 
-class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace shell {
-struct ProgramContext;
-}
-
 namespace ui {
 class DbEdit;
-class DbGrid;
-} // namespace ui
+}
 
 namespace receivables {
 
@@ -42,7 +34,7 @@ QStringList reminderListSql(const QString &orderBy = QStringLiteral("i.Due"));
 //
 // The list carries each head's ID: invoice numbers need not be unique, so Skip and the head a
 // reminder prints from are found by ID. The reminder dates stay recorded by invoice number.
-class TfmReminders : public ui::Form
+class TfmReminders : public HeadListForm
 {
     Q_OBJECT
 
@@ -51,8 +43,6 @@ public:
     ~TfmReminders() override;
 
     // ---- Handlers ----
-    void mnHelpClick();
-    void mnBackClick();
     void btnSkipClick();
     void btnPrintClick();
     void btnYesClick();
@@ -75,11 +65,6 @@ public:
     std::array<int, 3> ReminderDays {}; // ReminderNDays: level N is due on the due date plus these
 
     // ---- Controls ----
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
-    QWidget *client = nullptr; // everything below the menu
-
     ui::DbGrid *gdIHead = nullptr;
     QFrame *pnlInvoice = nullptr;
     QLabel *lbInvoiceNo = nullptr;
@@ -136,31 +121,25 @@ public:
 
     // ---- Tables ----
     // The session first: it outlives the queries run in it.
-    db::Session sIHeadR { QStringLiteral("sIHeadR") };
+    db::Session &sIHeadR = session();
     db::Query qReminders { sIHeadR }; // the list
     db::Query qReminders2 { sIHeadR }; // the full head of the selected invoice
     db::Query qReminders3; // the reminder dates (default session: no password)
     ui::DataSource dsReminders;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void done(int result) override;
+    void layOut() override;
 
 private:
     void FormCreate();
-    void FormClose();
     void createListFace();
     void createPrintFace();
-    void layOut();
     // Runs the list again: the three-line text ending in this order.
     void reloadList(const QString &orderBy);
     void showListFace(bool list);
-    bool listEmpty();
 
-    shell::ProgramContext &m_context;
     qint64 m_selectedID = 0; // the head the prepared reminder is for
     QString m_selectedNo; // its invoice number: the reminder dates are recorded under it
-    bool m_closed = false;
 };
 
 } // namespace receivables

@@ -1,0 +1,125 @@
+#include "HeadListForm.h"
+
+#include "DateText.h"
+#include "FormParts.h"
+#include "HelpSystem.h"
+#include "ProgramContext.h"
+
+#include <QMenuBar>
+
+namespace receivables {
+
+HeadListForm::HeadListForm(shell::ProgramContext &context,
+                           const QString &formName,
+                           const QString &sessionName,
+                           QWidget *parent)
+    : ui::Form(*context.runner, formName, parent)
+    , m_context(context)
+    , m_session(sessionName)
+{
+    m_session.addPassword(m_context.passwords.iHead);
+    setHelpFile(m_context.helpFile());
+}
+
+HeadListForm::~HeadListForm()
+{
+    // the derived window's queries are gone by now and closed themselves
+    if (!m_closed)
+        m_session.removePassword(m_context.passwords.iHead);
+}
+
+void HeadListForm::addMenu(const QString &title, const QString &helpTopic)
+{
+    setWindowTitle(title);
+    resize(800, 571);
+    m_helpTopic = helpTopic;
+    const ui::BackHelpMenu menu
+        = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(), helpTopic);
+    MainMenu1 = menu.bar;
+    mnBack = menu.back;
+    mnHelp = menu.help;
+    client = new QWidget(this);
+    menu.layout->addWidget(client, 1);
+}
+
+ui::DbGrid *HeadListForm::addList(ui::DataSource &source,
+                                  const QString &name,
+                                  const QList<ui::DbGridColumn> &columns)
+{
+    auto *grid = new ui::DbGrid(source, runner(), client);
+    grid->setObjectName(name);
+    grid->setReadOnly(true);
+    grid->setColumns(columns);
+    return grid;
+}
+
+ui::DbGridColumn HeadListForm::column(const QString &field, int width)
+{
+    return { .fieldName = field, .title = field, .width = width };
+}
+
+ui::DbGridColumn HeadListForm::dateColumn(const QString &field, int width)
+{
+    ui::DbGridColumn date = column(field, width);
+    date.displayText = [](const QVariant &value) { return sys::formatShortDate(value.toDate()); };
+    return date;
+}
+
+int HeadListForm::listHeight() const
+{
+    return client->height() * 2 / 3;
+}
+
+bool HeadListForm::isEmpty(db::Query &list)
+{
+    return !list.isActive() || list.isEmpty();
+}
+
+void HeadListForm::updateHead(db::Query &query,
+                              const QString &assignment,
+                              qint64 id,
+                              const std::function<void(db::Query &)> &bind)
+{
+    query.setSql({ QStringLiteral("UPDATE IHEAD"), QStringLiteral("SET ") + assignment,
+                   QStringLiteral("WHERE ID = :ID") });
+    if (bind)
+        bind(query);
+    query.paramByName(QStringLiteral("ID")).setAsInteger(id);
+    query.execSql();
+}
+
+void HeadListForm::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    for (db::Query *query : m_queries)
+        query->close();
+    m_session.removePassword(m_context.passwords.iHead);
+}
+
+void HeadListForm::done(int result)
+{
+    FormClose();
+    ui::Form::done(result);
+}
+
+void HeadListForm::resizeEvent(QResizeEvent *event)
+{
+    ui::Form::resizeEvent(event);
+    if (client)
+        layOut();
+}
+
+void HeadListForm::mnBackClick()
+{
+    reject();
+}
+
+void HeadListForm::mnHelpClick()
+{
+    if (m_context.help)
+        m_context.help->showTopic(m_context.helpFile(), m_helpTopic);
+}
+
+} // namespace receivables
