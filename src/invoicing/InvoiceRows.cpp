@@ -2,8 +2,8 @@
 #include "Invoice.h"
 
 #include "DbGrid.h"
+#include "DisplayFormats.h"
 #include "FormParts.h"
-#include "MoneyText.h"
 #include "ProgramContext.h"
 
 #include <QAbstractButton>
@@ -75,11 +75,6 @@ void TfmInvoice::createGrid()
     gdInvoiceRows->setRowIndicator(true);
     gdInvoiceRows->setFitColumns(false);
 
-    const auto money = [this](const QVariant &value) {
-        return value.isNull()
-            ? QString()
-            : sys::currencyText(db::Currency::fromDouble(value.toDouble()), m_locale);
-    };
     const auto number = [](const QVariant &value) {
         return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 15);
     };
@@ -94,18 +89,12 @@ void TfmInvoice::createGrid()
           .title = QStringLiteral("Qty"),
           .width = 59,
           .displayText = number },
-        { .fieldName = PriceField,
-          .title = QStringLiteral("Price"),
-          .width = 75,
-          .displayText = money },
+        { .fieldName = PriceField, .title = QStringLiteral("Price"), .width = 75 },
         { .fieldName = UnitField, .title = QStringLiteral("Unit"), .width = 40 },
         { .fieldName = QStringLiteral("Discount"),
           .title = QStringLiteral("Discount"),
           .visible = false },
-        { .fieldName = SumField,
-          .title = QStringLiteral("Sum"),
-          .width = 100,
-          .displayText = money },
+        { .fieldName = SumField, .title = QStringLiteral("Sum"), .width = 100 },
     });
 
     gdInvoiceRows->keyDown
@@ -236,7 +225,7 @@ void TfmInvoice::Totalsums()
         InvoiceTotal = -InvoiceTotal;
     // the shown (and printed) total may be rounded; the stored one stays exact
     const db::Currency shown = m_context.Rounding ? InvoiceTotal.rounded(0) : InvoiceTotal;
-    edTotal->setText(sys::currencyText(shown, m_locale));
+    edTotal->setText(db::displayFormats().currency(shown));
 }
 
 bool TfmInvoice::commitRows()

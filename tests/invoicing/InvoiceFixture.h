@@ -9,6 +9,7 @@
 #include "SettingsKeys.h"
 #include "Table.h"
 #include "TempFolder.h"
+#include "UserFormats.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,11 +85,15 @@ protected:
         context.HelpFolder = program.file(QStringLiteral("Help"));
         data::installFresh(context.DataFolder, context.passwords);
         reports::registerPreviewInterface(&preview);
+        // amounts in the program's money format, as a user in the United States sees them
+        db::setDisplayFormats(
+            sys::userDisplayFormats(QLocale(QLocale::English, QLocale::UnitedStates)));
     }
     ~InvoiceTest() override
     {
         window.reset();
         reports::registerPreviewInterface(nullptr);
+        db::setDisplayFormats({});
     }
 
     QString iniPath() const
