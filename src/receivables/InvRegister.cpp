@@ -1,6 +1,7 @@
 #include "InvRegister.h"
 
 #include "DbGrid.h"
+#include "FormParts.h"
 #include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "TableDefs.h"
@@ -11,7 +12,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -91,12 +91,11 @@ void TfmInvRegister::createControls()
     setWindowTitle(QStringLiteral("Orvalen - invoices"));
     setFixedSize(800, 570);
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
-    mnBack->setObjectName(QStringLiteral("mnBack"));
-    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
-    mnHelp->setObjectName(QStringLiteral("mnHelp"));
+    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
+                                                      QStringLiteral("IDH_Invoices"));
+    MainMenu1 = menu.bar;
+    mnBack = menu.back;
+    mnHelp = menu.help;
 
     // ---- The heads ----
     pnlMain = createTitledPanel(QStringLiteral("pnlMain"), QStringLiteral("Invoices"), lbInvoices);
@@ -190,16 +189,10 @@ void TfmInvRegister::createControls()
     });
     pnlRows->layout()->addWidget(gdInvRow);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(pnlMain);
-    layout->addWidget(pnlButtons);
-    layout->addWidget(pnlRows, 1);
+    menu.layout->addWidget(pnlMain);
+    menu.layout->addWidget(pnlButtons);
+    menu.layout->addWidget(pnlRows, 1);
 
-    on(mnBack, &QAction::triggered, [this] { close(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
     connect(rgFakturorItems, &QButtonGroup::idClicked, this,
             [this](int item) { guarded([this, item] { rgFakturorClick(item); }); });
     connect(gdInvHead, &ui::DbGrid::titleClicked, this,

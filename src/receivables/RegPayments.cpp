@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "DbEdit.h"
 #include "DbGrid.h"
+#include "FormParts.h"
 #include "HelpSystem.h"
 #include "MoneyText.h"
 #include "ProgramContext.h"
@@ -13,9 +14,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace receivables {
 
@@ -27,16 +26,6 @@ const int EditWidth = 90;
 const int EditHeight = 21;
 
 enum Column { Document, InvoiceNo, InvoiceDate, Total, Rest, Due, Customer };
-
-QLabel *labelAbove(const QString &name, const QString &text, QWidget *field)
-{
-    auto *l = new QLabel(text, field->parentWidget());
-    l->setObjectName(name);
-    l->adjustSize();
-    l->move(field->x(), field->y() - l->height() - 2);
-    l->setBuddy(field);
-    return l;
-}
 
 } // namespace
 
@@ -64,19 +53,14 @@ void TfmRegpayments::createControls()
     setWindowTitle(QStringLiteral("Orvalen - register payments"));
     setFixedSize(800, 570);
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    mnBack = MainMenu1->addAction(QStringLiteral("&Back"));
-    mnBack->setObjectName(QStringLiteral("mnBack"));
-    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
-    mnHelp->setObjectName(QStringLiteral("mnHelp"));
-
+    const ui::BackHelpMenu menu
+        = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
+                              QStringLiteral("IDH_RegPayments"), QStringLiteral("&Back"));
+    MainMenu1 = menu.bar;
+    mnBack = menu.back;
+    mnHelp = menu.help;
     auto *body = new QWidget(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(body);
+    menu.layout->addWidget(body);
 
     dsInvH.setDataset(&dbInvH);
     dsInvH.setAutoEdit(false);
@@ -128,11 +112,13 @@ void TfmRegpayments::createControls()
     edRest->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edDelayed = edit(QStringLiteral("edDelayed"), 410, false);
     edDelayed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbInNo = labelAbove(QStringLiteral("lbInNo"), QStringLiteral("Invoice"), dbedInvoiceNo);
-    lbAmount = labelAbove(QStringLiteral("lbAmount"), QStringLiteral("Amount"), edAmount);
-    lbDate = labelAbove(QStringLiteral("lbDate"), QStringLiteral("Date"), edDate);
-    lbRest = labelAbove(QStringLiteral("lbRest"), QStringLiteral("Rest"), edRest);
-    lbDelayd = labelAbove(QStringLiteral("lbDelayd"), QStringLiteral("Delayed (days)"), edDelayed);
+    lbInNo
+        = ui::placeLabelAbove(dbedInvoiceNo, QStringLiteral("lbInNo"), QStringLiteral("Invoice"));
+    lbAmount = ui::placeLabelAbove(edAmount, QStringLiteral("lbAmount"), QStringLiteral("Amount"));
+    lbDate = ui::placeLabelAbove(edDate, QStringLiteral("lbDate"), QStringLiteral("Date"));
+    lbRest = ui::placeLabelAbove(edRest, QStringLiteral("lbRest"), QStringLiteral("Rest"));
+    lbDelayd = ui::placeLabelAbove(edDelayed, QStringLiteral("lbDelayd"),
+                                   QStringLiteral("Delayed (days)"));
 
     btnRegister = new QPushButton(QStringLiteral("Register"), pnl2);
     btnRegister->setObjectName(QStringLiteral("btnRegister"));
@@ -144,8 +130,6 @@ void TfmRegpayments::createControls()
     edAmount->installEventFilter(this);
     edDate->installEventFilter(this);
 
-    on(mnBack, &QAction::triggered, [this] { close(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
     on(btnRegister, &QPushButton::clicked, [this] { btnRegisterClick(); });
     connect(gdInvH, &ui::DbGrid::titleClicked, this,
             [this](int column) { guarded([this, column] { gdInvHTitleClick(column); }); });

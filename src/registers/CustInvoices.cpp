@@ -1,14 +1,13 @@
 #include "CustInvoices.h"
 
 #include "DbGrid.h"
+#include "FormParts.h"
 #include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "qrCustInv.h"
 
 #include <QEvent>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace registers {
 
@@ -19,18 +18,14 @@ TfmCustInvoices::TfmCustInvoices(shell::ProgramContext &context, QWidget *parent
     setWindowTitle(QStringLiteral("Orvalen - customers invoices"));
     resize(800, 571);
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
-    mnBack->setObjectName(QStringLiteral("mnBack"));
-    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
-    mnHelp->setObjectName(QStringLiteral("mnHelp"));
+    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
+                                                      QStringLiteral("IDH_CustInvoices"));
+    MainMenu1 = menu.bar;
+    mnBack = menu.back;
+    mnHelp = menu.help;
     pnlmain = new QWidget(this);
     pnlmain->setObjectName(QStringLiteral("pnlmain"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(pnlmain);
+    menu.layout->addWidget(pnlmain);
 
     // every column of the query, titled by its name
     gdInvoices = new ui::DbGrid(dsInvoices, runner(), pnlmain);
@@ -41,8 +36,6 @@ TfmCustInvoices::TfmCustInvoices(shell::ProgramContext &context, QWidget *parent
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     btnPrint->setAutoDefault(false);
 
-    on(mnBack, &QAction::triggered, [this] { mnBackClick(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
     on(btnPrint, &QPushButton::clicked, [this] { btnPrintClick(); });
 
     // FormCreate

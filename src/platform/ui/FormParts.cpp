@@ -57,6 +57,13 @@ QLabel *placeLabel(
     return label;
 }
 
+QLabel *placeLabelAbove(QWidget *field, const QString &name, const QString &caption)
+{
+    QLabel *label = placeLabel(field->parentWidget(), name, caption, QPoint(), field);
+    label->move(field->x(), field->y() - label->height() - 2);
+    return label;
+}
+
 QLabel *placeLabel(QWidget *parent, const QString &name, const QString &caption, const QRect &box)
 {
     auto *label = new QLabel(caption, parent);

@@ -48,6 +48,8 @@ QLabel *placeLabel(QWidget *parent,
                    QWidget *buddy = nullptr);
 // A label in a box of its own (for a centred or a word-wrapped caption).
 QLabel *placeLabel(QWidget *parent, const QString &name, const QString &caption, const QRect &box);
+// A label just above its field, at the field's left edge; its accelerator moves the focus there.
+QLabel *placeLabelAbove(QWidget *field, const QString &name, const QString &caption);
 // Moves a label left of its field, ending just before it and three pixels lower (the text
 // line of an edit); a caption too wide for the room down to minimumLeft gets a smaller font,
 // so a wider system font never runs into the field.
