@@ -34,22 +34,17 @@ TfmArtReg::~TfmArtReg() = default;
 
 void TfmArtReg::createControls()
 {
-    setWindowTitle(QStringLiteral("Orvalen - products"));
-    resize(800, 570);
-
-    const QList<QAction *> items = addMenu({
-        { QStringLiteral("mnBack"), QStringLiteral("Back"), [this] { close(); } },
-        { QStringLiteral("mnPrint"), QStringLiteral("Print"),
-          [this] { printouts::showProductPrintouts(m_context, this); } },
-        { QStringLiteral("mnStatistics"), QStringLiteral("Reset Statistics"),
-          [this] { mnStatisticsClick(); } },
-        { QStringLiteral("mnHelp"), QStringLiteral("Help"), [this] { mnHelpClick(); } },
-    });
+    addMenu(QStringLiteral("Orvalen - products"), QSize(800, 570),
+            {
+                { &mnBack, QStringLiteral("mnBack"), QStringLiteral("Back"), [this] { close(); } },
+                { &mnPrint, QStringLiteral("mnPrint"), QStringLiteral("Print"),
+                  [this] { printouts::showProductPrintouts(m_context, this); } },
+                { &mnStatistics, QStringLiteral("mnStatistics"), QStringLiteral("Reset Statistics"),
+                  [this] { mnStatisticsClick(); } },
+                { &mnHelp, QStringLiteral("mnHelp"), QStringLiteral("Help"),
+                  [this] { mnHelpClick(); } },
+            });
     MainMenu1 = menu();
-    mnBack = items[0];
-    mnPrint = items[1];
-    mnStatistics = items[2];
-    mnHelp = items[3];
 
     gdArtReg
         = addGrid(QStringLiteral("pnlMain"), QStringLiteral("gdArtReg"), QStringLiteral("Products"),

@@ -67,22 +67,17 @@ TfmCustreg::~TfmCustreg() = default;
 
 void TfmCustreg::createControls()
 {
-    setWindowTitle(QStringLiteral("Orvalen - customers"));
-    resize(800, 570);
-
-    const QList<QAction *> items = addMenu({
-        { QStringLiteral("mnBack"), QStringLiteral("Back"), [this] { close(); } },
-        { QStringLiteral("mnPrint"), QStringLiteral("Print"),
-          [this] { printouts::showCustomerPrintouts(m_context, this); } },
-        { QStringLiteral("Resetstatistics1"), QStringLiteral("Reset statistics"),
-          [this] { Resetstatistics1Click(); } },
-        { QStringLiteral("mnHelp"), QStringLiteral("Help"), [this] { mnHelpClick(); } },
-    });
+    addMenu(QStringLiteral("Orvalen - customers"), QSize(800, 570),
+            {
+                { &mnBack, QStringLiteral("mnBack"), QStringLiteral("Back"), [this] { close(); } },
+                { &mnPrint, QStringLiteral("mnPrint"), QStringLiteral("Print"),
+                  [this] { printouts::showCustomerPrintouts(m_context, this); } },
+                { &Resetstatistics1, QStringLiteral("Resetstatistics1"),
+                  QStringLiteral("Reset statistics"), [this] { Resetstatistics1Click(); } },
+                { &mnHelp, QStringLiteral("mnHelp"), QStringLiteral("Help"),
+                  [this] { mnHelpClick(); } },
+            });
     MainMenu1 = menu();
-    mnBack = items[0];
-    mnPrint = items[1];
-    Resetstatistics1 = items[2];
-    mnHelp = items[3];
 
     gdCustreg = addGrid(QStringLiteral("pnlMain"), QStringLiteral("gdCustreg"),
                         QStringLiteral("Customers"),

@@ -29,18 +29,18 @@ RegisterForm::RegisterForm(shell::ProgramContext &context,
 
 RegisterForm::~RegisterForm() = default;
 
-QList<QAction *> RegisterForm::addMenu(const QList<MenuItem> &items)
+void RegisterForm::addMenu(const QString &title, const QSize &size, const QList<MenuItem> &items)
 {
+    setWindowTitle(title);
+    resize(size);
     m_menu = new QMenuBar(this);
     m_menu->setObjectName(QStringLiteral("MainMenu1"));
-    QList<QAction *> actions;
     for (const MenuItem &item : items) {
         QAction *action = m_menu->addAction(item.caption);
         action->setObjectName(item.name);
         on(action, &QAction::triggered, item.handler);
-        actions << action;
+        *item.action = action;
     }
-    return actions;
 }
 
 ui::DbGrid *RegisterForm::addGrid(const QString &panelName,

@@ -61,12 +61,13 @@ public:
 protected:
     struct MenuItem
     {
+        QAction **action; // the window's member that holds the item
         QString name;
         QString caption;
         std::function<void()> handler;
     };
-    // The menu bar (MainMenu1) with its items in order; returns them in that order.
-    QList<QAction *> addMenu(const QList<MenuItem> &items);
+    // The window's title and size, and its menu bar (MainMenu1) with the items in order.
+    void addMenu(const QString &title, const QSize &size, const QList<MenuItem> &items);
     // The main panel under the menu bar and the grid at its top: read-only (records are changed
     // in the edit panel), found by typing, taking no focus from the edit panel. With
     // sortByTitle, a click on a column's title calls titleClicked.

@@ -36,18 +36,16 @@ TfmTaxes::~TfmTaxes()
 
 void TfmTaxes::createControls()
 {
-    setWindowTitle(QStringLiteral("Orvalen - taxes"));
-    resize(715, 313);
-
-    const QList<QAction *> items = addMenu({
-        { QStringLiteral("mnBack"), QStringLiteral("Back"), [this] { mnBackClick(); } },
-        { QStringLiteral("mnPrint"), QStringLiteral("Print"), [this] { mnPrintClick(); } },
-        { QStringLiteral("mnHjalp"), QStringLiteral("Help"), [this] { mnHjalpClick(); } },
-    });
+    addMenu(QStringLiteral("Orvalen - taxes"), QSize(715, 313),
+            {
+                { &mnBack, QStringLiteral("mnBack"), QStringLiteral("Back"),
+                  [this] { mnBackClick(); } },
+                { &mnPrint, QStringLiteral("mnPrint"), QStringLiteral("Print"),
+                  [this] { mnPrintClick(); } },
+                { &mnHjalp, QStringLiteral("mnHjalp"), QStringLiteral("Help"),
+                  [this] { mnHjalpClick(); } },
+            });
     MainMenu1 = menu();
-    mnBack = items[0];
-    mnPrint = items[1];
-    mnHjalp = items[2];
 
     gdTaxes = addGrid(
         QStringLiteral("Panel1"), QStringLiteral("gdTaxes"), QStringLiteral("Tax rates"),
