@@ -60,22 +60,10 @@ QFrame *whitePanel(const QString &name, QWidget *parent, const QRect &geometry)
     return panel;
 }
 
-QLabel *label(const QString &name, const QString &text, QWidget *parent, QPoint at)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->move(at);
-    l->adjustSize();
-    return l;
-}
-
 QLineEdit *lineEdit(
     const QString &name, QWidget *parent, const QRect &geometry, int maxLength, int helpContext)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
-    edit->setMaxLength(maxLength);
+    QLineEdit *edit = ui::placeEdit(parent, name, geometry, maxLength);
     ui::setHelpContext(edit, helpContext);
     return edit;
 }
@@ -87,18 +75,13 @@ void TfmInvoice::createControls()
     setWindowTitle(QStringLiteral("Orvalen"));
     setFixedSize(800, 570);
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
-    mnBack->setObjectName(QStringLiteral("mnBack"));
-    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
-    mnHelp->setObjectName(QStringLiteral("mnHelp"));
+    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
+                                                      QStringLiteral("IDH_WriteInvoice"));
+    MainMenu1 = menu.bar;
+    mnBack = menu.back;
+    mnHelp = menu.help;
     auto *body = new QWidget(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(body);
+    menu.layout->addWidget(body);
 
     // ---- The head, laid out like the printed invoice ----
     pnlHead = whitePanel(QStringLiteral("pnlHead"), body, QRect(0, 0, PanelWidth, HeadHeight));
@@ -128,8 +111,8 @@ void TfmInvoice::createControls()
     edCustNo
         = lineEdit(QStringLiteral("edCustNo"), pnlHead, QRect(520, 65, 130, EditHeight), 25, 20);
     edCustNo->setToolTip(QStringLiteral("Get customer with F10, SPACE or right mouse button"));
-    lbCustNo
-        = label(QStringLiteral("lbCustNo"), QStringLiteral("Customer no:"), pnlHead, { 450, 73 });
+    lbCustNo = ui::placeLabel(pnlHead, QStringLiteral("lbCustNo"), QStringLiteral("Customer no:"),
+                              { 450, 73 });
     ui::placeLabelBefore(lbCustNo, edCustNo, 400);
 
     edCust = lineEdit(QStringLiteral("edCust"), pnlHead, QRect(400, 100, 250, EditHeight), 50, 21);
@@ -154,23 +137,23 @@ void TfmInvoice::createControls()
         return edit;
     };
     edInvDate = dateEdit(QStringLiteral("edInvDate"), 92, 18);
-    lbInvDate
-        = label(QStringLiteral("lbInvDate"), QStringLiteral("Invoice date:"), pnlHead, { 5, 96 });
+    lbInvDate = ui::placeLabel(pnlHead, QStringLiteral("lbInvDate"),
+                               QStringLiteral("Invoice date:"), { 5, 96 });
     ui::placeLabelBefore(lbInvDate, edInvDate, 2);
     edDueDate = dateEdit(QStringLiteral("edDueDate"), 113, 19);
-    lbDueDate
-        = label(QStringLiteral("lbDueDate"), QStringLiteral("Due date:"), pnlHead, { 5, 117 });
+    lbDueDate = ui::placeLabel(pnlHead, QStringLiteral("lbDueDate"), QStringLiteral("Due date:"),
+                               { 5, 117 });
     ui::placeLabelBefore(lbDueDate, edDueDate, 2);
 
     edYourReference = lineEdit(QStringLiteral("edYourReference"), pnlHead,
                                QRect(85, 138, 150, EditHeight), 25, 23);
-    lbYourReference = label(QStringLiteral("lbYourReference"), QStringLiteral("Your reference:"),
-                            pnlHead, { 5, 142 });
+    lbYourReference = ui::placeLabel(pnlHead, QStringLiteral("lbYourReference"),
+                                     QStringLiteral("Your reference:"), { 5, 142 });
     ui::placeLabelBefore(lbYourReference, edYourReference, 2);
     edOurReference = lineEdit(QStringLiteral("edOurReference"), pnlHead,
                               QRect(85, 159, 150, EditHeight), 25, 24);
-    lbOurReference = label(QStringLiteral("lbOurReference"), QStringLiteral("Our reference:"),
-                           pnlHead, { 5, 163 });
+    lbOurReference = ui::placeLabel(pnlHead, QStringLiteral("lbOurReference"),
+                                    QStringLiteral("Our reference:"), { 5, 163 });
     ui::placeLabelBefore(lbOurReference, edOurReference, 2);
 
     // ---- The rows ----
@@ -181,9 +164,10 @@ void TfmInvoice::createControls()
     // ---- Terms and total ----
     pnlSum = whitePanel(QStringLiteral("pnlSum"), body,
                         QRect(0, HeadHeight + DetailHeight, PanelWidth, SumHeight));
-    lbTerms = label(QStringLiteral("lbTerms"), QStringLiteral("Terms:"), pnlSum, { 5, 5 });
-    lbDays = label(QStringLiteral("lbDays"), QStringLiteral("0"), pnlSum, { 40, 5 });
-    lbDaysNet = label(QStringLiteral("lbDaysNet"), QStringLiteral("days net"), pnlSum, { 58, 5 });
+    lbTerms = ui::placeLabel(pnlSum, QStringLiteral("lbTerms"), QStringLiteral("Terms:"), { 5, 5 });
+    lbDays = ui::placeLabel(pnlSum, QStringLiteral("lbDays"), QStringLiteral("0"), { 40, 5 });
+    lbDaysNet = ui::placeLabel(pnlSum, QStringLiteral("lbDaysNet"), QStringLiteral("days net"),
+                               { 58, 5 });
     edTotal = new QLineEdit(pnlSum);
     edTotal->setObjectName(QStringLiteral("edTotal"));
     edTotal->setGeometry(517, 5, 150, EditHeight);
@@ -192,7 +176,8 @@ void TfmInvoice::createControls()
     edTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edTotal->setFont(bold);
     ui::setHelpContext(edTotal, 207);
-    lbTotal = label(QStringLiteral("lbTotal"), QStringLiteral("Total:"), pnlSum, { 480, 9 });
+    lbTotal
+        = ui::placeLabel(pnlSum, QStringLiteral("lbTotal"), QStringLiteral("Total:"), { 480, 9 });
     ui::placeLabelBefore(lbTotal, edTotal, 400);
     mTotal = new QPlainTextEdit(pnlSum);
     mTotal->setObjectName(QStringLiteral("mTotal"));
@@ -267,8 +252,6 @@ void TfmInvoice::createControls()
     edCustNo->installEventFilter(this);
 
     // ---- Handlers ----
-    on(mnBack, &QAction::triggered, [this] { close(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
     on(btnNewInvoice, &QPushButton::clicked, [this] { btnNewInvoiceClick(); });
     on(btnOpen, &QPushButton::clicked, [this] { btnOpenClick(); });
     on(btnPrint, &QPushButton::clicked, [this] { btnPrintClick(); });
@@ -287,19 +270,25 @@ void TfmInvoice::createControls()
 void TfmInvoice::layOutFoot()
 {
     const shell::CompanyData &company = m_context.Company;
-    lbCompanyName = label(QStringLiteral("lbCompanyName"), company.Name, pnlFoot, { 10, 5 });
+    lbCompanyName
+        = ui::placeLabel(pnlFoot, QStringLiteral("lbCompanyName"), company.Name, { 10, 5 });
     lbCompanyAddress
-        = label(QStringLiteral("lbCompanyAddress"), company.Address, pnlFoot, { 10, 17 });
-    lbCompanyCity = label(QStringLiteral("lbCompanyCity"), company.City, pnlFoot, { 10, 29 });
-    lbCompanyZip
-        = label(QStringLiteral("lbCompanyZip"), QStringLiteral(", ") + company.Zip, pnlFoot,
-                { 10 + (company.City.isEmpty() ? 0 : lbCompanyCity->width()), 29 });
+        = ui::placeLabel(pnlFoot, QStringLiteral("lbCompanyAddress"), company.Address, { 10, 17 });
+    lbCompanyCity
+        = ui::placeLabel(pnlFoot, QStringLiteral("lbCompanyCity"), company.City, { 10, 29 });
+    lbCompanyZip = ui::placeLabel(
+        pnlFoot, QStringLiteral("lbCompanyZip"), QStringLiteral(", ") + company.Zip,
+        { 10 + (company.City.isEmpty() ? 0 : lbCompanyCity->width()), 29 });
     lbCompanyZip->setVisible(!company.Zip.isEmpty());
-    lbPhone = label(QStringLiteral("lbPhone"), QStringLiteral("Phone"), pnlFoot, { 300, 5 });
-    lbCompanyPhone = label(QStringLiteral("lbCompanyPhone"), company.Phone, pnlFoot, { 335, 5 });
-    lbFax = label(QStringLiteral("lbFax"), QStringLiteral("Fax"), pnlFoot, { 300, 17 });
-    lbCompanyFax = label(QStringLiteral("lbCompanyFax"), company.Fax, pnlFoot, { 335, 17 });
-    lbCompanyEmail = label(QStringLiteral("lbCompanyEmail"), company.Email, pnlFoot, { 335, 29 });
+    lbPhone
+        = ui::placeLabel(pnlFoot, QStringLiteral("lbPhone"), QStringLiteral("Phone"), { 300, 5 });
+    lbCompanyPhone
+        = ui::placeLabel(pnlFoot, QStringLiteral("lbCompanyPhone"), company.Phone, { 335, 5 });
+    lbFax = ui::placeLabel(pnlFoot, QStringLiteral("lbFax"), QStringLiteral("Fax"), { 300, 17 });
+    lbCompanyFax
+        = ui::placeLabel(pnlFoot, QStringLiteral("lbCompanyFax"), company.Fax, { 335, 17 });
+    lbCompanyEmail
+        = ui::placeLabel(pnlFoot, QStringLiteral("lbCompanyEmail"), company.Email, { 335, 29 });
     // the values start after their captions, however wide the font makes them
     const int valueLeft
         = std::max({ 335, lbPhone->x() + lbPhone->width() + 4, lbFax->x() + lbFax->width() + 4 });
@@ -309,9 +298,10 @@ void TfmInvoice::layOutFoot()
     lbFax->setVisible(!company.Fax.isEmpty());
 
     // "Bank" and the bank text end 15 pixels before the panel's right edge
-    lbCompanyBank = label(QStringLiteral("lbCompanyBank"), company.Bank, pnlFoot, { 0, 5 });
+    lbCompanyBank
+        = ui::placeLabel(pnlFoot, QStringLiteral("lbCompanyBank"), company.Bank, { 0, 5 });
     lbCompanyBank->move(PanelWidth - 15 - lbCompanyBank->width(), 5);
-    lbBank = label(QStringLiteral("lbBank"), QStringLiteral("Bank"), pnlFoot, { 0, 5 });
+    lbBank = ui::placeLabel(pnlFoot, QStringLiteral("lbBank"), QStringLiteral("Bank"), { 0, 5 });
     lbBank->move(lbCompanyBank->x() - lbBank->width() - 4, 5);
     lbBank->setVisible(!company.Bank.isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "DbEdit.h"
 #include "DbGrid.h"
+#include "FormParts.h"
 #include "Invoice.h"
 #include "MoneyText.h"
 #include "ProgramContext.h"
@@ -55,15 +56,6 @@ double decimalSetting(const shell::SettingsFile &ini, const QString &key)
                 .arg(key, text)
                 .toStdString());
     return value;
-}
-
-QLabel *label(const QString &name, const QString &text, QWidget *parent, QPoint at)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->move(at);
-    l->adjustSize();
-    return l;
 }
 
 } // namespace
@@ -145,22 +137,25 @@ void TfmFinance::createControls()
     box(edInvCharge, "edInvCharge");
     box(edToInvoice, "edToInvoice");
 
-    lbInvoice = label(QStringLiteral("lbInvoice"), QStringLiteral("Invoice"), client, {});
-    lbTotal = label(QStringLiteral("lbTotal"), QStringLiteral("Total"), client, {});
-    lbDue = label(QStringLiteral("lbDue"), QStringLiteral("Due"), client, {});
-    lbPaid = label(QStringLiteral("lbPaid"), QStringLiteral("Paid"), client, {});
-    lbDelay = label(QStringLiteral("lbDelay"), QStringLiteral("Delay"), client, {});
-    lbInterest = label(QStringLiteral("lbInterest"), QStringLiteral("Interest"), client, {});
-    lbInvCharge
-        = label(QStringLiteral("lbInvCharge"), QStringLiteral("Invoice charge"), client, {});
-    lbToInvoice = label(QStringLiteral("lbToInvoice"), QStringLiteral("To invoice"), client, {});
+    lbInvoice
+        = ui::placeLabel(client, QStringLiteral("lbInvoice"), QStringLiteral("Invoice"), QPoint());
+    lbTotal = ui::placeLabel(client, QStringLiteral("lbTotal"), QStringLiteral("Total"), QPoint());
+    lbDue = ui::placeLabel(client, QStringLiteral("lbDue"), QStringLiteral("Due"), QPoint());
+    lbPaid = ui::placeLabel(client, QStringLiteral("lbPaid"), QStringLiteral("Paid"), QPoint());
+    lbDelay = ui::placeLabel(client, QStringLiteral("lbDelay"), QStringLiteral("Delay"), QPoint());
+    lbInterest = ui::placeLabel(client, QStringLiteral("lbInterest"), QStringLiteral("Interest"),
+                                QPoint());
+    lbInvCharge = ui::placeLabel(client, QStringLiteral("lbInvCharge"),
+                                 QStringLiteral("Invoice charge"), QPoint());
+    lbToInvoice = ui::placeLabel(client, QStringLiteral("lbToInvoice"),
+                                 QStringLiteral("To invoice"), QPoint());
     for (QLabel *blue : { lbInterest, lbInvCharge, lbToInvoice }) {
         QPalette palette = blue->palette();
         palette.setColor(QPalette::WindowText, Qt::blue);
         blue->setPalette(palette);
     }
-    lbSelected
-        = label(QStringLiteral("lbSelected"), QStringLiteral("Selected invoice"), client, {});
+    lbSelected = ui::placeLabel(client, QStringLiteral("lbSelected"),
+                                QStringLiteral("Selected invoice"), QPoint());
     QFont selectedFont(QStringLiteral("Century Schoolbook"));
     selectedFont.setPointSize(16);
     lbSelected->setFont(selectedFont);

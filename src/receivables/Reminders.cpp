@@ -44,20 +44,9 @@ const QString AndLine = QStringLiteral(
     "AND ((i.Customer = NULL) OR (UPPER(i.Customer) NOT LIKE \"STANDARD%\"))");
 const QString ByDue = QStringLiteral("i.Due");
 
-QLabel *label(const QString &name, const QString &text, QWidget *parent, QPoint at)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->move(at);
-    l->adjustSize();
-    return l;
-}
-
 QLineEdit *box(const QString &name, QWidget *parent, const QRect &geometry)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
+    QLineEdit *edit = ui::placeEdit(parent, name, geometry);
     edit->setReadOnly(true);
     return edit;
 }
@@ -68,10 +57,8 @@ QPushButton *button(const QString &name,
                     QWidget *parent,
                     const QRect &geometry)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
+    QPushButton *b = ui::placeButton(parent, name, caption, geometry);
     b->setToolTip(hint);
-    b->setGeometry(geometry);
     return b;
 }
 
@@ -187,16 +174,16 @@ void TfmReminders::createListFace()
     };
     for (const StripBox &b : boxes) {
         const QString name = QString::fromLatin1(b.name);
-        b.label = label(QStringLiteral("lb") + name, QString::fromLatin1(b.caption), pnlInvoice,
-                        { b.left, LabelTop });
+        b.label = ui::placeLabel(pnlInvoice, QStringLiteral("lb") + name,
+                                 QString::fromLatin1(b.caption), { b.left, LabelTop });
         b.edit = new ui::DbEdit(dsReminders, QString::fromLatin1(b.field), runner(), pnlInvoice);
         b.edit->setObjectName(QStringLiteral("dbed") + name);
         b.edit->setGeometry(b.left, BoxTop, b.width, EditHeight);
         b.edit->setReadOnly(true);
         b.edit->setFocusPolicy(Qt::NoFocus);
     }
-    lbSelected = label(QStringLiteral("lbSelected"), QStringLiteral("Selected invoice"), pnlInvoice,
-                       { 0, 50 });
+    lbSelected = ui::placeLabel(pnlInvoice, QStringLiteral("lbSelected"),
+                                QStringLiteral("Selected invoice"), { 0, 50 });
     lbSelected->move((690 - lbSelected->width()) / 2, 50);
     btnSkip = button(QStringLiteral("btnSkip"), QStringLiteral("Skip"),
                      QStringLiteral("No reminders for this invoice"), pnlInvoice,
@@ -233,27 +220,27 @@ void TfmReminders::createPrintFace()
         { lbDel, edDel, "lbDel", "edDel", "Del.", 755, 25 },
     };
     for (const FaceBox &b : boxes) {
-        b.label = label(QString::fromLatin1(b.labelName), QString::fromLatin1(b.caption), pnlPrint,
-                        { b.left, LabelTop });
+        b.label = ui::placeLabel(pnlPrint, QString::fromLatin1(b.labelName),
+                                 QString::fromLatin1(b.caption), { b.left, LabelTop });
         b.edit = box(QString::fromLatin1(b.editName), pnlPrint,
                      { b.left, BoxTop, b.width, EditHeight });
     }
-    lbRemPrinted = label(QStringLiteral("lbRemPrinted"), QStringLiteral("Reminders printed:"),
-                         pnlPrint, { 5, 68 });
+    lbRemPrinted = ui::placeLabel(pnlPrint, QStringLiteral("lbRemPrinted"),
+                                  QStringLiteral("Reminders printed:"), { 5, 68 });
     edRemPrinted = box(QStringLiteral("edRemPrinted"), pnlPrint, { 100, 60, 20, EditHeight });
-    lbLastRem = label(QStringLiteral("lbLastRem"), QStringLiteral("Last reminder:"), pnlPrint,
-                      { 125, 68 });
+    lbLastRem = ui::placeLabel(pnlPrint, QStringLiteral("lbLastRem"),
+                               QStringLiteral("Last reminder:"), { 125, 68 });
     edLastRem = box(QStringLiteral("edLastRem"), pnlPrint, { 195, 60, 60, EditHeight });
-    lbProposed = label(QStringLiteral("lbProposed"),
-                       QStringLiteral("Dates for proposed reminders:"), pnlPrint, { 5, 108 });
+    lbProposed = ui::placeLabel(pnlPrint, QStringLiteral("lbProposed"),
+                                QStringLiteral("Dates for proposed reminders:"), { 5, 108 });
     edProp1 = box(QStringLiteral("edProp1"), pnlPrint, { 150, 100, 60, EditHeight });
     // ends before its first box, in a smaller font where the caption is wider than the room
     ui::placeLabelBefore(lbProposed, edProp1, 5);
     lbProposed->move(lbProposed->x(), 108);
     edProp2 = box(QStringLiteral("edProp2"), pnlPrint, { 215, 100, 60, EditHeight });
     edProp3 = box(QStringLiteral("edProp3"), pnlPrint, { 280, 100, 60, EditHeight });
-    lbHint = label(QStringLiteral("lbHint"), QStringLiteral("HINT: Not time for reminder yet!"),
-                   pnlPrint, { 350, 100 });
+    lbHint = ui::placeLabel(pnlPrint, QStringLiteral("lbHint"),
+                            QStringLiteral("HINT: Not time for reminder yet!"), { 350, 100 });
     QFont hintFont = lbHint->font();
     hintFont.setItalic(true);
     hintFont.setPixelSize(13);
@@ -270,13 +257,14 @@ void TfmReminders::createPrintFace()
     lbThis->setObjectName(QStringLiteral("lbThis"));
     lbThis->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbThis->setGeometry(3, 3, pnlThis->width() - 6, lbThis->sizeHint().height());
-    lbNo = label(QStringLiteral("lbNo"), QStringLiteral("No."), pnlThis, { 5, 28 });
+    lbNo = ui::placeLabel(pnlThis, QStringLiteral("lbNo"), QStringLiteral("No."), { 5, 28 });
     edNo = box(QStringLiteral("edNo"), pnlThis, { 34, 20, 20, EditHeight });
-    lbText = label(QStringLiteral("lbText"), QStringLiteral("Text:"), pnlThis, { 5, 48 });
+    lbText = ui::placeLabel(pnlThis, QStringLiteral("lbText"), QStringLiteral("Text:"), { 5, 48 });
     mText = new QPlainTextEdit(pnlThis);
     mText->setObjectName(QStringLiteral("mText"));
     mText->setGeometry(34, 40, pnlThis->width() - 68, 200);
-    lbPrint = label(QStringLiteral("lbPrint"), QStringLiteral("Print?"), pnlThis, { 0, 245 });
+    lbPrint
+        = ui::placeLabel(pnlThis, QStringLiteral("lbPrint"), QStringLiteral("Print?"), { 0, 245 });
     lbPrint->move((pnlThis->width() - lbPrint->width()) / 2, mText->geometry().bottom() + 1 + 5);
     const int middle = pnlThis->width() / 2;
     btnYes = button(QStringLiteral("btnYes"), QStringLiteral("Yes"), QString(), pnlThis,

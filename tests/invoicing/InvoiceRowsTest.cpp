@@ -1,4 +1,5 @@
 #include "InvoiceFixture.h"
+#include "WindowPicture.h"
 
 #include "DbGrid.h"
 #include "MoneyText.h"
@@ -164,6 +165,7 @@ TEST_F(InvoiceRowsTest, RowSumsTaxRowsAndTheTotal)
         EXPECT_EQ(w.InvoiceTotal.scaled(), c.total);
         EXPECT_EQ(w.edTotal->text(), money(c.shown));
     }
+    saveWindowPicture(w, QStringLiteral("TfmInvoice"));
 }
 
 TEST_F(InvoiceRowsTest, LimitsOnQuantityAndPrice)
