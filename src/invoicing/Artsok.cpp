@@ -2,10 +2,11 @@
 
 #include "DbGrid.h"
 #include "DbNavigator.h"
-#include "FormParts.h"
 #include "Invoice.h"
 #include "ProgramContext.h"
 #include "TableDefs.h"
+
+#include <QVBoxLayout>
 
 namespace invoicing {
 
@@ -17,41 +18,31 @@ constexpr int QtyColumn = 3; // of the editor's rows grid
 } // namespace
 
 TfmArtsok::TfmArtsok(TfmInvoice &editor, shell::ProgramContext &context, QWidget *parent)
-    : ui::PickerForm(*context.runner, QStringLiteral("TfmArtsok"), parent)
+    : ui::PickerForm(*context.runner,
+                     QStringLiteral("TfmArtsok"),
+                     OwnTable { QStringLiteral("sArtsok") },
+                     parent)
     , m_editor(editor)
-    , m_context(context)
 {
     setWindowTitle(QStringLiteral("Orvalen - search for product"));
     setHelpContext(34);
-    setHelpFile(m_context.helpFile());
+    setHelpFile(context.helpFile());
+    QVBoxLayout *layout = addMenu(context.help, context.helpFile(), QStringLiteral("IDH_GetProd"));
 
-    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
-                                                      QStringLiteral("IDH_GetProd"));
-    MainMenu1 = menu.bar;
-    mnBack = menu.back;
-    mnHelp = menu.help;
-
-    dbArtsok.setDatabaseName(m_context.DataFolder);
-    dbArtsok.setTableName(data::Tables::Products);
-    dbArtsok.setReadOnly(true);
-    dsArtsok.setDataset(&dbArtsok);
-    openWhileShown(sArtsok, dbArtsok, m_context.passwords.products, CodeIndex);
-    addSortPanel(dbArtsok, CodeIndex);
-
-    dbnArtSok = new ui::DbNavigator(dsArtsok, runner(), this);
-    gdArtsok = addPickerGrid(
+    listRegister(context.DataFolder, data::Tables::Products, context.passwords.products, CodeIndex,
+                 CodeIndex);
+    addNavigator(dsArtsok);
+    addPickerGrid(
         dsArtsok, QStringLiteral("gdArtsok"), QStringLiteral("Double click to fetch product"),
         {
             { .fieldName = QStringLiteral("Code"), .title = QStringLiteral("Code"), .width = 150 },
             { .fieldName = QStringLiteral("Description"), .title = QStringLiteral("Description") },
         });
     gdArtsok->setFitColumns(true);
-    connect(gdArtsok, &ui::DbGrid::titleClicked, this,
-            [this](int column) { gdArtsokTitleClick(column); });
 
-    menu.layout->addWidget(pnlSort);
-    menu.layout->addWidget(dbnArtSok);
-    menu.layout->addWidget(gdArtsok, 1);
+    layout->addWidget(pnlSort);
+    layout->addWidget(dbnArtSok);
+    layout->addWidget(gdArtsok, 1);
 
     placeOverMainWindow(1, 2); // the right half of the main window, its full height
 }

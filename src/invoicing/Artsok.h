@@ -1,21 +1,10 @@
 #pragma once
 
-#include "DataSource.h"
 #include "PickerForm.h"
-#include "Session.h"
-#include "Table.h"
-
-class QAction;
-class QMenuBar;
 
 namespace shell {
 struct ProgramContext;
 }
-
-namespace ui {
-class DbGrid;
-class DbNavigator;
-} // namespace ui
 
 namespace invoicing {
 
@@ -34,22 +23,18 @@ public:
     void gdArtsokTitleClick(int column);
     void FetchProduct();
 
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
-    ui::DbNavigator *dbnArtSok = nullptr;
-    ui::DbGrid *gdArtsok = nullptr;
-
-    db::Session sArtsok { QStringLiteral("sArtsok") };
-    db::Table dbArtsok { sArtsok };
-    ui::DataSource dsArtsok;
+    ui::DbNavigator *&dbnArtSok = navigator;
+    ui::DbGrid *&gdArtsok = grid;
+    db::Session &sArtsok = session();
+    db::Table &dbArtsok = table();
+    ui::DataSource &dsArtsok = source();
 
 protected:
     void fetch() override { FetchProduct(); }
+    void titleClick(int column) override { gdArtsokTitleClick(column); }
 
 private:
     TfmInvoice &m_editor;
-    shell::ProgramContext &m_context;
 };
 
 } // namespace invoicing

@@ -1,21 +1,10 @@
 #pragma once
 
-#include "DataSource.h"
 #include "PickerForm.h"
-#include "Session.h"
-#include "Table.h"
-
-class QAction;
-class QMenuBar;
 
 namespace shell {
 struct ProgramContext;
 }
-
-namespace ui {
-class DbGrid;
-class DbNavigator;
-} // namespace ui
 
 namespace invoicing {
 
@@ -34,22 +23,19 @@ public:
     void gdCustGetTitleClick(int column);
     void FetchCustomer();
 
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnClose = nullptr;
-    QAction *mnHelp = nullptr;
-    ui::DbNavigator *dbnCustGet = nullptr;
-    ui::DbGrid *gdCustGet = nullptr;
-
-    db::Session sCustGet { QStringLiteral("sCustGet") };
-    db::Table dbCustGet { sCustGet };
-    ui::DataSource dsCustGet;
+    QAction *&mnClose = mnBack; // the menu's item that closes is "Close"
+    ui::DbNavigator *&dbnCustGet = navigator;
+    ui::DbGrid *&gdCustGet = grid;
+    db::Session &sCustGet = session();
+    db::Table &dbCustGet = table();
+    ui::DataSource &dsCustGet = source();
 
 protected:
     void fetch() override { FetchCustomer(); }
+    void titleClick(int column) override { gdCustGetTitleClick(column); }
 
 private:
     TfmInvoice &m_editor;
-    shell::ProgramContext &m_context;
 };
 
 } // namespace invoicing

@@ -2,11 +2,11 @@
 
 #include "DbGrid.h"
 #include "DbNavigator.h"
-#include "FormParts.h"
 #include "Invoice.h"
 #include "ProgramContext.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace invoicing {
 
@@ -21,18 +21,13 @@ TfmGetInv::TfmGetInv(TfmInvoice &editor, shell::ProgramContext &context, QWidget
     setWindowTitle(QStringLiteral("Orvalen - get invoice"));
     setHelpContext(26);
     setHelpFile(context.helpFile());
-
-    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, context.help, context.helpFile(),
-                                                      QStringLiteral("IDH_GetInv"));
-    MainMenu1 = menu.bar;
-    mnBack = menu.back;
-    mnHelp = menu.help;
+    QVBoxLayout *layout = addMenu(context.help, context.helpFile(), QStringLiteral("IDH_GetInv"));
 
     lbForklar = new QLabel(QStringLiteral("Blue = unprinted, gray = archived"), this);
     lbForklar->setObjectName(QStringLiteral("lbForklar"));
     lbForklar->setAlignment(Qt::AlignCenter);
 
-    gdFaktsok = addPickerGrid(
+    addPickerGrid(
         m_editor.dsIHead, QStringLiteral("gdFaktsok"), QStringLiteral("Doubleclick to fetch"),
         {
             { .fieldName = QStringLiteral("Document"), .title = QStringLiteral("Document") },
@@ -46,14 +41,11 @@ TfmGetInv::TfmGetInv(TfmInvoice &editor, shell::ProgramContext &context, QWidget
         return headColour(values.value(heads.fieldIndex(QStringLiteral("Printed"))),
                           values.value(heads.fieldIndex(QStringLiteral("Archived"))));
     });
-    connect(gdFaktsok, &ui::DbGrid::titleClicked, this,
-            [this](int column) { gdFaktsokTitleClick(column); });
+    addNavigator(m_editor.dsIHead);
 
-    dbnfaktsok = new ui::DbNavigator(m_editor.dsIHead, runner(), this);
-
-    menu.layout->addWidget(lbForklar);
-    menu.layout->addWidget(gdFaktsok, 1);
-    menu.layout->addWidget(dbnfaktsok);
+    layout->addWidget(lbForklar);
+    layout->addWidget(gdFaktsok, 1);
+    layout->addWidget(dbnfaktsok);
 
     placeOverMainWindow(0, 1); // where the main window is, as large
 }

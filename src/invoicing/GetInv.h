@@ -4,18 +4,11 @@
 
 #include <QColor>
 
-class QAction;
 class QLabel;
-class QMenuBar;
 
 namespace shell {
 struct ProgramContext;
 }
-
-namespace ui {
-class DbGrid;
-class DbNavigator;
-} // namespace ui
 
 namespace invoicing {
 
@@ -37,15 +30,13 @@ public:
     // Blue: never printed; black: printed; gray: printed and archived.
     static QColor headColour(const QVariant &printed, const QVariant &archived);
 
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
     QLabel *lbForklar = nullptr;
-    ui::DbGrid *gdFaktsok = nullptr;
-    ui::DbNavigator *dbnfaktsok = nullptr;
+    ui::DbGrid *&gdFaktsok = grid;
+    ui::DbNavigator *&dbnfaktsok = navigator;
 
 protected:
     void fetch() override { FetchInvoice(); }
+    void titleClick(int column) override { gdFaktsokTitleClick(column); }
 
 private:
     TfmInvoice &m_editor;

@@ -10,7 +10,7 @@
 namespace invoicing {
 
 TfmTaxget::TfmTaxget(TfmInvoice &editor, shell::ProgramContext &context, QWidget *parent)
-    : ui::PickerForm(*context.runner, QStringLiteral("TfmTaxget"), parent)
+    : ui::PickerForm(*context.runner, QStringLiteral("TfmTaxget"), OwnTable {}, parent)
     , m_editor(editor)
 {
     setWindowTitle(QStringLiteral("Orvalen - taxes"));
@@ -21,10 +21,9 @@ TfmTaxget::TfmTaxget(TfmInvoice &editor, shell::ProgramContext &context, QWidget
     // a description narrower than 100 or a rate that is not a float is refused here, by name
     dbTaxes.setExpectedFields(data::findTable(data::Tables::Taxes)->structure.fields);
     dbTaxes.open();
-    dsTaxes.setDataset(&dbTaxes);
 
     // unlike the other pickers, the tax list may be edited in place
-    gdTaxes = addPickerGrid(
+    addPickerGrid(
         dsTaxes, QStringLiteral("gdTaxes"), QString(),
         {
             { .fieldName = QStringLiteral("Percent"), .title = QStringLiteral("Percent") },

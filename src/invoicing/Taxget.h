@@ -1,17 +1,11 @@
 #pragma once
 
-#include "DataSource.h"
 #include "PickerForm.h"
-#include "Table.h"
 
 class QPushButton;
 
 namespace shell {
 struct ProgramContext;
-}
-
-namespace ui {
-class DbGrid;
 }
 
 namespace invoicing {
@@ -30,11 +24,11 @@ public:
 
     void FetchTax();
 
-    ui::DbGrid *gdTaxes = nullptr;
+    ui::DbGrid *&gdTaxes = grid;
     QPushButton *btnClose = nullptr;
 
-    db::Table dbTaxes; // open for the window's life
-    ui::DataSource dsTaxes;
+    db::Table &dbTaxes = table(); // in the default session, open for the window's life
+    ui::DataSource &dsTaxes = source();
 
 protected:
     void fetch() override { FetchTax(); }

@@ -3,7 +3,7 @@
 #include "BackupFiles.h"
 #include "DataFolderLock.h"
 #include "DriveSettings.h"
-#include "HelpSystem.h"
+#include "FormParts.h"
 #include "ProgramContext.h"
 
 #include <QAction>
@@ -11,10 +11,8 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace maintenance {
 
@@ -56,34 +54,18 @@ memo(QWidget *parent, const QString &name, const QStringList &lines, const QRect
 } // namespace
 
 TfmBackup::TfmBackup(shell::ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmBackup"), parent)
+    : ui::MenuForm(*context.runner, QStringLiteral("TfmBackup"), parent)
     , m_context(context)
 {
     setWindowTitle(QStringLiteral("Backup - Restore"));
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    Back1 = MainMenu1->addAction(QStringLiteral("Back"));
+    addMenu(m_context.help, m_context.helpFile(), QStringLiteral("IDH_Backup"));
     Back1->setObjectName(QStringLiteral("Back1"));
-    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
-    mnHelp->setObjectName(QStringLiteral("mnHelp"));
-
-    pnMain = new QFrame(this);
-    pnMain->setObjectName(QStringLiteral("pnMain"));
-    pnMain->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    pnMain->setFixedSize(PanelSize);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(pnMain);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    pnMain = ui::placePanel(this, QStringLiteral("pnMain"), QRect(QPoint(), PanelSize));
+    addFixedClient(pnMain, PanelSize);
 
     const auto button = [this](const QString &name, const QString &caption, int left) {
-        auto *button = new QPushButton(caption, pnMain);
-        button->setObjectName(name);
-        button->setGeometry(left, 8, 89, 25);
-        return button;
+        return ui::placeButton(pnMain, name, caption, QRect(left, 8, 89, 25));
     };
     btnBackup = button(QStringLiteral("btnBackup"), QStringLiteral("Backup"), 80);
     btnStartBackup = button(QStringLiteral("btnStartBackup"), QStringLiteral("Start backup"), 80);
@@ -91,16 +73,9 @@ TfmBackup::TfmBackup(shell::ProgramContext &context, QWidget *parent)
     btnStartRestore
         = button(QStringLiteral("btnStartRestore"), QStringLiteral("Start restore"), 326);
 
-    const auto label = [&](const QString &name, const QString &text, int left, int top) {
-        auto *label = new QLabel(text, pnMain);
-        label->setObjectName(name);
-        label->move(left, top);
-        label->adjustSize();
-        return label;
-    };
-    lbBackupLead
-        = label(QStringLiteral("lbBackupLead"), QStringLiteral("Your datafiles occupies:"), 8, 40);
-    lbSize = label(QStringLiteral("lbSize"), QString(), 160, 40);
+    lbBackupLead = ui::placeLabel(pnMain, QStringLiteral("lbBackupLead"),
+                                  QStringLiteral("Your datafiles occupies:"), QPoint(8, 40));
+    lbSize = ui::placeLabel(pnMain, QStringLiteral("lbSize"), QString(), QPoint(160, 40));
     lbSize->setMinimumWidth(120);
 
     Memo1 = memo(pnMain, QStringLiteral("Memo1"),
@@ -118,18 +93,16 @@ TfmBackup::TfmBackup(shell::ProgramContext &context, QWidget *parent)
                    QStringLiteral("\"Start restore\".") },
                  QRect(251, 64, 225, 41));
 
-    lbBackupProgress
-        = label(QStringLiteral("lbBackupProgress"), QStringLiteral("Backup in progress"), 56, 112);
-    lbRestoreProgress = label(QStringLiteral("lbRestoreProgress"),
-                              QStringLiteral("Restore in progress"), 304, 112);
+    lbBackupProgress = ui::placeLabel(pnMain, QStringLiteral("lbBackupProgress"),
+                                      QStringLiteral("Backup in progress"), QPoint(56, 112));
+    lbRestoreProgress = ui::placeLabel(pnMain, QStringLiteral("lbRestoreProgress"),
+                                       QStringLiteral("Restore in progress"), QPoint(304, 112));
     for (QLabel *progress : { lbBackupProgress, lbRestoreProgress }) {
         QPalette red = progress->palette();
         red.setColor(QPalette::WindowText, Qt::red);
         progress->setPalette(red);
     }
 
-    on(Back1, &QAction::triggered, [this] { close(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
     on(btnBackup, &QPushButton::clicked, [this] { btnBackupClick(); });
     on(btnStartBackup, &QPushButton::clicked, [this] { btnStartBackupClick(); });
     on(btnRestore, &QPushButton::clicked, [this] { btnRestoreClick(); });
@@ -263,12 +236,6 @@ void TfmBackup::btnStartRestoreClick()
                 + QStringLiteral("Remove the diskette."));
     information(QStringLiteral("Please close and restart the program!"));
     close();
-}
-
-void TfmBackup::mnHelpClick()
-{
-    if (m_context.help)
-        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_Backup"));
 }
 
 } // namespace maintenance

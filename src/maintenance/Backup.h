@@ -1,11 +1,9 @@
 #pragma once
 
-#include "Form.h"
+#include "MenuForm.h"
 
-class QAction;
 class QFrame;
 class QLabel;
-class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -19,7 +17,7 @@ namespace maintenance {
 // data's size and whether it fits the medium; Start backup copies it when the medium has room.
 // Restore replaces the data by the medium's backup and asks for a restart. While either copies,
 // the data folder is this copy's alone; a copy that fails is reported by name and loses nothing.
-class TfmBackup : public ui::Form
+class TfmBackup : public ui::MenuForm
 {
     Q_OBJECT
 
@@ -31,16 +29,13 @@ public:
     void btnStartBackupClick();
     void btnRestoreClick();
     void btnStartRestoreClick();
-    void mnHelpClick();
 
     // The size of the data found by the last Backup, in bytes.
     qint64 dataSize() const { return m_dataSize; }
     // How many bytes the medium holds (a setting; the diskette's by default).
     qint64 capacity() const { return m_capacity; }
 
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *Back1 = nullptr;
-    QAction *mnHelp = nullptr;
+    QAction *&Back1 = mnBack; // the menu's Back, by the design's name
     QFrame *pnMain = nullptr;
     QPushButton *btnBackup = nullptr;
     QPushButton *btnStartBackup = nullptr;

@@ -1,23 +1,20 @@
 #include "LogoCopy.h"
 
 #include "Drives.h"
-#include "HelpSystem.h"
+#include "FormParts.h"
 #include "LogoSearch.h"
 #include "ProgramContext.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QVBoxLayout>
 
 namespace maintenance {
 
@@ -47,43 +44,22 @@ QString installPicture(const QString &source, const QString &target)
 } // namespace
 
 TfmLogoCopy::TfmLogoCopy(shell::ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmLogoCopy"), parent)
+    : ui::MenuForm(*context.runner, QStringLiteral("TfmLogoCopy"), parent)
     , m_context(context)
 {
     setWindowTitle(QStringLiteral("Install logotype"));
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    mnBack = MainMenu1->addAction(QStringLiteral("Back"));
-    mnBack->setObjectName(QStringLiteral("mnBack"));
-    mnHelp = MainMenu1->addAction(QStringLiteral("Help"));
-    mnHelp->setObjectName(QStringLiteral("mnHelp"));
-
+    addMenu(m_context.help, m_context.helpFile(), QStringLiteral("IDH_LogoIn"));
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(ClientSize);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(client);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    addFixedClient(client, ClientSize);
 
-    const auto label = [client](const QString &name, const QString &text, int left, int top) {
-        auto *label = new QLabel(text, client);
-        label->setObjectName(name);
-        label->move(left, top);
-        label->adjustSize();
-        return label;
-    };
-    Label1 = label(QStringLiteral("Label1"), QStringLiteral("Find logotype in path:"), 8, 12);
-    edDrive = new QLineEdit(client);
-    edDrive->setObjectName(QStringLiteral("edDrive"));
-    edDrive->setGeometry(128, 8, 121, 21);
+    Label1 = ui::placeLabel(client, QStringLiteral("Label1"),
+                            QStringLiteral("Find logotype in path:"), QPoint(8, 12));
+    edDrive = ui::placeEdit(client, QStringLiteral("edDrive"), QRect(128, 8, 121, 21));
     Label1->setBuddy(edDrive);
-    btnSearch = new QPushButton(QStringLiteral("Search"), client);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    btnSearch->setGeometry(264, 6, 75, 25);
+    btnSearch = ui::placeButton(client, QStringLiteral("btnSearch"), QStringLiteral("Search"),
+                                QRect(264, 6, 75, 25));
 
     Memo1 = new QPlainTextEdit(
         QStringLiteral(
@@ -99,33 +75,31 @@ TfmLogoCopy::TfmLogoCopy(shell::ProgramContext &context, QWidget *parent)
     windowColour.setColor(QPalette::Base, windowColour.color(QPalette::Window));
     Memo1->setPalette(windowColour);
 
-    Label3 = label(QStringLiteral("Label3"), QStringLiteral("No logotype found in that path."), 104,
-                   48);
+    Label3 = ui::placeLabel(client, QStringLiteral("Label3"),
+                            QStringLiteral("No logotype found in that path."), QPoint(104, 48));
     Image1 = new QLabel(client);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(8, 80, 400, 200);
     Image1->setScaledContents(true);
     Image1->setAccessibleName(QStringLiteral("Logotype"));
 
-    Label2 = label(QStringLiteral("Label2"), QStringLiteral("Install this picture?"), 424, 136);
+    Label2 = ui::placeLabel(client, QStringLiteral("Label2"),
+                            QStringLiteral("Install this picture?"), QPoint(424, 136));
     QFont larger = Label2->font();
     larger.setPixelSize(16);
     Label2->setFont(larger);
     Label2->adjustSize();
-    btnYes = new QPushButton(QStringLiteral("Yes"), client);
-    btnYes->setObjectName(QStringLiteral("btnYes"));
-    btnYes->setGeometry(456, 160, 75, 25);
-    btnNo = new QPushButton(QStringLiteral("No"), client);
-    btnNo->setObjectName(QStringLiteral("btnNo"));
-    btnNo->setGeometry(456, 192, 75, 25);
-    Label4 = label(QStringLiteral("Label4"), QStringLiteral("Logotype installed!"), 144, 296);
+    btnYes = ui::placeButton(client, QStringLiteral("btnYes"), QStringLiteral("Yes"),
+                             QRect(456, 160, 75, 25));
+    btnNo = ui::placeButton(client, QStringLiteral("btnNo"), QStringLiteral("No"),
+                            QRect(456, 192, 75, 25));
+    Label4 = ui::placeLabel(client, QStringLiteral("Label4"), QStringLiteral("Logotype installed!"),
+                            QPoint(144, 296));
     QFont bold = Label4->font();
     bold.setBold(true);
     Label4->setFont(bold);
     Label4->adjustSize();
 
-    on(mnBack, &QAction::triggered, [this] { close(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
     on(btnSearch, &QPushButton::clicked, [this] { btnSearchClick(); });
     on(btnYes, &QPushButton::clicked, [this] { btnYesClick(); });
     on(btnNo, &QPushButton::clicked, [this] { btnNoClick(); });
@@ -203,12 +177,6 @@ void TfmLogoCopy::btnNoClick()
 {
     edDrive->setText(QStringLiteral("C:"));
     hideFound();
-}
-
-void TfmLogoCopy::mnHelpClick()
-{
-    if (m_context.help)
-        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_LogoIn"));
 }
 
 } // namespace maintenance

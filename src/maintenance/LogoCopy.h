@@ -1,11 +1,9 @@
 #pragma once
 
-#include "Form.h"
+#include "MenuForm.h"
 
-class QAction;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -18,7 +16,7 @@ namespace maintenance {
 // Logotype installation: finds "Logotype.bmp" below the path the user types (a drive name such
 // as "C:" stands for its folder), shows it, and on Yes installs it as "Logo.bmp" in the data
 // folder, where every printout finds it.
-class TfmLogoCopy : public ui::Form
+class TfmLogoCopy : public ui::MenuForm
 {
     Q_OBJECT
 
@@ -29,14 +27,10 @@ public:
     void btnSearchClick();
     void btnYesClick();
     void btnNoClick();
-    void mnHelpClick();
 
     // The picture found by the last search; empty when it found none.
     const QString &sourcePath() const { return m_source; }
 
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
     QLabel *Label1 = nullptr;
     QLineEdit *edDrive = nullptr;
     QPushButton *btnSearch = nullptr;

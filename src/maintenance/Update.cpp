@@ -1,10 +1,9 @@
 #include "Update.h"
 
 #include "DriveSettings.h"
-#include "HelpSystem.h"
+#include "FormParts.h"
 #include "ProgramContext.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -68,18 +67,15 @@ QUrl updateAddress(const QString &programFolder)
 }
 
 TfmUpdate::TfmUpdate(shell::ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmUpdate"), parent)
+    : ui::MenuForm(*context.runner, QStringLiteral("TfmUpdate"), parent)
     , m_context(context)
 {
     setWindowTitle(QStringLiteral("Update program"));
     resize(800, 570);
 
-    Hemsidemeny = new QMenuBar(this);
+    QVBoxLayout *layout
+        = addMenu(m_context.help, m_context.helpFile(), QStringLiteral("IDH_ProgUpdate"));
     Hemsidemeny->setObjectName(QStringLiteral("Hemsidemeny"));
-    mnBack = Hemsidemeny->addAction(QStringLiteral("Back"));
-    mnBack->setObjectName(QStringLiteral("mnBack"));
-    mnHelp = Hemsidemeny->addAction(QStringLiteral("Help"));
-    mnHelp->setObjectName(QStringLiteral("mnHelp"));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -88,19 +84,16 @@ TfmUpdate::TfmUpdate(shell::ProgramContext &context, QWidget *parent)
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(Hemsidemeny);
-    layout->addWidget(Panel1);
-    layout->addWidget(Panel2, 1);
+    auto *panels = new QHBoxLayout;
+    panels->setSpacing(0);
+    layout->addLayout(panels);
+    panels->addWidget(Panel1);
+    panels->addWidget(Panel2, 1);
 
-    btnABandBA = new QPushButton(QStringLiteral("Connect to Orvalen"), Panel1);
-    btnABandBA->setObjectName(QStringLiteral("btnABandBA"));
-    btnABandBA->setGeometry(15, 10, 150, 25);
-    btnAvbryt = new QPushButton(QStringLiteral("Abort"), Panel1);
-    btnAvbryt->setObjectName(QStringLiteral("btnAvbryt"));
-    btnAvbryt->setGeometry(15, 35, 150, 25);
+    btnABandBA = ui::placeButton(Panel1, QStringLiteral("btnABandBA"),
+                                 QStringLiteral("Connect to Orvalen"), QRect(15, 10, 150, 25));
+    btnAvbryt = ui::placeButton(Panel1, QStringLiteral("btnAvbryt"), QStringLiteral("Abort"),
+                                QRect(15, 35, 150, 25));
     btnAvbryt->setToolTip(QStringLiteral("Use at error"));
 
     Memo1 = new QPlainTextEdit(Panel1);
@@ -141,8 +134,6 @@ TfmUpdate::TfmUpdate(shell::ProgramContext &context, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
-    on(mnBack, &QAction::triggered, [this] { close(); });
-    on(mnHelp, &QAction::triggered, [this] { mnHelpClick(); });
     on(btnABandBA, &QPushButton::clicked, [this] { btnABandBAClick(); });
     on(btnAvbryt, &QPushButton::clicked, [this] { btnAvbrytClick(); });
     on(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
@@ -212,13 +203,7 @@ bool TfmUpdate::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ProgressBar1 && event->type() == QEvent::FocusOut)
         ProgressBar1Exit();
-    return ui::Form::eventFilter(watched, event);
-}
-
-void TfmUpdate::mnHelpClick()
-{
-    if (m_context.help)
-        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_ProgUpdate"));
+    return ui::MenuForm::eventFilter(watched, event);
 }
 
 void TfmUpdate::saveDownload(QWebEngineDownloadRequest *download)

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "Form.h"
+#include "MenuForm.h"
 
 #include <QUrl>
 
-class QAction;
 class QFrame;
-class QMenuBar;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -32,7 +30,7 @@ QUrl updateAddress(const QString &programFolder);
 // The program update page: a browser that shows the vendor's site, from which a newer version
 // can be downloaded. The program installs nothing itself: a download is saved where the user
 // chooses and never run. A progress bar moves once a second while a page loads.
-class TfmUpdate : public ui::Form
+class TfmUpdate : public ui::MenuForm
 {
     Q_OBJECT
 
@@ -46,13 +44,10 @@ public:
     void WebBrowser1DocumentComplete();
     void Timer1Timer();
     void ProgressBar1Exit();
-    void mnHelpClick();
 
     const QUrl &address() const { return m_address; }
 
-    QMenuBar *Hemsidemeny = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
+    QMenuBar *&Hemsidemeny = MainMenu1; // the menu bar, by the design's name
     QFrame *Panel1 = nullptr;
     QPushButton *btnABandBA = nullptr;
     QPushButton *btnAvbryt = nullptr;

@@ -1,5 +1,6 @@
 #include "qrselect.h"
 
+#include "FormParts.h"
 #include "Printers.h"
 
 #include <QApplication>
@@ -20,19 +21,9 @@ namespace printouts {
 
 namespace {
 
-QLabel *label(const QString &name, const QString &caption, QWidget *parent, const QRect &geometry)
+QLineEdit *pageEdit(QWidget *parent, const QString &name, const QRect &place)
 {
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    return l;
-}
-
-QLineEdit *pageEdit(const QString &name, QWidget *parent, const QRect &geometry)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
+    QLineEdit *edit = ui::placeEdit(parent, name, place);
     edit->setEnabled(false); // only for a range of pages
     return edit;
 }
@@ -62,8 +53,8 @@ TfrmSelectPrinter::TfrmSelectPrinter(ui::ModalRunner &runner,
     setCentredOnScreen(true);
     setFixedSize(414, 203);
 
-    Label1
-        = label(QStringLiteral("Label1"), QStringLiteral("&Printer"), this, QRect(8, 12, 48, 16));
+    Label1 = ui::placeLabel(this, QStringLiteral("Label1"), QStringLiteral("&Printer"),
+                            QRect(8, 12, 48, 16));
     cbPrinters = new QComboBox(this);
     cbPrinters->setObjectName(QStringLiteral("cbPrinters"));
     cbPrinters->setGeometry(56, 9, 273, 22);
@@ -80,20 +71,20 @@ TfrmSelectPrinter::TfrmSelectPrinter(ui::ModalRunner &runner,
     RangeRb = new QRadioButton(QStringLiteral("Pages"), GroupBox1);
     RangeRb->setObjectName(QStringLiteral("RangeRb"));
     RangeRb->setGeometry(10, 48, 165, 20);
-    Label2 = label(QStringLiteral("Label2"), QStringLiteral("&from:"), GroupBox1,
-                   QRect(28, 80, 32, 16));
-    FromEdt = pageEdit(QStringLiteral("FromEdt"), GroupBox1, QRect(60, 77, 40, 22));
+    Label2 = ui::placeLabel(GroupBox1, QStringLiteral("Label2"), QStringLiteral("&from:"),
+                            QRect(28, 80, 32, 16));
+    FromEdt = pageEdit(GroupBox1, QStringLiteral("FromEdt"), QRect(60, 77, 40, 22));
     Label2->setBuddy(FromEdt);
-    Label3 = label(QStringLiteral("Label3"), QStringLiteral("&to:"), GroupBox1,
-                   QRect(110, 80, 22, 16));
-    ToEdt = pageEdit(QStringLiteral("ToEdt"), GroupBox1, QRect(132, 77, 40, 22));
+    Label3 = ui::placeLabel(GroupBox1, QStringLiteral("Label3"), QStringLiteral("&to:"),
+                            QRect(110, 80, 22, 16));
+    ToEdt = pageEdit(GroupBox1, QStringLiteral("ToEdt"), QRect(132, 77, 40, 22));
     Label3->setBuddy(ToEdt);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Copies"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(200, 42, 129, 112);
-    Label4 = label(QStringLiteral("Label4"), QStringLiteral("Number of &copies:"), GroupBox2,
-                   QRect(10, 26, 112, 16));
+    Label4 = ui::placeLabel(GroupBox2, QStringLiteral("Label4"),
+                            QStringLiteral("Number of &copies:"), QRect(10, 26, 112, 16));
     CopiesSe = new QSpinBox(GroupBox2);
     CopiesSe->setObjectName(QStringLiteral("CopiesSe"));
     CopiesSe->setGeometry(10, 48, 60, 22);
@@ -115,7 +106,8 @@ TfrmSelectPrinter::TfrmSelectPrinter(ui::ModalRunner &runner,
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Bevel1->setGeometry(4, 172, 406, 26);
-    StatusLbl = label(QStringLiteral("StatusLbl"), QString(), this, QRect(10, 177, 394, 16));
+    StatusLbl
+        = ui::placeLabel(this, QStringLiteral("StatusLbl"), QString(), QRect(10, 177, 394, 16));
 
     on(RangeRb, &QRadioButton::toggled, [this] { AllPagesRbClick(); });
     on(FromEdt, &QLineEdit::textChanged, [this] { FromEdtChange(FromEdt); });

@@ -2,17 +2,13 @@
 
 #include "Country.h"
 #include "FormParts.h"
-#include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
-#include <QVBoxLayout>
 
 namespace shell {
 
@@ -31,45 +27,29 @@ const int LabelDrop = 3; // a label stands this much lower than its edit
 } // namespace
 
 TfmCompany::TfmCompany(ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmCompany"), parent)
-    , m_context(context)
+    : SettingsForm(context, QStringLiteral("TfmCompany"), parent)
 {
     setWindowTitle(QStringLiteral("Orvalen - company data"));
     setCentredOnScreen(true);
 
-    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
-                                                      QStringLiteral("IDH_CompanyData"));
-    MainMenu1 = menu.bar;
-    mnBack = menu.back;
-    mnHelp = menu.help;
+    addMenu(m_context.help, m_context.helpFile(), QStringLiteral("IDH_CompanyData"));
+    Panel1 = ui::placePanel(this, QStringLiteral("Panel1"), QRect(QPoint(), PanelSize));
+    addFixedClient(Panel1, PanelSize);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setFixedSize(PanelSize);
-    menu.layout->addWidget(Panel1);
-    menu.layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    lbRubrik
-        = new QLabel(QStringLiteral("This is company data to be printed on the invoices"), Panel1);
-    lbRubrik->setObjectName(QStringLiteral("lbRubrik"));
+    lbRubrik = ui::placeLabel(Panel1, QStringLiteral("lbRubrik"),
+                              QStringLiteral("This is company data to be printed on the invoices"),
+                              QRect(2, 6, PanelSize.width() - 4, 22));
     QFont headingFont = lbRubrik->font();
     headingFont.setPixelSize(16);
     lbRubrik->setFont(headingFont);
     lbRubrik->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lbRubrik->setGeometry(2, 6, PanelSize.width() - 4, 22);
 
     const auto addRow = [this](QLabel *&label, QLineEdit *&edit, const QString &labelName,
                                const QString &caption, const QString &editName, int row) {
         const int top = FirstTop + row * RowHeight;
-        edit = new QLineEdit(Panel1);
-        edit->setObjectName(editName);
-        edit->setGeometry(EditLeft, top, EditWidth, 21);
-        label = new QLabel(caption, Panel1);
-        label->setObjectName(labelName);
-        label->move(LabelLeft, top + LabelDrop);
-        label->adjustSize();
-        label->setBuddy(edit);
+        edit = ui::placeEdit(Panel1, editName, QRect(EditLeft, top, EditWidth, 21));
+        label
+            = ui::placeLabel(Panel1, labelName, caption, QPoint(LabelLeft, top + LabelDrop), edit);
     };
     addRow(lbCompanyName, edCompanyname, QStringLiteral("lbCompanyName"), QStringLiteral("Name:"),
            QStringLiteral("edCompanyname"), 0);
@@ -146,18 +126,11 @@ void TfmCompany::FormCreate()
     applyCountryLayout();
     setHelpContext(4);
     setHelpFile(m_context.helpFile());
-    m_ini = std::make_unique<SettingsFile>(
-        QDir(m_context.DataFolder).filePath(keys::CompanyFileName));
+    loadSettings(keys::CompanyFileName);
     for (const Row &row : rows()) {
         row.edit->setText(m_context.Company.*row.field);
         row.edit->setCursorPosition(0); // a long text shows its beginning
     }
-}
-
-void TfmCompany::mnHelpClick()
-{
-    if (m_context.help)
-        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_CompanyData"));
 }
 
 void TfmCompany::FormClose()
@@ -169,13 +142,6 @@ void TfmCompany::FormClose()
     for (const Row &row : rows())
         m_context.Company.*row.field = row.edit->text();
     m_ini.reset();
-}
-
-void TfmCompany::done(int result)
-{
-    // already stored: a second close only closes
-    if (!m_ini || guarded([this] { FormClose(); }))
-        ui::Form::done(result);
 }
 
 } // namespace shell

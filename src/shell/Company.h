@@ -1,28 +1,23 @@
 #pragma once
 
-#include "Form.h"
+#include "SettingsForm.h"
 
 #include <array>
-#include <memory>
 
-class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 
 namespace shell {
 
 struct CompanyData;
-struct ProgramContext;
-class SettingsFile;
 
 // The own company's data that every printout shows in its head or foot: name, short name,
 // address, phone, fax, e-mail and bank. The rows follow the user's country (Zip and State,
 // Postcode and County, or fewer rows). Closing the window, in any way, stores the values in
 // OrvalenC.ini and in the program context; when the file cannot be written the error is shown
 // and the window stays open.
-class TfmCompany : public ui::Form
+class TfmCompany : public SettingsForm
 {
     Q_OBJECT
 
@@ -30,17 +25,10 @@ public:
     explicit TfmCompany(ProgramContext &context, QWidget *parent = nullptr);
     ~TfmCompany() override;
 
-    void mnHelpClick();
     // Writes the file, then the program context. Throws FileError when the file cannot be
     // written; the program context then keeps its old values.
-    void FormClose();
+    void FormClose() override;
 
-    // Closes only when FormClose succeeded.
-    void done(int result) override;
-
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
     QFrame *Panel1 = nullptr;
     QLabel *lbRubrik = nullptr;
 
@@ -79,9 +67,6 @@ private:
 
     void FormCreate();
     void applyCountryLayout();
-
-    ProgramContext &m_context;
-    std::unique_ptr<SettingsFile> m_ini; // the loaded OrvalenC.ini, from creation to close
 };
 
 } // namespace shell

@@ -3,7 +3,6 @@
 #include "DateText.h"
 #include "FileError.h"
 #include "FormParts.h"
-#include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
@@ -19,14 +18,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
 #include <optional>
 
@@ -104,23 +101,15 @@ int wholeNumberOr(QLineEdit *edit, int fallback)
 } // namespace
 
 TfmDocumentdata::TfmDocumentdata(ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmDocumentdata"), parent)
-    , m_context(context)
+    : SettingsForm(context, QStringLiteral("TfmDocumentdata"), parent)
 {
     setWindowTitle(QStringLiteral("Orvalen - program setup"));
     setCentredOnScreen(true);
 
-    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
-                                                      QStringLiteral("IDH_DocumentBase"));
-    MainMenu1 = menu.bar;
-    mnBack = menu.back;
-    mnHelp = menu.help;
-
+    addMenu(m_context.help, m_context.helpFile(), QStringLiteral("IDH_DocumentBase"));
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(ClientSize);
-    menu.layout->addWidget(client);
-    menu.layout->setSizeConstraint(QLayout::SetFixedSize);
+    addFixedClient(client, ClientSize);
 
     buildInvoicePanel(client);
     buildReminderPanel(client);
@@ -269,8 +258,7 @@ void TfmDocumentdata::FormCreate()
     setHelpContext(5);
     setHelpFile(m_context.helpFile());
 
-    m_ini = std::make_unique<SettingsFile>(
-        QDir(m_context.DataFolder).filePath(keys::InvoiceFileName));
+    loadSettings(keys::InvoiceFileName);
     const SettingsFile &ini = *m_ini;
     const QString &invoice = keys::InvoiceSection;
 
@@ -413,12 +401,6 @@ void TfmDocumentdata::SetTestValuesUS(TfmqrTestUS &layout) const
     layout.fillCompanyFooter(m_context.Company, true);
 }
 
-void TfmDocumentdata::mnHelpClick()
-{
-    if (m_context.help)
-        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_DocumentBase"));
-}
-
 void TfmDocumentdata::FormClose()
 {
     SettingsFile &ini = *m_ini;
@@ -466,13 +448,6 @@ void TfmDocumentdata::FormClose()
     // 10. the file
     ini.save();
     m_ini.reset();
-}
-
-void TfmDocumentdata::done(int result)
-{
-    // already stored: a second close only closes
-    if (!m_ini || guarded([this] { FormClose(); }))
-        ui::Form::done(result);
 }
 
 } // namespace shell

@@ -1,27 +1,22 @@
 #pragma once
 
-#include "Form.h"
+#include "SettingsForm.h"
 
 #include <QLocale>
 
 #include <array>
-#include <memory>
 
-class QAction;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace shell {
 
-struct ProgramContext;
-class SettingsFile;
 class TestLayout;
 class TfmqrTestM;
 class TfmqrTestUS;
@@ -31,7 +26,7 @@ class TfmqrTestUS;
 // letter paper. Closing the window, in any way, stores every value: a box that does not hold a
 // number gets its fallback, nothing is refused. When the file cannot be written the error is
 // shown and the window stays open.
-class TfmDocumentdata : public ui::Form
+class TfmDocumentdata : public SettingsForm
 {
     Q_OBJECT
 
@@ -44,10 +39,8 @@ public:
     void edTopMarginExit();
     void edBottomMarginExit();
     void btnTestPrintClick();
-    void mnHelpClick();
-    // Checks and stores every value and writes the file. Throws FileError when the file cannot
-    // be written; the loaded copy then stays, so closing can be tried again.
-    void FormClose();
+    // Checks and stores every value and writes the file.
+    void FormClose() override;
 
     // Fill a test page with sample values, the company's data and the free text as typed.
     void SetTestValuesM(TfmqrTestM &layout) const;
@@ -55,13 +48,6 @@ public:
 
     // Decimal numbers are checked in the user's number format; tests set another.
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
-
-    // Closes only when FormClose succeeded.
-    void done(int result) override;
-
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
 
     QFrame *pnlInvoice = nullptr;
     QGroupBox *rgEnvelope = nullptr;
@@ -112,8 +98,6 @@ private:
     std::array<QLineEdit *, 3> reminderDays() const;
     std::array<QPlainTextEdit *, 3> reminderTexts() const;
 
-    ProgramContext &m_context;
-    std::unique_ptr<SettingsFile> m_ini; // the loaded OrvalenI.ini, from creation to close
     QLocale m_numberLocale = QLocale::system();
 };
 

@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "DbGrid.h"
+#include "DbNavigator.h"
 #include "Session.h"
 #include "Table.h"
 
@@ -13,12 +14,60 @@
 
 namespace ui {
 
+// The picker's own table, in its own session or in the default one, and the source over it.
+struct PickerForm::Own
+{
+    explicit Own(const QString &sessionName)
+        : ownSession(sessionName.isEmpty() ? nullptr : std::make_unique<db::Session>(sessionName))
+        , table(ownSession ? *ownSession : db::Session::defaultSession())
+    {
+        source.setDataset(&table);
+    }
+
+    std::unique_ptr<db::Session> ownSession;
+    db::Table table;
+    DataSource source;
+};
+
 PickerForm::PickerForm(ModalRunner &runner, const QString &formName, QWidget *parent)
-    : Form(runner, formName, parent)
+    : MenuForm(runner, formName, parent)
+{
+}
+
+PickerForm::PickerForm(ModalRunner &runner,
+                       const QString &formName,
+                       const OwnTable &own,
+                       QWidget *parent)
+    : MenuForm(runner, formName, parent)
+    , m_own(std::make_unique<Own>(own.sessionName))
 {
 }
 
 PickerForm::~PickerForm() = default;
+
+db::Session &PickerForm::session() const
+{
+    Q_ASSERT(m_own && m_own->ownSession);
+    return *m_own->ownSession;
+}
+
+db::Table &PickerForm::table() const
+{
+    Q_ASSERT(m_own);
+    return m_own->table;
+}
+
+DataSource &PickerForm::source() const
+{
+    Q_ASSERT(m_own);
+    return m_own->source;
+}
+
+DbNavigator *PickerForm::addNavigator(DataSource &source)
+{
+    navigator = new DbNavigator(source, runner(), this);
+    return navigator;
+}
 
 DbGrid *PickerForm::addPickerGrid(DataSource &source,
                                   const QString &name,
@@ -26,7 +75,7 @@ DbGrid *PickerForm::addPickerGrid(DataSource &source,
                                   const QList<DbGridColumn> &columns,
                                   bool readOnly)
 {
-    auto *grid = new DbGrid(source, runner(), this);
+    grid = new DbGrid(source, runner(), this);
     grid->setObjectName(name);
     grid->setReadOnly(readOnly);
     grid->setToolTip(hint);
@@ -38,12 +87,27 @@ DbGrid *PickerForm::addPickerGrid(DataSource &source,
             guarded([this] { fetch(); });
         }
     };
+    connect(grid, &DbGrid::titleClicked, this, [this](int column) { titleClick(column); });
     return grid;
 }
 
-QFrame *PickerForm::addSortPanel(db::Table &searched, const QString &orderShown)
+void PickerForm::listRegister(const QString &folder,
+                              const QString &tableName,
+                              const QString &password,
+                              const QString &index,
+                              const QString &orderShown)
 {
-    m_searched = &searched;
+    table().setDatabaseName(folder);
+    table().setTableName(tableName);
+    table().setReadOnly(true);
+    m_openWhileShown = true;
+    m_password = password;
+    m_index = index;
+    addSortPanel(orderShown);
+}
+
+void PickerForm::addSortPanel(const QString &orderShown)
+{
     pnlSort = new QFrame(this);
     pnlSort->setObjectName(QStringLiteral("pnlSort"));
     lbSortorder1 = new QLabel(QStringLiteral("Sorted after:"), pnlSort);
@@ -59,54 +123,45 @@ QFrame *PickerForm::addSortPanel(db::Table &searched, const QString &orderShown)
     row->addWidget(edSok);
     on(edSok, &QLineEdit::textChanged, [this] { edSokChange(); });
     on(edSok, &QLineEdit::returnPressed, [this] { focusNextChild(); });
-    return pnlSort;
 }
 
 void PickerForm::edSokChange()
 {
-    if (!m_searched || !m_searched->isActive())
+    if (!pnlSort || !table().isActive())
         return;
     if (edSok->text().isEmpty())
-        m_searched->first();
+        table().first();
     else
-        m_searched->findNearest({ edSok->text() });
+        table().findNearest({ edSok->text() });
 }
 
 void PickerForm::sortBy(const QString &index, const QString &orderShown)
 {
-    m_searched->setIndexName(index);
+    table().setIndexName(index);
     if (lbSortorder2)
         lbSortorder2->setText(orderShown);
 }
 
-void PickerForm::openWhileShown(db::Session &session,
-                                db::Table &table,
-                                const QString &password,
-                                const QString &index)
-{
-    m_open = OpenWhileShown { &session, &table, password, index };
-}
-
 void PickerForm::showEvent(QShowEvent *event)
 {
-    Form::showEvent(event);
-    if (!m_open.table || m_open.table->isActive())
+    MenuForm::showEvent(event);
+    if (!m_openWhileShown || table().isActive())
         return;
     guarded([this] {
-        m_open.session->addPassword(m_open.password);
-        m_open.table->setIndexName(m_open.index);
-        m_open.table->open();
+        session().addPassword(m_password);
+        table().setIndexName(m_index);
+        table().open();
     });
 }
 
 void PickerForm::done(int result)
 {
-    if (m_open.table)
+    if (m_openWhileShown)
         guarded([this] {
-            m_open.table->close();
-            m_open.session->removePassword(m_open.password);
+            table().close();
+            session().removePassword(m_password);
         });
-    Form::done(result);
+    MenuForm::done(result);
 }
 
 void PickerForm::placeOverMainWindow(int leftNumerator, int leftDenominator)
