@@ -103,7 +103,7 @@ void TfmFinance::readSettings()
 
 void TfmFinance::createControls()
 {
-    addMenu(QStringLiteral("Orvalen - finance charging"), QStringLiteral("IDH_Finance"));
+    addClient(QStringLiteral("Orvalen - finance charging"), QStringLiteral("IDH_Finance"));
     gdInv = addList(dsInv, QStringLiteral("gdInv"),
                     {
                         column(QStringLiteral("Invoice no")),

@@ -1,11 +1,9 @@
 #include "HeadListForm.h"
 
 #include "DateText.h"
-#include "FormParts.h"
-#include "HelpSystem.h"
 #include "ProgramContext.h"
 
-#include <QMenuBar>
+#include <QVBoxLayout>
 
 namespace receivables {
 
@@ -13,7 +11,7 @@ HeadListForm::HeadListForm(shell::ProgramContext &context,
                            const QString &formName,
                            const QString &sessionName,
                            QWidget *parent)
-    : ui::Form(*context.runner, formName, parent)
+    : ui::MenuForm(*context.runner, formName, parent)
     , m_context(context)
     , m_session(sessionName)
 {
@@ -28,18 +26,13 @@ HeadListForm::~HeadListForm()
         m_session.removePassword(m_context.passwords.iHead);
 }
 
-void HeadListForm::addMenu(const QString &title, const QString &helpTopic)
+void HeadListForm::addClient(const QString &title, const QString &helpTopic)
 {
     setWindowTitle(title);
     resize(800, 571);
-    m_helpTopic = helpTopic;
-    const ui::BackHelpMenu menu
-        = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(), helpTopic);
-    MainMenu1 = menu.bar;
-    mnBack = menu.back;
-    mnHelp = menu.help;
+    QVBoxLayout *layout = addMenu(m_context.help, m_context.helpFile(), helpTopic);
     client = new QWidget(this);
-    menu.layout->addWidget(client, 1);
+    layout->addWidget(client, 1);
 }
 
 ui::DbGrid *HeadListForm::addList(ui::DataSource &source,
@@ -101,12 +94,12 @@ void HeadListForm::FormClose()
 void HeadListForm::done(int result)
 {
     FormClose();
-    ui::Form::done(result);
+    ui::MenuForm::done(result);
 }
 
 void HeadListForm::resizeEvent(QResizeEvent *event)
 {
-    ui::Form::resizeEvent(event);
+    ui::MenuForm::resizeEvent(event);
     if (client)
         layOut();
 }
@@ -114,12 +107,6 @@ void HeadListForm::resizeEvent(QResizeEvent *event)
 void HeadListForm::mnBackClick()
 {
     reject();
-}
-
-void HeadListForm::mnHelpClick()
-{
-    if (m_context.help)
-        m_context.help->showTopic(m_context.helpFile(), m_helpTopic);
 }
 
 } // namespace receivables

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "DbGrid.h"
-#include "Form.h"
+#include "MenuForm.h"
 #include "Query.h"
 #include "Session.h"
 
 #include <QList>
 
 #include <functional>
-
-class QAction;
-class QMenuBar;
 
 namespace shell {
 struct ProgramContext;
@@ -22,7 +19,7 @@ namespace receivables {
 // the client area under it with the list's grid across its top two thirds, and the heads'
 // session, which holds the heads' password from opening until the window closes, when its
 // queries close too.
-class HeadListForm : public ui::Form
+class HeadListForm : public ui::MenuForm
 {
     Q_OBJECT
 
@@ -34,18 +31,14 @@ public:
     ~HeadListForm() override;
 
     void mnBackClick();
-    void mnHelpClick();
 
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
     QWidget *client = nullptr; // everything below the menu
 
     db::Session &session() { return m_session; }
 
 protected:
     // The window's title, size, menu and client area; Help opens the topic.
-    void addMenu(const QString &title, const QString &helpTopic);
+    void addClient(const QString &title, const QString &helpTopic);
     // The read-only grid of the list in the client area.
     ui::DbGrid *
     addList(ui::DataSource &source, const QString &name, const QList<ui::DbGridColumn> &columns);
@@ -76,7 +69,6 @@ protected:
 
 private:
     db::Session m_session;
-    QString m_helpTopic;
     QList<db::Query *> m_queries;
     bool m_closed = false;
 };

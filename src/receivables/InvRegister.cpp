@@ -2,7 +2,6 @@
 
 #include "DbGrid.h"
 #include "FormParts.h"
-#include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "TableDefs.h"
 #include "WorkingTables.h"
@@ -44,7 +43,7 @@ QString filterOf(int item)
 } // namespace
 
 TfmInvRegister::TfmInvRegister(shell::ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmInvRegister"), parent)
+    : ui::MenuForm(*context.runner, QStringLiteral("TfmInvRegister"), parent)
     , m_context(context)
 {
     createControls();
@@ -91,11 +90,8 @@ void TfmInvRegister::createControls()
     setWindowTitle(QStringLiteral("Orvalen - invoices"));
     setFixedSize(800, 570);
 
-    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
-                                                      QStringLiteral("IDH_Invoices"));
-    MainMenu1 = menu.bar;
-    mnBack = menu.back;
-    mnHelp = menu.help;
+    QVBoxLayout *layout
+        = addMenu(m_context.help, m_context.helpFile(), QStringLiteral("IDH_Invoices"));
 
     // ---- The heads ----
     pnlMain = createTitledPanel(QStringLiteral("pnlMain"), QStringLiteral("Invoices"), lbInvoices);
@@ -189,9 +185,9 @@ void TfmInvRegister::createControls()
     });
     pnlRows->layout()->addWidget(gdInvRow);
 
-    menu.layout->addWidget(pnlMain);
-    menu.layout->addWidget(pnlButtons);
-    menu.layout->addWidget(pnlRows, 1);
+    layout->addWidget(pnlMain);
+    layout->addWidget(pnlButtons);
+    layout->addWidget(pnlRows, 1);
 
     connect(rgFakturorItems, &QButtonGroup::idClicked, this,
             [this](int item) { guarded([this, item] { rgFakturorClick(item); }); });
@@ -248,12 +244,6 @@ void TfmInvRegister::done(int result)
 {
     FormClose();
     ui::Form::done(result);
-}
-
-void TfmInvRegister::mnHelpClick()
-{
-    if (m_context.help)
-        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_Invoices"));
 }
 
 void TfmInvRegister::rgFakturorClick(int item)

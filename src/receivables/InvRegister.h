@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DataSource.h"
-#include "Form.h"
+#include "MenuForm.h"
 #include "ReceivablesStore.h"
 #include "Session.h"
 #include "Table.h"
@@ -32,7 +32,7 @@ namespace receivables {
 // The invoice register: the stored heads (all, not archived, archived or unprinted) with the rows
 // of the selected one below them. A head can be moved into or out of the archive by hand, deleted
 // with its rows, and the selected heads printed as a list with their rows.
-class TfmInvRegister : public ui::Form
+class TfmInvRegister : public ui::MenuForm
 {
     Q_OBJECT
 
@@ -51,15 +51,11 @@ public:
     // Copies the selected heads, in the order they were selected, and their rows into the
     // working tables the list printout reads; then clears the selection.
     void FillPrintTables(db::Table &printHead, db::Table &printRow);
-    void mnHelpClick();
     void done(int result) override;
 
     // Blue: never printed; gray: printed and archived; black: printed and open.
     static QColor headColour(const QVariant &printed, const QVariant &archived);
 
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
     QFrame *pnlMain = nullptr;
     QLabel *lbInvoices = nullptr;
     ui::DbGrid *gdInvHead = nullptr;

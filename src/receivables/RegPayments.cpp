@@ -4,7 +4,6 @@
 #include "DbEdit.h"
 #include "DbGrid.h"
 #include "FormParts.h"
-#include "HelpSystem.h"
 #include "MoneyText.h"
 #include "ProgramContext.h"
 #include "TableDefs.h"
@@ -15,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace receivables {
 
@@ -30,7 +30,7 @@ enum Column { Document, InvoiceNo, InvoiceDate, Total, Rest, Due, Customer };
 } // namespace
 
 TfmRegpayments::TfmRegpayments(shell::ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmRegpayments"), parent)
+    : ui::MenuForm(*context.runner, QStringLiteral("TfmRegpayments"), parent)
     , m_context(context)
 {
     createControls();
@@ -53,14 +53,10 @@ void TfmRegpayments::createControls()
     setWindowTitle(QStringLiteral("Orvalen - register payments"));
     setFixedSize(800, 570);
 
-    const ui::BackHelpMenu menu
-        = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
-                              QStringLiteral("IDH_RegPayments"), QStringLiteral("&Back"));
-    MainMenu1 = menu.bar;
-    mnBack = menu.back;
-    mnHelp = menu.help;
+    QVBoxLayout *layout = addMenu(m_context.help, m_context.helpFile(),
+                                  QStringLiteral("IDH_RegPayments"), QStringLiteral("&Back"));
     auto *body = new QWidget(this);
-    menu.layout->addWidget(body);
+    layout->addWidget(body);
 
     dsInvH.setDataset(&dbInvH);
     dsInvH.setAutoEdit(false);
@@ -177,12 +173,6 @@ void TfmRegpayments::setLocale(const QLocale &locale)
 {
     m_locale = locale;
     dbedInvoiceNoChange();
-}
-
-void TfmRegpayments::mnHelpClick()
-{
-    if (m_context.help)
-        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_RegPayments"));
 }
 
 db::Currency TfmRegpayments::baseAmount()

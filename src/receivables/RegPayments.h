@@ -2,7 +2,7 @@
 
 #include "Currency.h"
 #include "DataSource.h"
-#include "Form.h"
+#include "MenuForm.h"
 #include "ReceivablesStore.h"
 #include "Session.h"
 #include "Table.h"
@@ -34,7 +34,7 @@ namespace receivables {
 // and under them the payment of the selected one, its amount and date, what will remain and how
 // late it came. Register stores the payment; an invoice paid in full goes to the archive and
 // leaves the list.
-class TfmRegpayments : public ui::Form
+class TfmRegpayments : public ui::MenuForm
 {
     Q_OBJECT
 
@@ -47,7 +47,6 @@ public:
     void edDateExit();
     void btnRegisterClick();
     void gdInvHTitleClick(int column);
-    void mnHelpClick();
     void done(int result) override;
 
     // Dates and money show and are read in this locale (the user's).
@@ -56,9 +55,6 @@ public:
     // The view's filter: printed (an invoice number), not archived, not a standard invoice.
     static QString paymentFilter();
 
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
     ui::DbGrid *gdInvH = nullptr;
     QFrame *pnl2 = nullptr;
     QLabel *lbInNo = nullptr;

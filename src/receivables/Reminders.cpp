@@ -104,7 +104,7 @@ void TfmReminders::FormCreate()
     }
     LimitDate = Today.addDays(-ReminderDays[0]);
     closeOnClose({ &qReminders, &qReminders2 });
-    addMenu(QStringLiteral("Orvalen - reminders"), QStringLiteral("IDH_Reminders"));
+    addClient(QStringLiteral("Orvalen - reminders"), QStringLiteral("IDH_Reminders"));
 
     // The list with the days delayed counted today.
     qReminders.addCalculatedField(

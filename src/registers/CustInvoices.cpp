@@ -2,30 +2,27 @@
 
 #include "DbGrid.h"
 #include "FormParts.h"
-#include "HelpSystem.h"
 #include "ProgramContext.h"
 #include "qrCustInv.h"
 
 #include <QEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace registers {
 
 TfmCustInvoices::TfmCustInvoices(shell::ProgramContext &context, QWidget *parent)
-    : ui::Form(*context.runner, QStringLiteral("TfmCustInvoices"), parent)
+    : ui::MenuForm(*context.runner, QStringLiteral("TfmCustInvoices"), parent)
     , m_context(context)
 {
     setWindowTitle(QStringLiteral("Orvalen - customers invoices"));
     resize(800, 571);
 
-    const ui::BackHelpMenu menu = ui::addBackHelpMenu(*this, m_context.help, m_context.helpFile(),
-                                                      QStringLiteral("IDH_CustInvoices"));
-    MainMenu1 = menu.bar;
-    mnBack = menu.back;
-    mnHelp = menu.help;
+    QVBoxLayout *layout
+        = addMenu(m_context.help, m_context.helpFile(), QStringLiteral("IDH_CustInvoices"));
     pnlmain = new QWidget(this);
     pnlmain->setObjectName(QStringLiteral("pnlmain"));
-    menu.layout->addWidget(pnlmain);
+    layout->addWidget(pnlmain);
 
     // every column of the query, titled by its name
     gdInvoices = new ui::DbGrid(dsInvoices, runner(), pnlmain);
@@ -96,12 +93,6 @@ void TfmCustInvoices::btnPrintClick()
 void TfmCustInvoices::mnBackClick()
 {
     close();
-}
-
-void TfmCustInvoices::mnHelpClick()
-{
-    if (m_context.help)
-        m_context.help->showTopic(m_context.helpFile(), QStringLiteral("IDH_CustInvoices"));
 }
 
 void TfmCustInvoices::FormClose()

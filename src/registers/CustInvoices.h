@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DataSource.h"
-#include "Form.h"
+#include "MenuForm.h"
 #include "Query.h"
 #include "Session.h"
 
@@ -23,7 +23,7 @@ class TfmqrCustInv;
 
 // One customer's saved invoices, by due date, and their printed list. Opened from the customer
 // register with the customer's number and company name as they stand in its edit fields.
-class TfmCustInvoices : public ui::Form
+class TfmCustInvoices : public ui::MenuForm
 {
     Q_OBJECT
 
@@ -40,12 +40,8 @@ public:
     void FormActivate();
     void btnPrintClick();
     void mnBackClick();
-    void mnHelpClick();
     void done(int result) override;
 
-    QMenuBar *MainMenu1 = nullptr;
-    QAction *mnBack = nullptr;
-    QAction *mnHelp = nullptr;
     QWidget *pnlmain = nullptr;
     ui::DbGrid *gdInvoices = nullptr;
     QPushButton *btnPrint = nullptr;
