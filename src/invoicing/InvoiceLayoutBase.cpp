@@ -25,17 +25,16 @@ QString wrappableCode(const QString &code)
     return code.left(FirstLine) + QLatin1Char(' ') + code.mid(FirstLine);
 }
 
-InvoiceLayoutBase::InvoiceLayoutBase(const QString &reportName,
-                                     QPageSize::PageSizeId paper,
+InvoiceLayoutBase::InvoiceLayoutBase(const InvoicePlaces &places,
                                      shell::ProgramContext &context,
-                                     db::Table &trow,
-                                     double codeTop)
+                                     db::Table &trow)
     : m_context(context)
     , m_trow(trow)
+    , m_cityLineAlwaysWithState(places.cityLineAlwaysWithState)
 {
-    m_report.name = reportName;
+    m_report.name = places.reportName;
     m_report.title = QStringLiteral("Invoice");
-    m_report.page.paper = paper;
+    m_report.page.paper = places.paper;
     m_report.page.landscape = false;
     m_report.page.margins = QMarginsF(25, 10, 10, 15); // left, top, right, bottom
     m_report.dataset = &trow;
@@ -47,7 +46,11 @@ InvoiceLayoutBase::InvoiceLayoutBase(const QString &reportName,
     };
     addPageHeader();
     addColumnHeader();
-    addDetail(codeTop);
+    addDetail(places.codeTop);
+    addLetterHead(m_report, QStringLiteral("QRBand1"), places.head);
+    addSummary(places.summary);
+    addCompanyFooter(m_report, QStringLiteral("QRBand4"), places.footer);
+    FormCreate();
 }
 
 InvoiceLayoutBase::~InvoiceLayoutBase() = default;
@@ -132,38 +135,18 @@ void InvoiceLayoutBase::addDetail(double codeTop)
     detail.beforePrint = [this](reports::Band &band, bool &) { detailBeforePrint(band); };
 }
 
-reports::Band &InvoiceLayoutBase::addSummary(double height)
+void InvoiceLayoutBase::addSummary(const shell::TermsAndTotalPlaces &places)
 {
-    reports::Band &summary
-        = m_report.addBand(reports::BandType::Summary, QStringLiteral("QRBand5"), height);
-    summary.frame.top = summary.frame.bottom = summary.frame.left = summary.frame.right = true;
-    summary.alignToBottom = true;
+    shell::TermsAndTotalPlaces at = places;
+    at.memo.setWidth(bandWidth() - 2 * at.memo.left());
+    reports::Band &summary = addTermsAndTotal(m_report, QStringLiteral("QRBand5"), at);
     // TRow stands past its last row once every row has printed
     summary.beforePrint = [this](reports::Band &, bool &printBand) { printBand = m_trow.eof(); };
-    return summary;
 }
 
-void InvoiceLayoutBase::FormCreate(double addressLeft, const QList<reports::Label *> &addressBlock)
+void InvoiceLayoutBase::FormCreate()
 {
-    QList<reports::SidePlace> places = {
-        { qrlbDate1, 0, 132.3 },
-        { qrlbDueDate1, 0, 132.3 },
-        { qrlbDate2, 17.6, 149.9 },
-        { qrlbDueDate2, 17.6, 149.9 },
-        { qrlbInvoice, 114.7, 11.0 },
-        { qrlbInvoiceNo, 114.7, 11.0 },
-        { qrlbShortName, 11.0, 121.3 },
-        { Logga, 1.1, 121.3 },
-        { qrlbYourReference1, 0, 97.0 },
-        { qrlbOurReference1, 0, 97.0 },
-        { qrlbYourReference2, 26.5, 123.5 },
-        { qrlbOurReference2, 26.5, 123.5 },
-        { qrlbCustNo1, 105.8, 4.4 },
-        { qrlbCustNo2, 129.0, 27.6 },
-    };
-    for (reports::Label *label : addressBlock)
-        places.append({ label, addressLeft, 0 });
-    reports::placeBySide(places, shell::envelopeWindow(m_context));
+    placeHeadBySide(shell::DocumentHeadSides, shell::envelopeWindow(m_context));
     m_dateValueLeft = qrlbDate2->geometry.left();
 
     m_report.page.margins.setBottom(m_context.BottomMargin);
@@ -185,7 +168,9 @@ void InvoiceLayoutBase::setValues(const InvoicePrintValues &values)
     qrlbDueDate2->caption = reports::displayFormats().date(values.dueDate);
     qrlbShortName->caption = company.Shortname;
     qrlbCust->caption = values.customer;
-    setAddressRows(values);
+    const QString rows[] = { values.addressLine1, values.addressLine2, values.addressLine3 };
+    for (qsizetype row = 0; row < m_addressRows.size(); ++row)
+        m_addressRows[row]->caption = rows[row];
     qrlbTotal2->caption = values.totalText;
     qrlbTerms2->caption = QString::number(values.terms);
     for (reports::Label *terms : { qrlbTerms1, qrlbTerms2, qrlbTerms3 })
@@ -205,7 +190,7 @@ void InvoiceLayoutBase::setValues(const InvoicePrintValues &values)
         }
     }
 
-    fillCompanyFooter(company, cityLineAlwaysWithState());
+    fillCompanyFooter(company, m_cityLineAlwaysWithState);
 }
 
 void InvoiceLayoutBase::dropEmptyLastRow()

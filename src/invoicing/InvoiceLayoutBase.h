@@ -4,17 +4,34 @@
 #include "LayoutKit.h"
 #include "LetterLayout.h"
 
-#include <QList>
+#include <QString>
 
 namespace invoicing {
 
-// What the two invoice layouts share: the labels both have, the bands that stand at the same
-// places in both (page header, column header, detail rows), the placing by envelope side, the
-// filling from the editor and the report's handlers. TfmqrInvoiceM and TfmqrInvoiceUS build
-// their title, summary and footer bands at their own positions.
-//
-// Positions and sizes are millimetres from the band's top left corner.
-class InvoiceLayoutBase : public InvoiceLayout, public shell::CompanyFooter
+// Where one form of the invoice layout puts its printables (a table of places, plain data):
+// the M form on A4, the US form on Letter. Millimetres from the band's top left corner.
+struct InvoicePlaces
+{
+    QString reportName;
+    QPageSize::PageSizeId paper;
+    double codeTop; // every text of a row stands on the code's line
+    shell::LetterHeadPlaces head; // the title band
+    // The summary band; the free text spans the band's width less its left gap on both sides
+    // (the width written here is not used).
+    shell::TermsAndTotalPlaces summary;
+    shell::CompanyFooterPlaces footer;
+    bool cityLineAlwaysWithState; // the US form prints the state even when it is empty
+};
+
+// The invoice layout on the company's letter paper, built at the places of one form: the letter
+// head, the page header of the later pages, the column header, one detail band per row of TRow,
+// the terms and total after the last row, and the company footer. It places the head by envelope
+// side, fills the labels from the editor and runs the report's handlers. TfmqrInvoiceM and
+// TfmqrInvoiceUS are this layout with the places of their form.
+class InvoiceLayoutBase : public InvoiceLayout,
+                          public shell::LetterHead,
+                          public shell::TermsAndTotal,
+                          public shell::CompanyFooter
 {
 public:
     ~InvoiceLayoutBase() override;
@@ -23,24 +40,7 @@ public:
 
     void setValues(const InvoicePrintValues &values) override;
 
-    // Title band
-    reports::Picture *Logga = nullptr;
-    reports::Label *qrlbShortName = nullptr;
-    reports::Label *qrlbInvoice = nullptr;
-    reports::Label *qrlbInvoiceNo = nullptr;
-    reports::Label *qrlbCustNo1 = nullptr;
-    reports::Label *qrlbCustNo2 = nullptr;
-    reports::Label *qrlbCust = nullptr;
-    reports::Label *qrlbAddressRow1 = nullptr;
-    reports::Label *qrlbDate1 = nullptr;
-    reports::Label *qrlbDate2 = nullptr;
-    reports::Label *qrlbDueDate1 = nullptr;
-    reports::Label *qrlbDueDate2 = nullptr;
-    reports::Label *qrlbYourReference1 = nullptr;
-    reports::Label *qrlbYourReference2 = nullptr;
-    reports::Label *qrlbOurReference1 = nullptr;
-    reports::Label *qrlbOurReference2 = nullptr;
-    reports::Label *qrlbFold = nullptr;
+    // Title band: the letter head (shell::LetterHead)
     // Page header band (pages 2 and later)
     reports::Label *qrlbInvoiceP1 = nullptr;
     reports::Label *qrlbInvoiceP2 = nullptr;
@@ -50,40 +50,17 @@ public:
     // Detail band, one per row of TRow
     reports::Label *qrlb2Code = nullptr;
     reports::DataText *Discount = nullptr;
-    // Summary band
-    reports::Label *qrlbTerms1 = nullptr;
-    reports::Label *qrlbTerms2 = nullptr;
-    reports::Label *qrlbTerms3 = nullptr;
-    reports::Label *qrlbTotal1 = nullptr;
-    reports::Label *qrlbTotal2 = nullptr;
-    reports::Memo *QRMemo1 = nullptr;
+    // Summary band: the terms and the total (shell::TermsAndTotal)
     // The page footer band: the company footer (shell::CompanyFooter).
 
     // The document kind that prints without due date and terms.
     static QString receiptKind() { return QStringLiteral("Receipt"); }
 
 protected:
-    // The report on its paper with the designed margins, its dataset TRow, and the bands both
-    // layouts have: the page header, the column header and the detail band (the row's texts at
-    // codeTop).
-    InvoiceLayoutBase(const QString &reportName,
-                      QPageSize::PageSizeId paper,
-                      shell::ProgramContext &context,
-                      db::Table &trow,
-                      double codeTop);
-
-    // The layout's own address rows and company city line (SetValuesM / SetValuesUS differ
-    // there: the US city line always holds the state).
-    virtual void setAddressRows(const InvoicePrintValues &values) = 0;
-    virtual bool cityLineAlwaysWithState() const = 0;
-
-    // FormCreate: places the head labels for the envelope side of the program context (the
-    // address block at addressLeft for "Right side"; any other side keeps the design
-    // positions), then takes the context's margins.
-    void FormCreate(double addressLeft, const QList<reports::Label *> &addressBlock);
-
-    // The summary band: boxed, after the last row only, pushed to the bottom of the page.
-    reports::Band &addSummary(double height);
+    // The report on the paper of the form with the designed margins, its dataset TRow, and its
+    // bands at the places of the form; placed for the envelope side and margins of the program
+    // context.
+    InvoiceLayoutBase(const InvoicePlaces &places, shell::ProgramContext &context, db::Table &trow);
 
     // The width of the printable area.
     double bandWidth() const { return reports::bandWidth(m_report); }
@@ -95,6 +72,10 @@ private:
     void addPageHeader();
     void addColumnHeader();
     void addDetail(double codeTop);
+    void addSummary(const shell::TermsAndTotalPlaces &places);
+    // FormCreate: places the head for the envelope side of the program context (any other side
+    // keeps the design positions), then takes the context's margins.
+    void FormCreate();
 
     void dropEmptyLastRow();
     void qrInvoiceBeforePrint();
@@ -102,6 +83,7 @@ private:
     void alignDateValues();
 
     InvoicePrintValues m_values;
+    bool m_cityLineAlwaysWithState;
     double m_dateValueLeft = 0; // where the date values stand before a wide date title moves them
 };
 

@@ -13,12 +13,8 @@ public:
     TfmqrInvoiceM(shell::ProgramContext &context, db::Table &trow);
 
     reports::Report &qrInvoiceM;
-    reports::Label *qrlbAddressRow2 = nullptr;
-    reports::Label *qrlbAddressRow3 = nullptr;
-
-protected:
-    void setAddressRows(const InvoicePrintValues &values) override;
-    bool cityLineAlwaysWithState() const override;
+    reports::Label *qrlbAddressRow2;
+    reports::Label *qrlbAddressRow3;
 };
 
 } // namespace invoicing

@@ -13,11 +13,7 @@ public:
     TfmqrInvoiceUS(shell::ProgramContext &context, db::Table &trow);
 
     reports::Report &qrInvoiceUS;
-    reports::Label *qrlbAddressrow2 = nullptr;
-
-protected:
-    void setAddressRows(const InvoicePrintValues &values) override;
-    bool cityLineAlwaysWithState() const override;
+    reports::Label *qrlbAddressrow2;
 };
 
 } // namespace invoicing

@@ -13,11 +13,6 @@ class TfmArtut : public PrintoutWindow
 public:
     explicit TfmArtut(shell::ProgramContext &context, QWidget *parent = nullptr);
 
-    void gdArtUtTitleClick(int column);
-    void btnPrisClick();
-    void btnForsaljningClick();
-    void btnAlltClick();
-
     db::Session &sArtUt = m_session;
     db::Table &dbArtUt = m_source;
     ui::DataSource &dsArtUt = m_sourceData;

@@ -1,6 +1,5 @@
 #include "CustOut.h"
 
-#include "DbGrid.h"
 #include "ProgramContext.h"
 #include "TableDefs.h"
 #include "qrCustOutAddress.h"
@@ -8,13 +7,7 @@
 #include "qrCustOutPhone.h"
 #include "qrCustOutSales.h"
 
-#include <QPushButton>
-
 namespace printouts {
-
-namespace {
-enum Column { CustNo, Company, Reference };
-} // namespace
 
 TfmCustOut::TfmCustOut(shell::ProgramContext &context, QWidget *parent)
     : PrintoutWindow(
@@ -32,57 +25,32 @@ TfmCustOut::TfmCustOut(shell::ProgramContext &context, QWidget *parent)
             = { QStringLiteral("Select customers by clicking on them while pressing the Ctrl key."),
                 QStringLiteral("Start printing with a button.") },
             .panelWidth = 400,
+            .gridName = QStringLiteral("gdCustOut"),
+            .gridToolTip = QStringLiteral("Click on the title to sort"),
+            .fitColumns = true,
+            .columns = {
+                { QStringLiteral("Cust. no"), -1, QStringLiteral("Customer no.") },
+                { QStringLiteral("Company"), -1, QStringLiteral("Company") },
+                { QStringLiteral("Reference"), -1, QStringLiteral("Reference") },
+            },
+            .lists = {
+                { QStringLiteral("btnTelefon"), QStringLiteral("Phone list"),
+                  makeList<TfmqrCustOutPhone> },
+                { QStringLiteral("btnAdress"), QStringLiteral("Address list"),
+                  makeList<TfmqrCustOutAddress> },
+                { QStringLiteral("btnForsaljning"), QStringLiteral("Sales"),
+                  makeList<TfmqrCustOutSales> },
+                { QStringLiteral("btnAllt"), QStringLiteral("All data"),
+                  makeList<TfmqrCustOutAll> },
+            },
         },
         parent)
+    , gdCustOut(grid())
+    , btnTelefon(listButton(0))
+    , btnAdress(listButton(1))
+    , btnForsaljning(listButton(2))
+    , btnAllt(listButton(3))
 {
-    gdCustOut = new ui::DbGrid(dsCustOut, runner(), this);
-    gdCustOut->setObjectName(QStringLiteral("gdCustOut"));
-    gdCustOut->setToolTip(QStringLiteral("Click on the title to sort"));
-    gdCustOut->setColumns({
-        { .fieldName = QStringLiteral("Cust. no") },
-        { .fieldName = QStringLiteral("Company") },
-        { .fieldName = QStringLiteral("Reference") },
-    });
-    gdCustOut->setFitColumns(true);
-    connect(gdCustOut, &ui::DbGrid::titleClicked, this,
-            [this](int column) { guarded([&] { gdCustOutTitleClick(column); }); });
-
-    btnTelefon = addButton(QStringLiteral("btnTelefon"), QStringLiteral("Phone list"));
-    btnAdress = addButton(QStringLiteral("btnAdress"), QStringLiteral("Address list"));
-    btnForsaljning = addButton(QStringLiteral("btnForsaljning"), QStringLiteral("Sales"));
-    btnAllt = addButton(QStringLiteral("btnAllt"), QStringLiteral("All data"));
-    on(btnTelefon, &QPushButton::clicked, [this] { btnTelefonClick(); });
-    on(btnAdress, &QPushButton::clicked, [this] { btnAdressClick(); });
-    on(btnForsaljning, &QPushButton::clicked, [this] { btnForsaljningClick(); });
-    on(btnAllt, &QPushButton::clicked, [this] { btnAlltClick(); });
-    layOut(gdCustOut, { btnTelefon, btnAdress, btnForsaljning, btnAllt });
-}
-
-void TfmCustOut::gdCustOutTitleClick(int column)
-{
-    dbCustOut.setIndexName(column == Company         ? QStringLiteral("Company")
-                               : column == Reference ? QStringLiteral("Reference")
-                                                     : QStringLiteral("Customer no."));
-}
-
-void TfmCustOut::btnTelefonClick()
-{
-    printList([this] { return std::make_unique<TfmqrCustOutPhone>(m_context); });
-}
-
-void TfmCustOut::btnAdressClick()
-{
-    printList([this] { return std::make_unique<TfmqrCustOutAddress>(m_context); });
-}
-
-void TfmCustOut::btnForsaljningClick()
-{
-    printList([this] { return std::make_unique<TfmqrCustOutSales>(m_context); });
-}
-
-void TfmCustOut::btnAlltClick()
-{
-    printList([this] { return std::make_unique<TfmqrCustOutAll>(m_context); });
 }
 
 void showCustomerPrintouts(shell::ProgramContext &context, QWidget *parent)

@@ -13,12 +13,6 @@ class TfmCustOut : public PrintoutWindow
 public:
     explicit TfmCustOut(shell::ProgramContext &context, QWidget *parent = nullptr);
 
-    void gdCustOutTitleClick(int column);
-    void btnTelefonClick();
-    void btnAdressClick();
-    void btnForsaljningClick();
-    void btnAlltClick();
-
     db::Session &sCustOut = m_session;
     db::Table &dbCustOut = m_source;
     ui::DataSource &dsCustOut = m_sourceData;

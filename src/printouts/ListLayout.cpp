@@ -30,22 +30,29 @@ T *addAcross(reports::Band &band,
 
 } // namespace
 
-ListLayout::ListLayout(shell::ProgramContext &context,
-                       const QString &reportName,
-                       const QString &title,
-                       const QSizeF &paper,
-                       double footerHeight)
+ListLayout::ListLayout(shell::ProgramContext &context, const ListPlaces &places)
     : m_context(context)
-    , m_report(reportName)
+    , m_report(places.reportName)
 {
-    m_report.title = title;
-    m_report.page.customSize = paper;
+    m_report.title = places.title;
+    m_report.page.customSize = places.paper;
     m_report.page.landscape = false;
     m_report.page.margins = QMarginsF(25, 10, 10, 15); // left, top, right, bottom
-    const double width = reports::bandWidth(m_report);
-    m_bandWidth = width;
+    m_bandWidth = reports::bandWidth(m_report);
 
-    // The title band heads every page, so each page of a long list shows whose list it is.
+    addTitle(places.title, m_bandWidth);
+    reports::Band &footer = m_report.addBand(reports::BandType::PageFooter,
+                                             QStringLiteral("PageFooter"), places.footerHeight);
+    qrPageNumber = addAcross<reports::PageNumber>(footer, QStringLiteral("qrPageNumber"),
+                                                  m_bandWidth, 4.2, arial(10), Qt::AlignRight);
+    addDetail(places);
+    setAddressItems();
+    FormCreate();
+}
+
+// The title band heads every page, so each page of a long list shows whose list it is.
+void ListLayout::addTitle(const QString &title, double width)
+{
     reports::Band &titleBand
         = m_report.addBand(reports::BandType::PageHeader, QStringLiteral("TitleBand"), 31.75);
     titleBand.frame.bottom = true;
@@ -58,11 +65,6 @@ ListLayout::ListLayout(shell::ProgramContext &context,
                                                6.4, arial(12), Qt::AlignRight);
     qrDate = addAcross<reports::SystemDate>(titleBand, QStringLiteral("qrDate"), width, 18.5,
                                             arial(10), Qt::AlignRight);
-
-    reports::Band &footer = m_report.addBand(reports::BandType::PageFooter,
-                                             QStringLiteral("PageFooter"), footerHeight);
-    qrPageNumber = addAcross<reports::PageNumber>(footer, QStringLiteral("qrPageNumber"), width,
-                                                  4.2, arial(10), Qt::AlignRight);
 }
 
 ListLayout::~ListLayout() = default;
@@ -95,43 +97,63 @@ QRectF ListLayout::textBox(double left, double top, const reports::FontSpec &fon
     return QRectF(left, top, m_bandWidth - left, lineHeight(font));
 }
 
-reports::Band &ListLayout::addDetail(double height)
+void ListLayout::addDetail(const ListPlaces &places)
 {
-    m_detail = &m_report.addBand(reports::BandType::Detail, QStringLiteral("DetailBand"), height);
-    return *m_detail;
+    m_detail = &m_report.addBand(reports::BandType::Detail, QStringLiteral("DetailBand"),
+                                 places.detailHeight);
+    for (const ListText &text : places.texts)
+        addText(*m_detail, text);
 }
 
-void ListLayout::setAddressItems(const AddressItems &items)
+// A caption in Arial 8 italic (bold for the leading "Customer no."), named "lb" and its caption;
+// a field of the print table in Arial 10, named as the field. Dates print in the short date
+// format, money with two decimals.
+void ListLayout::addText(reports::Band &detail, const ListText &text)
 {
+    const bool caption = text.kind == ListText::Caption || text.kind == ListText::LeadCaption;
+    const bool bold = text.kind == ListText::LeadCaption || text.kind == ListText::BoldField;
+    if (caption) {
+        reports::FontSpec font = arial(8, bold);
+        font.italic = !bold;
+        auto *label = detail.add<reports::Label>(QStringLiteral("lb") + text.text,
+                                                 textBox(text.left, text.top, font), text.text);
+        label->font = font;
+        if (text.country == CountryItem::Line2)
+            lbAdressLine2 = label;
+        else if (text.country == CountryItem::Zip)
+            lbZip = label;
+        else if (text.country == CountryItem::State)
+            lbState = label;
+        return;
+    }
+    const reports::FontSpec font = arial(10, bold);
+    auto *field = detail.add<reports::DataText>(text.text, textBox(text.left, text.top, font),
+                                                nullptr, text.text);
+    field->font = font;
+    if (text.country == CountryItem::Line2)
+        AddressLine2 = field;
+    else if (text.country == CountryItem::Zip)
+        Zip = field;
+    else if (text.country == CountryItem::State)
+        State = field;
+}
+
+// Shows the address items by country: no second address line in the US, no postcode in New
+// Zealand; the zip ("Zip" in the US) and the state ("County" in the UK) where the country has one.
+void ListLayout::setAddressItems()
+{
+    if (!lbAdressLine2 || !AddressLine2 || !lbZip || !Zip || !lbState || !State)
+        return;
     const QString &country = m_context.CountryCode;
     const bool us = country == sys::CountryUS;
     const bool nz = country == sys::CountryNewZealand;
-    items.line2Label->enabled = items.line2->enabled = !us;
-    items.zipLabel->caption = us ? QStringLiteral("Zip") : QStringLiteral("Postcode");
-    items.zipLabel->enabled = items.zip->enabled = !nz;
+    lbAdressLine2->enabled = AddressLine2->enabled = !us;
+    lbZip->caption = us ? QStringLiteral("Zip") : QStringLiteral("Postcode");
+    lbZip->enabled = Zip->enabled = !nz;
     const bool withState = us || country == sys::CountryAustralia || country == sys::CountryUK;
-    items.stateLabel->caption
+    lbState->caption
         = country == sys::CountryUK ? QStringLiteral("County") : QStringLiteral("State");
-    items.stateLabel->enabled = items.state->enabled = withState;
-}
-
-reports::Label *ListLayout::label(const QString &caption, double left, double top, bool bold)
-{
-    reports::FontSpec font = arial(8, bold);
-    font.italic = !bold;
-    auto *text = m_detail->add<reports::Label>(QStringLiteral("lb") + caption,
-                                               textBox(left, top, font), caption);
-    text->font = font;
-    return text;
-}
-
-reports::DataText *ListLayout::field(const QString &fieldName, double left, double top, bool bold)
-{
-    const reports::FontSpec font = arial(10, bold);
-    auto *text
-        = m_detail->add<reports::DataText>(fieldName, textBox(left, top, font), nullptr, fieldName);
-    text->font = font;
-    return text;
+    lbState->enabled = State->enabled = withState;
 }
 
 } // namespace printouts

@@ -63,6 +63,9 @@ PrintoutWindow::PrintoutWindow(shell::ProgramContext &context,
     m_print.setTableName(PrintTable::name());
 
     FormCreate();
+    addGrid();
+    addListButtons();
+    layOut();
 }
 
 PrintoutWindow::~PrintoutWindow()
@@ -97,26 +100,45 @@ void PrintoutWindow::done(int result)
     ui::Form::done(result);
 }
 
-QPushButton *PrintoutWindow::addButton(const QString &name, const QString &caption)
+void PrintoutWindow::addGrid()
 {
-    auto *button = new QPushButton(caption, pnlPrint);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
+    m_grid = new ui::DbGrid(m_sourceData, runner(), this);
+    m_grid->setObjectName(m_design.gridName);
+    if (!m_design.gridToolTip.isEmpty())
+        m_grid->setToolTip(m_design.gridToolTip);
+    QList<ui::DbGridColumn> columns;
+    for (const Column &column : m_design.columns)
+        columns.append({ .fieldName = column.fieldName, .width = column.width });
+    m_grid->setColumns(columns);
+    if (m_design.fitColumns)
+        m_grid->setFitColumns(true);
+    connect(m_grid, &ui::DbGrid::titleClicked, this,
+            [this](int column) { guarded([&] { gridTitleClick(column); }); });
 }
 
-void PrintoutWindow::layOut(ui::DbGrid *grid, const QList<QPushButton *> &buttons)
+void PrintoutWindow::addListButtons()
 {
-    m_grid = grid;
-    grid->setParent(pnlMain);
-    grid->setReadOnly(true);
-    grid->setRowSelect(true);
-    grid->setMultiSelect(true);
+    for (int list = 0; list < m_design.lists.size(); ++list) {
+        const ListButton &design = m_design.lists[list];
+        auto *button = new QPushButton(design.caption, pnlPrint);
+        button->setObjectName(design.name);
+        button->setAutoDefault(false);
+        on(button, &QPushButton::clicked, [this, list] { listClick(list); });
+        m_buttons.append(button);
+    }
+}
+
+void PrintoutWindow::layOut()
+{
+    m_grid->setParent(pnlMain);
+    m_grid->setReadOnly(true);
+    m_grid->setRowSelect(true);
+    m_grid->setMultiSelect(true);
 
     const int menuHeight = MainMenu1->sizeHint().height();
     MainMenu1->setGeometry(0, 0, WindowWidth, menuHeight);
     pnlMain->setGeometry(0, menuHeight, WindowWidth, WindowHeight - menuHeight);
-    grid->setGeometry(0, 0, WindowWidth, GridHeight);
+    m_grid->setGeometry(0, 0, WindowWidth, GridHeight);
     pnlPrint->setGeometry(PanelLeft, pnlMain->height() - PanelHeight, m_design.panelWidth,
                           PanelHeight);
 
@@ -124,18 +146,25 @@ void PrintoutWindow::layOut(ui::DbGrid *grid, const QList<QPushButton *> &button
     const int inner = m_design.panelWidth - 2 * Gap;
     const int buttonTop = PanelHeight - Gap - ButtonHeight;
     Memo1->setGeometry(Gap, Gap, inner, buttonTop - 2 * Gap);
-    const int count = int(buttons.size());
+    const int count = int(m_buttons.size());
     const int width = (inner - (count - 1) * Gap) / count;
     for (int i = 0; i < count; ++i)
-        buttons[i]->setGeometry(Gap + i * (width + Gap), buttonTop, width, ButtonHeight);
+        m_buttons[i]->setGeometry(Gap + i * (width + Gap), buttonTop, width, ButtonHeight);
     setFixedSize(WindowWidth, WindowHeight);
 }
 
-void PrintoutWindow::printList(const std::function<std::unique_ptr<ListLayout>()> &makeLayout)
+// A title beyond the columns sorts as the first column's.
+void PrintoutWindow::gridTitleClick(int column)
+{
+    const bool known = column >= 0 && column < m_design.columns.size();
+    m_source.setIndexName(m_design.columns.value(known ? column : 0).indexName);
+}
+
+void PrintoutWindow::listClick(int list)
 {
     if (!PrintTable::gather(*this, m_source, *m_grid, m_print))
         return;
-    const std::unique_ptr<ListLayout> layout = makeLayout();
+    const std::unique_ptr<ListLayout> layout = m_design.lists[list].makeList(m_context);
     layout->bind(m_print);
     layout->report().preview();
 }

@@ -11,12 +11,6 @@ public:
     explicit TfmqrCustOutAddress(shell::ProgramContext &context);
 
     reports::Report &qrCustOutAddress;
-    reports::Label *lbAdressLine2 = nullptr;
-    reports::DataText *AddressLine2 = nullptr;
-    reports::Label *lbZip = nullptr;
-    reports::DataText *Zip = nullptr;
-    reports::Label *lbState = nullptr;
-    reports::DataText *State = nullptr;
 };
 
 } // namespace printouts

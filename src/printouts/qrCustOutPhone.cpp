@@ -2,28 +2,36 @@
 
 namespace printouts {
 
+namespace {
+
+const ListPlaces Places {
+    .reportName = QStringLiteral("qrCustOutPhone"),
+    .title = QStringLiteral("Customers - phone list"),
+    .paper = CustomerListPaper,
+    .footerHeight = 10.6,
+    .detailHeight = 26.5,
+    .texts = {
+        { ListText::LeadCaption, QStringLiteral("Customer no."), 0.0, 0.0 },
+        { ListText::Field, QStringLiteral("Cust. no"), 21.2, 0.0 },
+        { ListText::Caption, QStringLiteral("Company"), 74.1, 0.0 },
+        { ListText::Field, QStringLiteral("Company"), 87.9, 0.0 },
+        { ListText::Caption, QStringLiteral("Reference"), 3.8, 4.7 },
+        { ListText::Field, QStringLiteral("Reference"), 21.4, 4.7 },
+        { ListText::Caption, QStringLiteral("Phone"), 3.8, 10.8 },
+        { ListText::Field, QStringLiteral("Phone"), 21.4, 10.8 },
+        { ListText::Caption, QStringLiteral("Mobile"), 3.8, 15.5 },
+        { ListText::Field, QStringLiteral("Mobile"), 21.4, 15.5 },
+        { ListText::Caption, QStringLiteral("Fax"), 3.8, 20.2 },
+        { ListText::Field, QStringLiteral("Fax"), 21.4, 20.2 },
+    },
+};
+
+} // namespace
+
 TfmqrCustOutPhone::TfmqrCustOutPhone(shell::ProgramContext &context)
-    : ListLayout(context,
-                 QStringLiteral("qrCustOutPhone"),
-                 QStringLiteral("Customers - phone list"),
-                 CustomerListPaper,
-                 10.6)
+    : ListLayout(context, Places)
     , qrCustOutPhone(m_report)
 {
-    addDetail(26.5);
-    label(QStringLiteral("Customer no."), 0.0, 0.0, true);
-    field(QStringLiteral("Cust. no"), 21.2, 0.0);
-    label(QStringLiteral("Company"), 74.1, 0.0);
-    field(QStringLiteral("Company"), 87.9, 0.0);
-    label(QStringLiteral("Reference"), 3.8, 4.7);
-    field(QStringLiteral("Reference"), 21.4, 4.7);
-    label(QStringLiteral("Phone"), 3.8, 10.8);
-    field(QStringLiteral("Phone"), 21.4, 10.8);
-    label(QStringLiteral("Mobile"), 3.8, 15.5);
-    field(QStringLiteral("Mobile"), 21.4, 15.5);
-    label(QStringLiteral("Fax"), 3.8, 20.2);
-    field(QStringLiteral("Fax"), 21.4, 20.2);
-    FormCreate();
 }
 
 } // namespace printouts

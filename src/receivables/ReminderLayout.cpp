@@ -35,57 +35,16 @@ ReminderLayout::ReminderLayout(const Design &design, shell::ProgramContext &cont
         if (onPrinted)
             onPrinted();
     };
-    addTitle(design);
+    addLetterHead(m_report, QStringLiteral("QRBand1"), design.head);
+    qrlbAddressRow2 = m_addressRows.value(1);
     addBody(design);
     addFooter(design);
+    FormCreate();
 }
 
 ReminderLayout::~ReminderLayout() = default;
 
 // ---- building ---------------------------------------------------------------------------------
-
-void ReminderLayout::addTitle(const Design &design)
-{
-    using reports::addLabel;
-    using reports::arial;
-    reports::Band &title
-        = m_report.addBand(reports::BandType::Title, QStringLiteral("QRBand1"), design.titleHeight);
-    Logga = title.add<reports::Picture>(QStringLiteral("Logga"), QRectF(1.3, 1.1, 50.3, 25.1));
-    Logga->stretch = true;
-    qrlbShortName = addLabel(title, QStringLiteral("qrlbShortName"), design.shortName.x(),
-                             design.shortName.y(), QString(), arial(14, true));
-    qrlbInvoice = reports::addCentredLabel(title, QStringLiteral("qrlbInvoice"), 114.7, 2.2, 44.1,
-                                           QString(), arial(14, true));
-    qrlbInvoiceNo
-        = reports::addCentredLabel(title, QStringLiteral("qrlbInvoiceNo"), 114.9, 8.4, 44.1);
-    qrlbCustNo1 = addLabel(title, QStringLiteral("qrlbCustNo1"), 105.4, 14.3,
-                           QStringLiteral("Customer no:"));
-    qrlbCustNo2 = addLabel(title, QStringLiteral("qrlbCustNo2"), 128.5, 14.3);
-    qrlbCust = addLabel(title, QStringLiteral("qrlbCust"), design.addressLeft, design.customerTop,
-                        QString(), arial(12, true));
-    for (int row = 0; row < design.addressTops.size(); ++row)
-        m_addressRows << addLabel(title, QStringLiteral("qrlbAddressRow%1").arg(row + 1),
-                                  design.addressLeft, design.addressTops[row], QString(),
-                                  arial(12));
-    qrlbAddressRow1 = m_addressRows.value(0);
-    qrlbAddressRow2 = m_addressRows.value(1);
-    qrlbDate1 = addLabel(title, QStringLiteral("qrlbDate1"), 0.2, 33.5, QStringLiteral("Date:"));
-    qrlbDate2 = addLabel(title, QStringLiteral("qrlbDate2"), design.dateValueLeft, 33.5);
-    qrlbYourReference1 = addLabel(title, QStringLiteral("qrlbYourReference1"), 0,
-                                  design.yourReferenceTop, QStringLiteral("Your reference:"));
-    qrlbYourReference2
-        = addLabel(title, QStringLiteral("qrlbYourReference2"), 26.5, design.yourReferenceTop);
-    qrlbOurReference1 = addLabel(title, QStringLiteral("qrlbOurReference1"), 0,
-                                 design.ourReferenceTop, QStringLiteral("Our reference:"));
-    qrlbOurReference2
-        = addLabel(title, QStringLiteral("qrlbOurReference2"), 26.5, design.ourReferenceTop);
-    qrlbFold = design.foldLeft < 0
-        ? reports::addRightAlignedLabel(title, QStringLiteral("qrlbFold"),
-                                        reports::bandWidth(m_report), design.foldTop,
-                                        QStringLiteral("<"))
-        : addLabel(title, QStringLiteral("qrlbFold"), design.foldLeft, design.foldTop,
-                   QStringLiteral("<"));
-}
 
 void ReminderLayout::addBody(const Design &design)
 {
@@ -119,27 +78,11 @@ void ReminderLayout::addFooter(const Design &design)
                                  design.footer.bankWidth, design.bankHeight);
 }
 
-void ReminderLayout::FormCreate(double addressLeftForRightSide)
+// The head labels placed for the envelope side of the program context (any other side keeps the
+// design positions), then the context's margins.
+void ReminderLayout::FormCreate()
 {
-    QList<reports::SidePlace> places = {
-        { qrlbDate1, 0, 132.3 },
-        { qrlbDate2, 17.6, 149.9 },
-        { qrlbInvoice, 114.7, 11.0 },
-        { qrlbInvoiceNo, 114.7, 11.0 },
-        { qrlbShortName, 11.0, 121.3 },
-        { Logga, 1.1, 121.3 },
-        { qrlbYourReference1, 0, 97.0 },
-        { qrlbOurReference1, 0, 97.0 },
-        { qrlbYourReference2, 26.5, 123.5 },
-        { qrlbOurReference2, 26.5, 123.5 },
-        { qrlbCustNo1, 105.8, 4.4 },
-        { qrlbCustNo2, 129.0, 27.6 },
-        { qrlbCust, addressLeftForRightSide, 0 },
-    };
-    for (reports::Label *row : m_addressRows)
-        places.append({ row, addressLeftForRightSide, 0 });
-    reports::placeBySide(places, shell::envelopeWindow(m_context));
-
+    placeHeadBySide(shell::DocumentHeadSides, shell::envelopeWindow(m_context));
     m_report.page.margins.setTop(m_context.TopMargin);
     m_report.page.margins.setBottom(m_context.BottomMargin);
 }

@@ -45,7 +45,7 @@ db::Currency reminderBalance(bool restIsNull, db::Currency rest, db::Currency to
 // reminder: created, filled, previewed, freed.
 //
 // Positions and sizes are millimetres from the band's top left corner.
-class ReminderLayout : public shell::CompanyFooter
+class ReminderLayout : public shell::LetterHead, public shell::CompanyFooter
 {
 public:
     virtual ~ReminderLayout();
@@ -60,23 +60,8 @@ public:
     // Runs when the reminder has really been sent to a printer (never for a preview alone).
     std::function<void()> onPrinted;
 
-    // Title band
-    reports::Picture *Logga = nullptr;
-    reports::Label *qrlbShortName = nullptr;
-    reports::Label *qrlbInvoice = nullptr;
-    reports::Label *qrlbInvoiceNo = nullptr;
-    reports::Label *qrlbCustNo1 = nullptr;
-    reports::Label *qrlbCustNo2 = nullptr;
-    reports::Label *qrlbCust = nullptr;
-    reports::Label *qrlbAddressRow1 = nullptr;
+    // Title band: the letter head (shell::LetterHead), without a due date
     reports::Label *qrlbAddressRow2 = nullptr;
-    reports::Label *qrlbDate1 = nullptr;
-    reports::Label *qrlbDate2 = nullptr;
-    reports::Label *qrlbYourReference1 = nullptr;
-    reports::Label *qrlbYourReference2 = nullptr;
-    reports::Label *qrlbOurReference1 = nullptr;
-    reports::Label *qrlbOurReference2 = nullptr;
-    reports::Label *qrlbFold = nullptr;
     // The reminder's body
     reports::Label *qrlbInvNo = nullptr;
     reports::Label *qrlbInvDate = nullptr;
@@ -90,16 +75,7 @@ public:
     {
         QString reportName;
         QPageSize::PageSizeId paper;
-        double titleHeight;
-        QPointF shortName;
-        double addressLeft;
-        double customerTop;
-        QList<double> addressTops; // one per address row the layout prints
-        double dateValueLeft;
-        double yourReferenceTop;
-        double ourReferenceTop;
-        double foldLeft; // the fold mark's left edge; negative: right-aligned on the band's edge
-        double foldTop;
+        shell::LetterHeadPlaces head;
         double bodyHeight;
         double headingTop;
         double valueTop;
@@ -110,21 +86,16 @@ public:
     };
 
 protected:
+    // Builds the layout and places it for the envelope side and margins of the program context.
     ReminderLayout(const Design &design, shell::ProgramContext &context);
-
-    // FormCreate: the head labels placed for the envelope side of the program context (any other
-    // side keeps the design positions), then the context's margins.
-    void FormCreate(double addressLeftForRightSide);
-
-    QList<reports::Label *> m_addressRows; // Address line 1, 2 (and 3 on A4)
 
     reports::Report m_report;
     shell::ProgramContext &m_context;
 
 private:
-    void addTitle(const Design &design);
     void addBody(const Design &design);
     void addFooter(const Design &design);
+    void FormCreate();
     void qrReminderBeforePrint();
 };
 

@@ -12,7 +12,7 @@ public:
     explicit TfmqrReminderM(shell::ProgramContext &context);
 
     reports::Report &qrReminderM;
-    reports::Label *qrlbAddressRow3 = nullptr;
+    reports::Label *qrlbAddressRow3;
 };
 
 } // namespace receivables

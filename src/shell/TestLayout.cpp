@@ -2,11 +2,82 @@
 
 #include "PageRenderer.h"
 #include "ProgramContext.h"
-#include "SettingsKeys.h"
 
 namespace shell {
 
 using reports::px;
+
+namespace {
+
+// The head's places by envelope side, designed in pixels.
+constexpr LetterHeadSides TestPageSides {
+    .dateTitles = { px(0), px(600) },
+    .dateValues = { px(80), px(680) },
+    .invoice = { px(520), px(50) },
+    .invoiceNo = { px(530), px(60) },
+    .shortName = { px(50), px(550) },
+    .logo = { px(5), px(550) },
+    .referenceTitles = { px(0), px(440) },
+    .referenceValues = { px(120), px(560) },
+    .custNoTitle = { px(480), px(20) },
+    .custNoValue = { px(585), px(125) },
+};
+
+// Design pixels from the band's top left corner to millimetres.
+QPointF mm(const QPointF &designPixels)
+{
+    return { px(designPixels.x()), px(designPixels.y()) };
+}
+
+// The letter head at the places of the form; what the two forms share is written here.
+LetterHeadPlaces headPlaces(const TestPagePlaces &at)
+{
+    constexpr double AddressRowStep = 29;
+    QList<double> rowTops;
+    for (qsizetype i = 0; i < at.addressRows.size(); ++i)
+        rowTops << px(at.customer.y() + AddressRowStep * double(i + 1));
+    return {
+        .height = px(at.titleHeight),
+        .logo = QRectF(px(6), px(5), px(228), px(114)),
+        .shortName = mm(at.shortName),
+        .invoice = { px(520), px(10), px(200) },
+        .invoiceCaption = QStringLiteral("INVOICE"),
+        .invoiceNo = { px(530), px(38), px(180) },
+        .custNoTitle = mm({ 478, 65 }),
+        .custNoValue = mm({ 583, 65 }),
+        .customer = mm(at.customer),
+        .addressRows = at.addressRows,
+        .addressRowTops = rowTops,
+        .dateTitle = mm(at.date1),
+        .dateValue = mm(at.date2),
+        .withDueDate = true,
+        .dueDateTitle = mm(at.dueDate1),
+        .dueDateValue = mm(at.dueDate2),
+        .referenceValueLeft = px(120),
+        .yourReferenceTop = px(at.yourReferenceTop),
+        .ourReferenceTop = px(at.ourReferenceTop),
+        .foldAt = LetterHeadPlaces::FoldAt::Right,
+        .fold = mm({ at.width, at.foldTop }),
+    };
+}
+
+TermsAndTotalPlaces summaryPlaces(const TestPagePlaces &at)
+{
+    return {
+        .height = px(96),
+        .termsTop = px(8),
+        .termsTitleLeft = px(5),
+        .termsValueLeft = px(59),
+        .termsDaysLeft = px(94),
+        .termsDays = at.termsDays,
+        .totalTop = px(9),
+        .totalTitleLeft = px(at.total1Left),
+        .totalValueLeft = px(at.total2Left),
+        .memo = QRectF(px(10), px(at.memoTop), px(at.width - 20), px(50)),
+    };
+}
+
+} // namespace
 
 TestLayout::TestLayout(const ProgramContext &context, const TestPagePlaces &places)
     : m_report(places.reportName)
@@ -17,107 +88,24 @@ TestLayout::TestLayout(const ProgramContext &context, const TestPagePlaces &plac
     m_report.page.margins = QMarginsF(25, 10, 10, 15); // left, top, right, bottom; mm
     m_report.beforePrint = [this](reports::Report &, bool &) { qrBeforePrint(); };
     buildPage(places);
-    QList<reports::Label *> addressBlock { qrlbCust };
-    addressBlock += m_addressRows;
-    FormCreate(context, places.customer.x(), addressBlock);
+    FormCreate(context);
 }
 
 void TestLayout::buildPage(const TestPagePlaces &at)
 {
-    reports::Band &title = m_report.addBand(reports::BandType::Title, QStringLiteral("TitleBand"),
-                                            px(at.titleHeight));
-    Logga = title.add<reports::Picture>(QStringLiteral("Logga"),
-                                        QRectF(px(6), px(5), px(228), px(114)));
-    Logga->stretch = true;
-    qrlbShortName = addLabel(title, QStringLiteral("qrlbShortName"), at.shortName.x(),
-                             at.shortName.y(), QString(), arial(19, true));
-    qrlbInvoice = addCentredLabel(title, QStringLiteral("qrlbInvoice"), 520, 10, 200,
-                                  QStringLiteral("INVOICE"), arial(19, true));
-    qrlbInvoiceNo = addCentredLabel(title, QStringLiteral("qrlbInvoiceNo"), 530, 38, 180, QString(),
-                                    reportFont());
-    qrlbCustNo1
-        = addLabel(title, QStringLiteral("qrlbCustNo1"), 478, 65, QStringLiteral("Customer no:"));
-    qrlbCustNo2 = addLabel(title, QStringLiteral("qrlbCustNo2"), 583, 65, QString());
-    qrlbCust = addLabel(title, QStringLiteral("qrlbCust"), at.customer.x(), at.customer.y(),
-                        QString(), arial(16, true));
-    constexpr double AddressRowStep = 29;
-    for (qsizetype i = 0; i < at.addressRows.size(); ++i)
-        m_addressRows << addLabel(title, at.addressRows[i], at.customer.x(),
-                                  at.customer.y() + AddressRowStep * double(i + 1), QString(),
-                                  arial(16));
-    qrlbAddressRow1 = m_addressRows.value(0);
-    qrlbDate1 = addLabel(title, QStringLiteral("qrlbDate1"), at.date1.x(), at.date1.y(),
-                         QStringLiteral("Date:"));
-    qrlbDate2 = addLabel(title, QStringLiteral("qrlbDate2"), at.date2.x(), at.date2.y(), QString());
-    qrlbDueDate1 = addLabel(title, QStringLiteral("qrlbDueDate1"), at.dueDate1.x(), at.dueDate1.y(),
-                            QStringLiteral("Due date:"));
-    qrlbDueDate2 = addLabel(title, QStringLiteral("qrlbDueDate2"), at.dueDate2.x(), at.dueDate2.y(),
-                            QString());
-    qrlbYourReference1 = addLabel(title, QStringLiteral("qrlbYourReference1"), 0,
-                                  at.yourReferenceTop, QStringLiteral("Your reference:"));
-    qrlbYourReference2 = addLabel(title, QStringLiteral("qrlbYourReference2"), 120,
-                                  at.yourReferenceTop, QString());
-    qrlbOurReference1 = addLabel(title, QStringLiteral("qrlbOurReference1"), 0, at.ourReferenceTop,
-                                 QStringLiteral("Our reference:"));
-    qrlbOurReference2
-        = addLabel(title, QStringLiteral("qrlbOurReference2"), 120, at.ourReferenceTop, QString());
-    qrlbFold = addRightEdgeLabel(title, QStringLiteral("qrlbFold"), at.width, at.foldTop,
-                                 QStringLiteral("<"));
+    reports::Band &title = addLetterHead(m_report, QStringLiteral("TitleBand"), headPlaces(at));
     addColumnTitles(title, at.columnTitlesTop, at.width);
-
-    reports::Band &summary
-        = m_report.addBand(reports::BandType::Summary, QStringLiteral("SummaryBand"), px(96));
-    summary.frame.top = summary.frame.bottom = summary.frame.left = summary.frame.right = true;
-    summary.alignToBottom = true; // where the invoice prints its total
-    qrlbTerms1 = addLabel(summary, QStringLiteral("qrlbTerms1"), 5, 8, QStringLiteral("Terms:"));
-    qrlbTerms2 = addLabel(summary, QStringLiteral("qrlbTerms2"), 59, 8, QString());
-    qrlbTerms3 = addLabel(summary, QStringLiteral("qrlbTerms3"), 94, 8, at.termsDays);
-    qrlbTotal1 = addLabel(summary, QStringLiteral("qrlbTotal1"), at.total1Left, 9,
-                          QStringLiteral("Total:"), arial(16));
-    reports::FontSpec totalFont = arial(16, true);
-    totalFont.underline = true;
-    qrlbTotal2
-        = addLabel(summary, QStringLiteral("qrlbTotal2"), at.total2Left, 9, QString(), totalFont);
-    QRMemo1 = summary.add<reports::Memo>(QStringLiteral("QRMemo1"),
-                                         QRectF(px(10), px(at.memoTop), px(at.width - 20), px(50)));
-    QRMemo1->font = reportFont();
-    QRMemo1->alignment = Qt::AlignHCenter | Qt::AlignTop;
-    QRMemo1->wordWrap = true;
-
+    // where the invoice prints its total
+    addTermsAndTotal(m_report, QStringLiteral("SummaryBand"), summaryPlaces(at));
     addCompanyFooter(m_report, QStringLiteral("PageFooterBand"), at.footer);
 }
 
 TestLayout::~TestLayout() = default;
 
-void TestLayout::FormCreate(const ProgramContext &context,
-                            double addressLeft,
-                            const QList<reports::Label *> &addressBlock)
+// Places the head for the envelope side, then takes the margins of the program context.
+void TestLayout::FormCreate(const ProgramContext &context)
 {
-    // design pixels from the band's left edge
-    QList<reports::SidePlace> places = {
-        { qrlbDate1, 0, 600 },
-        { qrlbDueDate1, 0, 600 },
-        { qrlbDate2, 80, 680 },
-        { qrlbDueDate2, 80, 680 },
-        { qrlbInvoiceNo, 530, 60 },
-        { qrlbInvoice, 520, 50 },
-        { qrlbShortName, 50, 550 },
-        { Logga, 5, 550 },
-        { qrlbYourReference1, 0, 440 },
-        { qrlbOurReference1, 0, 440 },
-        { qrlbYourReference2, 120, 560 },
-        { qrlbOurReference2, 120, 560 },
-        { qrlbCustNo1, 480, 20 },
-        { qrlbCustNo2, 585, 125 },
-    };
-    for (reports::Label *label : addressBlock)
-        places.append({ label, addressLeft, 0 });
-    for (reports::SidePlace &place : places) {
-        place.rightSide = px(place.rightSide);
-        place.leftSide = px(place.leftSide);
-    }
-    reports::placeBySide(places, envelopeWindow(context));
-
+    placeHeadBySide(TestPageSides, envelopeWindow(context));
     m_report.page.margins.setBottom(context.BottomMargin);
     m_report.page.margins.setTop(context.TopMargin);
 }
@@ -135,57 +123,25 @@ void TestLayout::showLogo(const QImage &picture)
     qrlbShortName->enabled = false;
 }
 
-reports::FontSpec TestLayout::arial(int designHeight, bool bold)
-{
-    return reports::arial(reports::pointsForDesignHeight(designHeight), bold);
-}
-
-reports::Label *TestLayout::addLabel(reports::Band &band,
-                                     const QString &name,
-                                     double left,
-                                     double top,
-                                     const QString &caption,
-                                     const reports::FontSpec &font)
-{
-    return reports::addLabel(band, name, px(left), px(top), caption, font);
-}
-
-reports::Label *TestLayout::addCentredLabel(reports::Band &band,
-                                            const QString &name,
-                                            double left,
-                                            double top,
-                                            double width,
-                                            const QString &caption,
-                                            const reports::FontSpec &font)
-{
-    return reports::addCentredLabel(band, name, px(left), px(top), px(width), caption, font);
-}
-
-reports::Label *TestLayout::addRightEdgeLabel(reports::Band &band,
-                                              const QString &name,
-                                              double bandWidth,
-                                              double top,
-                                              const QString &caption,
-                                              const reports::FontSpec &font)
-{
-    return reports::addRightAlignedLabel(band, name, px(bandWidth), px(top), caption, font);
-}
-
+// The line QRShape1 across the title band at lineTop and the column titles under it (design
+// pixels), Arial 8 bold.
 void TestLayout::addColumnTitles(reports::Band &title, double lineTop, double bandWidth)
 {
     QRShape1 = title.add<reports::Shape>(QStringLiteral("QRShape1"),
                                          QRectF(0, px(lineTop), px(bandWidth), 0),
                                          reports::Shape::Kind::HorizontalLine);
-    const double top = lineTop + 6;
-    const reports::FontSpec font = arial(11, true);
-    addLabel(title, QStringLiteral("qrlbItemTitle"), 10, top, QStringLiteral("Item"), font);
-    addLabel(title, QStringLiteral("qrlbCodeTitle"), 44, top, QStringLiteral("Code"), font);
-    addLabel(title, QStringLiteral("qrlbDescriptionTitle"), 146, top, QStringLiteral("Description"),
-             font);
-    addLabel(title, QStringLiteral("qrlbPriceTitle"), 405, top, QStringLiteral("Price"), font);
-    addLabel(title, QStringLiteral("qrlbQtyTitle"), 505, top, QStringLiteral("Qty"), font);
-    addLabel(title, QStringLiteral("qrlbUnitTitle"), 560, top, QStringLiteral("Unit"), font);
-    addLabel(title, QStringLiteral("qrlbSumTitle"), 721, top, QStringLiteral("Sum"), font);
+    const double top = px(lineTop + 6);
+    const reports::FontSpec font = reports::arial(8, true);
+    const auto columnTitle = [&](const QString &name, double left, const QString &caption) {
+        reports::addLabel(title, name, px(left), top, caption, font);
+    };
+    columnTitle(QStringLiteral("qrlbItemTitle"), 10, QStringLiteral("Item"));
+    columnTitle(QStringLiteral("qrlbCodeTitle"), 44, QStringLiteral("Code"));
+    columnTitle(QStringLiteral("qrlbDescriptionTitle"), 146, QStringLiteral("Description"));
+    columnTitle(QStringLiteral("qrlbPriceTitle"), 405, QStringLiteral("Price"));
+    columnTitle(QStringLiteral("qrlbQtyTitle"), 505, QStringLiteral("Qty"));
+    columnTitle(QStringLiteral("qrlbUnitTitle"), 560, QStringLiteral("Unit"));
+    columnTitle(QStringLiteral("qrlbSumTitle"), 721, QStringLiteral("Sum"));
 }
 
 } // namespace shell

@@ -3,7 +3,6 @@
 #include "LetterLayout.h"
 #include "Report.h"
 
-#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -41,12 +40,12 @@ struct TestPagePlaces
 // The test page of the program setup: one page without data rows that shows where an invoice
 // sits on the company's letter paper with the current margins and envelope side. The M layout
 // (A4) and the US layout (Letter) are this page at the places of their form (TestPagePlaces);
-// this part builds the bands, places them by envelope side and sets the texts each time the page
-// is produced.
+// this part builds the bands from the letter's pieces (LetterLayout.h), places them by envelope
+// side and sets the texts each time the page is produced.
 //
 // Positions are design pixels of the layouts (px() turns them into millimetres); the company
 // footer is the invoices' own.
-class TestLayout : public CompanyFooter
+class TestLayout : public LetterHead, public TermsAndTotal, public CompanyFooter
 {
 public:
     virtual ~TestLayout();
@@ -55,32 +54,10 @@ public:
 
     reports::Report &report() { return m_report; }
 
-    // Title band
-    reports::Picture *Logga = nullptr;
-    reports::Label *qrlbShortName = nullptr;
-    reports::Label *qrlbInvoice = nullptr;
-    reports::Label *qrlbInvoiceNo = nullptr;
-    reports::Label *qrlbCustNo1 = nullptr;
-    reports::Label *qrlbCustNo2 = nullptr;
-    reports::Label *qrlbCust = nullptr;
-    reports::Label *qrlbAddressRow1 = nullptr;
-    reports::Label *qrlbDate1 = nullptr;
-    reports::Label *qrlbDate2 = nullptr;
-    reports::Label *qrlbDueDate1 = nullptr;
-    reports::Label *qrlbDueDate2 = nullptr;
-    reports::Label *qrlbYourReference1 = nullptr;
-    reports::Label *qrlbYourReference2 = nullptr;
-    reports::Label *qrlbOurReference1 = nullptr;
-    reports::Label *qrlbOurReference2 = nullptr;
-    reports::Label *qrlbFold = nullptr;
+    // The title band: the letter head (LetterHead), then a line and the column titles under it,
+    // where the invoice prints its column header.
     reports::Shape *QRShape1 = nullptr;
-    // Summary band
-    reports::Label *qrlbTerms1 = nullptr;
-    reports::Label *qrlbTerms2 = nullptr;
-    reports::Label *qrlbTerms3 = nullptr;
-    reports::Label *qrlbTotal1 = nullptr;
-    reports::Label *qrlbTotal2 = nullptr;
-    reports::Memo *QRMemo1 = nullptr;
+    // The summary band: the terms and the total (TermsAndTotal).
     // The page footer band: the company footer (CompanyFooter).
 
     // Shows the logotype picture in place of the short name.
@@ -91,53 +68,12 @@ protected:
     // margins of the program context.
     TestLayout(const ProgramContext &context, const TestPagePlaces &places);
 
-    // The address rows, in the order the places name them.
-    QList<reports::Label *> m_addressRows;
-
-    // Places the labels for the envelope side, then takes the margins of the program context.
-    // With "Right side" the customer's address block stands at addressLeft (the layouts differ
-    // there); any other side than the two keeps the design positions.
-    void FormCreate(const ProgramContext &context,
-                    double addressLeft,
-                    const QList<reports::Label *> &addressBlock);
-
-    // Fonts by the character height of the design, in pixels.
-    static reports::FontSpec arial(int designHeight, bool bold = false);
-    // The report's own font, for every label without a font of its own.
-    static reports::FontSpec reportFont() { return arial(13); }
-
-    // The layout kit's labels at their design places (pixels from the band's top left).
-    // A label as wide as its text.
-    static reports::Label *addLabel(reports::Band &band,
-                                    const QString &name,
-                                    double left,
-                                    double top,
-                                    const QString &caption,
-                                    const reports::FontSpec &font = reportFont());
-    // A label of a fixed width with its text centred in it.
-    static reports::Label *addCentredLabel(reports::Band &band,
-                                           const QString &name,
-                                           double left,
-                                           double top,
-                                           double width,
-                                           const QString &caption,
-                                           const reports::FontSpec &font);
-    // A label whose right edge stands at the band's right edge.
-    static reports::Label *addRightEdgeLabel(reports::Band &band,
-                                             const QString &name,
-                                             double bandWidth,
-                                             double top,
-                                             const QString &caption,
-                                             const reports::FontSpec &font = reportFont());
-
-    // The line QRShape1 across the title band at lineTop and the column titles under it, where
-    // the invoice prints its column header.
-    void addColumnTitles(reports::Band &title, double lineTop, double bandWidth);
-
     reports::Report m_report;
 
 private:
     void buildPage(const TestPagePlaces &places);
+    void addColumnTitles(reports::Band &title, double lineTop, double bandWidth);
+    void FormCreate(const ProgramContext &context);
     void qrBeforePrint();
 };
 
