@@ -1,5 +1,6 @@
 #include "DataTool.h"
 
+#include "CsvFile.h"
 #include "DataFolderLock.h"
 #include "FreshInstallation.h"
 #include "Table.h"
@@ -17,7 +18,7 @@ namespace {
 
 const QLatin1String
     UsageLine("Usage: orvalen-data [--passwords FILE] init FOLDER | verify FOLDER | "
-              "export FOLDER TABLE | --help");
+              "export FOLDER TABLE | import FOLDER Customers|Products FILE | --help");
 
 const QLatin1String HelpText(
     "Looks after the tables of an Orvalen data folder.\n"
@@ -30,6 +31,12 @@ const QLatin1String HelpText(
     "  export FOLDER TABLE  write TABLE of FOLDER to standard output as CSV (RFC 4180):\n"
     "                       a header of field names, then the records in their order\n"
     "                       of entry; dates yyyy-MM-dd, amounts with '.', True/False\n"
+    "  import FOLDER Customers|Products FILE\n"
+    "                       add the rows of the CSV file FILE to the customers or products\n"
+    "                       of FOLDER, or update the record with the row's customer number\n"
+    "                       or product code; columns are found by their names in the first\n"
+    "                       line. Every row is reported first; if any is refused, nothing\n"
+    "                       is imported, else all rows are, in one transaction\n"
     "\n"
     "Options:\n"
     "  --passwords FILE     the table password settings (default: OrvalenP.ini in the\n"
@@ -95,16 +102,6 @@ private:
 // ---------------------------------------------------------------------------------------------
 // CSV
 
-QString csvQuoted(const QString &value)
-{
-    if (!value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char(','))
-        && !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
-        return value;
-    QString escaped = value;
-    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
 // The stored amount exactly: at least the two decimals of money, up to all four.
 QString currencyText(db::Currency amount)
 {
@@ -120,7 +117,7 @@ QString csvValue(const db::Field &field)
         return QString();
     switch (field.type()) {
     case db::FieldType::Text:
-        return csvQuoted(field.asString());
+        return csvField(field.asString());
     case db::FieldType::Integer:
     case db::FieldType::AutoInc:
         return QString::number(field.asInteger());
@@ -213,7 +210,7 @@ int exportTable(const QString &folder,
 
     QStringList header;
     for (const db::FieldDef &def : t.fieldDefs())
-        header << csvQuoted(def.name);
+        header << csvField(def.name);
     out << header.join(QLatin1Char(',')) << QLatin1String("\r\n");
     for (t.first(); !t.eof(); t.next()) {
         QStringList values;
@@ -224,6 +221,51 @@ int exportTable(const QString &folder,
     return DataToolExit::Done;
 }
 
+int importFile(const QString &folder,
+               const QString &registerName,
+               const QString &path,
+               const TablePasswords &passwords,
+               const CustomerNumbering &numbering,
+               QTextStream &out)
+{
+    requireFolder(folder);
+    ImportRegister target;
+    if (!importRegisterByName(registerName, target))
+        throw Misuse(QStringLiteral("Only Customers or Products can be imported, not '%1'")
+                         .arg(registerName));
+    CsvTable file;
+    try {
+        file = readCsvFile(path);
+    } catch (const CsvError &e) {
+        throw Misuse(QStringLiteral("%1: %2").arg(native(path), e.message()));
+    }
+    RegisterImport import(target, std::move(file));
+    if (!import.mapping().contains(0) && target == ImportRegister::Products)
+        throw Misuse(QStringLiteral("No column of %1 names the field %2")
+                         .arg(native(path), import.keyField()));
+    for (int column = 0; column < import.mapping().size(); ++column)
+        if (import.mapping().at(column) < 0)
+            out << QStringLiteral("Column \"%1\" is not imported: no field has its name\n")
+                       .arg(import.file().header.at(column));
+
+    db::Session session(QStringLiteral("dbsImport"));
+    const PasswordInSession password(session, passwords.forTable(import.tableName()));
+    const QList<ImportRow> rows = import.plan(session, folder, numbering);
+    for (const ImportRow &row : rows)
+        out << RegisterImport::describe(row) << QLatin1Char('\n');
+    const ImportCounts planned = RegisterImport::count(rows);
+    if (planned.refused > 0)
+        throw Misuse(QStringLiteral("%1 of %2 rows are refused; nothing was imported")
+                         .arg(planned.refused)
+                         .arg(rows.size()));
+    const ImportCounts done = import.apply(session, folder, numbering);
+    out << QStringLiteral("Imported into %1: %2 added, %3 updated\n")
+               .arg(import.tableName())
+               .arg(done.added)
+               .arg(done.updated);
+    return DataToolExit::Done;
+}
+
 // The number of arguments a command takes; -1 for an unknown command.
 int argumentCount(const QString &command)
 {
@@ -231,10 +273,15 @@ int argumentCount(const QString &command)
         return 1;
     if (command == QLatin1String("export"))
         return 2;
+    if (command == QLatin1String("import"))
+        return 3;
     return -1;
 }
 
-int run(QStringList arguments, QTextStream &out, QTextStream &err)
+int run(QStringList arguments,
+        QTextStream &out,
+        QTextStream &err,
+        const NumberingOfFolder &numbering)
 {
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         out << UsageLine << QLatin1String("\n\n") << HelpText;
@@ -260,8 +307,9 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err)
     if (arguments.size() < wanted)
         throw Misuse(QStringLiteral("'%1' needs %2")
                          .arg(command,
-                              wanted == 2 ? QStringLiteral("a folder and a table")
-                                          : QStringLiteral("a folder")),
+                              wanted == 3       ? QStringLiteral("a folder, a table and a file")
+                                  : wanted == 2 ? QStringLiteral("a folder and a table")
+                                                : QStringLiteral("a folder")),
                      true);
     if (arguments.size() > wanted)
         throw Misuse(QStringLiteral("Too many arguments for '%1': %2")
@@ -275,15 +323,21 @@ int run(QStringList arguments, QTextStream &out, QTextStream &err)
         return init(folder, passwords, out);
     if (command == QLatin1String("verify"))
         return verify(folder, passwords, out, err);
+    if (command == QLatin1String("import"))
+        return importFile(folder, arguments.at(1), arguments.at(2), passwords,
+                          numbering ? numbering(folder) : CustomerNumbering(), out);
     return exportTable(folder, arguments.at(1), passwords, out);
 }
 
 } // namespace
 
-int runDataTool(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int runDataTool(const QStringList &arguments,
+                QTextStream &out,
+                QTextStream &err,
+                const NumberingOfFolder &numbering)
 {
     try {
-        return run(arguments, out, err);
+        return run(arguments, out, err, numbering);
     } catch (const Misuse &e) {
         err << QLatin1String("orvalen-data: ") << e.message() << QLatin1Char('\n');
         if (e.showUsage())

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "RegisterImport.h"
+
 #include <QStringList>
 #include <QTextStream>
+
+#include <functional>
 
 namespace data {
 
@@ -13,9 +17,15 @@ inline constexpr int Misuse = 2; // wrong arguments, no such folder or table: no
 } // namespace DataToolExit
 
 // The command-line tool for whoever looks after the data folder ("orvalen-data"):
-//   [--passwords FILE] init FOLDER | verify FOLDER | export FOLDER TABLE | --help
+//   [--passwords FILE] init FOLDER | verify FOLDER | export FOLDER TABLE
+//   | import FOLDER Customers|Products FILE | --help
 // `arguments` leaves out the program name. Results go to `out`, messages to `err`; returns the
-// exit code.
-int runDataTool(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// exit code. `numbering` gives the automatic customer numbers of a data folder to an import;
+// without it, customers the file leaves without a number are refused.
+using NumberingOfFolder = std::function<CustomerNumbering(const QString &folder)>;
+int runDataTool(const QStringList &arguments,
+                QTextStream &out,
+                QTextStream &err,
+                const NumberingOfFolder &numbering = {});
 
 } // namespace data

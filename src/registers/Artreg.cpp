@@ -39,6 +39,8 @@ void TfmArtReg::createControls()
                 { &mnBack, QStringLiteral("mnBack"), QStringLiteral("Back"), [this] { close(); } },
                 { &mnPrint, QStringLiteral("mnPrint"), QStringLiteral("Print"),
                   [this] { printouts::showProductPrintouts(m_context, this); } },
+                { &mnImport, QStringLiteral("mnImport"), QStringLiteral("Import..."),
+                  [this] { importFile(data::ImportRegister::Products); } },
                 { &mnStatistics, QStringLiteral("mnStatistics"), QStringLiteral("Reset Statistics"),
                   [this] { mnStatisticsClick(); } },
                 { &mnHelp, QStringLiteral("mnHelp"), QStringLiteral("Help"),

@@ -25,6 +25,7 @@ public:
     QMenuBar *MainMenu1 = nullptr;
     QAction *mnBack = nullptr;
     QAction *mnPrint = nullptr;
+    QAction *mnImport = nullptr;
     QAction *mnStatistics = nullptr;
     QAction *mnHelp = nullptr;
 

@@ -72,6 +72,8 @@ void TfmCustreg::createControls()
                 { &mnBack, QStringLiteral("mnBack"), QStringLiteral("Back"), [this] { close(); } },
                 { &mnPrint, QStringLiteral("mnPrint"), QStringLiteral("Print"),
                   [this] { printouts::showCustomerPrintouts(m_context, this); } },
+                { &mnImport, QStringLiteral("mnImport"), QStringLiteral("Import..."),
+                  [this] { importFile(data::ImportRegister::Customers); } },
                 { &Resetstatistics1, QStringLiteral("Resetstatistics1"),
                   QStringLiteral("Reset statistics"), [this] { Resetstatistics1Click(); } },
                 { &mnHelp, QStringLiteral("mnHelp"), QStringLiteral("Help"),

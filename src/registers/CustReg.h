@@ -32,6 +32,7 @@ public:
     QMenuBar *MainMenu1 = nullptr;
     QAction *mnBack = nullptr;
     QAction *mnPrint = nullptr;
+    QAction *mnImport = nullptr;
     QAction *Resetstatistics1 = nullptr;
     QAction *mnHelp = nullptr;
 

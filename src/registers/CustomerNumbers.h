@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RegisterImport.h"
+
 #include <QString>
 
 namespace registers {
@@ -16,6 +18,8 @@ public:
 
     // The next number: one above the file's counter and the one in memory, stored at once.
     int take();
+    // The first of `count` consecutive numbers, all taken at once.
+    int takeBlock(int count);
     // A number taken by a customer that was abandoned goes back, but only while it is still the
     // last one handed out: once another number followed it, it stays used.
     void giveBack(int number);
@@ -24,5 +28,9 @@ private:
     QString m_iniPath;
     int &m_counter;
 };
+
+// The automatic customer numbers of a data folder as an import takes them: on when the folder's
+// OrvalenI.ini says so.
+data::CustomerNumbering importNumbering(const QString &dataFolder);
 
 } // namespace registers

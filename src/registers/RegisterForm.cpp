@@ -1,5 +1,7 @@
 #include "RegisterForm.h"
 
+#include "Import.h"
+
 #include "DbEdit.h"
 #include "HelpSystem.h"
 #include "ProgramContext.h"
@@ -210,6 +212,18 @@ void RegisterForm::resetStatisticsAfterAsking(const QString &question)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     resetStatistics(m_table);
+}
+
+void RegisterForm::importFile(data::ImportRegister target)
+{
+    if (!commitEdits())
+        return;
+    if (m_table.state() == db::DatasetState::Insert && isBlankNewRecord())
+        m_table.cancel();
+    else if (!saveShown())
+        return;
+    if (importIntoRegister(m_context, *m_session, target, *this))
+        m_table.refresh();
 }
 
 void RegisterForm::fillRegisteredDate()

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "DbGrid.h"
 #include "Form.h"
+#include "RegisterImport.h"
 #include "Session.h"
 #include "Table.h"
 
@@ -109,6 +110,9 @@ protected:
     void deleteRecord();
     // The grid sorted by the index: the record shown is saved first (or, untouched, left).
     void sortBy(const QString &indexName);
+    // Import... in the menu: the record shown is saved, a CSV file chosen and imported through
+    // the import window, and the grid shows the table as it is then.
+    void importFile(data::ImportRegister target);
     // After the user agrees to the question, every record's period sales move to its total.
     void resetStatisticsAfterAsking(const QString &question);
     // A new record saved without a registration date gets today's.
