@@ -10,6 +10,7 @@ packages=(
     libsqlcipher-dev sqlcipher libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-webengine-dev libqt6webenginecore6-bin
+    qt6-charts-dev
 )
 
 packages+=("$@")

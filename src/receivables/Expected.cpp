@@ -1,5 +1,6 @@
 #include "Expected.h"
 
+#include "AgeChart.h"
 #include "MoneyText.h"
 #include "ProgramContext.h"
 
@@ -30,14 +31,44 @@ const QStringList RestSql = {
     QStringLiteral(" AND (Document = \"Invoice\")"),
 };
 
+// What the two sums count, by how many days past due it is: the rest of an invoice with a
+// registered payment, else its total. Invoices without a due date are not yet due.
+const QStringList AgeSql = {
+    QStringLiteral("Select"),
+    QStringLiteral(" SUM(CASE WHEN (Due >= :Today) OR (Due = NULL) THEN COALESCE(Rest, Total)"),
+    QStringLiteral("  ELSE 0 END) AS NotDue,"),
+    QStringLiteral(" SUM(CASE WHEN (Due < :Today) AND (Due >= :Day30) THEN COALESCE(Rest, Total)"),
+    QStringLiteral("  ELSE 0 END) AS Days1to30,"),
+    QStringLiteral(" SUM(CASE WHEN (Due < :Day30) AND (Due >= :Day60) THEN COALESCE(Rest, Total)"),
+    QStringLiteral("  ELSE 0 END) AS Days31to60,"),
+    QStringLiteral(" SUM(CASE WHEN (Due < :Day60) AND (Due >= :Day90) THEN COALESCE(Rest, Total)"),
+    QStringLiteral("  ELSE 0 END) AS Days61to90,"),
+    QStringLiteral(" SUM(CASE WHEN Due < :Day90 THEN COALESCE(Rest, Total) ELSE 0 END) AS Over90"),
+    QStringLiteral(" FROM IHEAD"),
+    QStringLiteral(" WHERE"),
+    QStringLiteral(" ((Archived = :Nolldatum) OR (Archived = NULL))"),
+    QStringLiteral(" AND (Printed = True)"),
+    QStringLiteral(" AND (Document = \"Invoice\")"),
+};
+
+// The numbers keep their place at the left; the chart stands beside them.
+const int NumbersWidth = 296;
+const QSize WindowSize(NumbersWidth + 444, 250);
+
 } // namespace
+
+QStringList TfmExpected::ageCategories()
+{
+    return { QStringLiteral("Not due"), QStringLiteral("1-30"), QStringLiteral("31-60"),
+             QStringLiteral("61-90"), QStringLiteral("Over 90") };
+}
 
 TfmExpected::TfmExpected(shell::ProgramContext &context, QWidget *parent)
     : ui::Form(*context.runner, QStringLiteral("TfmExpected"), parent)
     , m_context(context)
 {
     setWindowTitle(QStringLiteral("Quick sum"));
-    setFixedSize(296, 131);
+    setFixedSize(WindowSize);
 
     Label1 = new QLabel(QStringLiteral("Printed, unsettled invoices"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -46,7 +77,7 @@ TfmExpected::TfmExpected(shell::ProgramContext &context, QWidget *parent)
     heading.setBold(true);
     Label1->setFont(heading);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setGeometry(0, 0, width(), 30);
+    Label1->setGeometry(0, 0, NumbersWidth, 30);
 
     Label2 = new QLabel(QStringLiteral("Sum:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -55,13 +86,17 @@ TfmExpected::TfmExpected(shell::ProgramContext &context, QWidget *parent)
 
     lbSumma2 = new QLabel(QStringLiteral(" "), this);
     lbSumma2->setObjectName(QStringLiteral("lbSumma2"));
-    lbSumma2->setGeometry(88, Label2->y(), width() - 88 - 8, Label2->height());
+    lbSumma2->setGeometry(88, Label2->y(), NumbersWidth - 88 - 8, Label2->height());
 
     btnStang = new QPushButton(QStringLiteral("Close"), this);
     btnStang->setObjectName(QStringLiteral("btnStang"));
-    btnStang->setGeometry((width() - 75) / 2, height() - 25 - 12, 75, 25);
+    btnStang->setGeometry((NumbersWidth - 75) / 2, height() - 25 - 12, 75, 25);
     btnStang->setDefault(true);
     on(btnStang, &QPushButton::clicked, [this] { btnStangClick(); });
+
+    chAge = new AgeChart(QStringLiteral("Owed, by days past due"), this);
+    chAge->setObjectName(QStringLiteral("chAge"));
+    chAge->setGeometry(NumbersWidth, 0, width() - NumbersWidth, height());
 
     FormCreate();
 }
@@ -109,6 +144,20 @@ void TfmExpected::FormActivate()
     Summerat = runSum(InvoicedSql, QStringLiteral("Summerat"));
     Kvar = runSum(RestSql, QStringLiteral("Kvar"));
     lbSumma2->setText(sys::currencyText(Sum(), m_locale));
+
+    const QDate today = QDate::currentDate();
+    qFH.setSql(AgeSql);
+    qFH.paramByName(QStringLiteral("Nolldatum")).setAsDate(db::zeroDate());
+    qFH.paramByName(QStringLiteral("Today")).setAsDate(today);
+    qFH.paramByName(QStringLiteral("Day30")).setAsDate(today.addDays(-30));
+    qFH.paramByName(QStringLiteral("Day60")).setAsDate(today.addDays(-60));
+    qFH.paramByName(QStringLiteral("Day90")).setAsDate(today.addDays(-90));
+    qFH.open();
+    AgeSums.clear();
+    for (int i = 0; i < qFH.fieldCount(); ++i)
+        AgeSums << qFH.field(i).asCurrency();
+    qFH.close();
+    chAge->setBars(ageCategories(), AgeSums, m_locale);
 }
 
 bool TfmExpected::event(QEvent *event)

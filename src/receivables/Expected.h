@@ -5,6 +5,7 @@
 #include "Query.h"
 #include "Session.h"
 
+#include <QList>
 #include <QLocale>
 
 class QLabel;
@@ -16,9 +17,12 @@ struct ProgramContext;
 
 namespace receivables {
 
+class AgeChart;
+
 // The quick sum: what is still owed on printed invoices. The full totals of the printed,
 // unarchived invoices without a registered payment, plus the rests of those with one; credit
-// invoices and receipts do not count. Worked out afresh whenever the window becomes active.
+// invoices and receipts do not count. Beside the sum, a bar chart of the same money by how long
+// it is past due. Worked out afresh whenever the window becomes active.
 class TfmExpected : public ui::Form
 {
     Q_OBJECT
@@ -34,6 +38,9 @@ public:
     db::Currency Summerat;
     db::Currency Kvar;
     db::Currency Sum() const { return Summerat + Kvar; }
+    // The same money by age: not due yet, 1-30, 31-60, 61-90 and over 90 days past due.
+    QList<db::Currency> AgeSums;
+    static QStringList ageCategories();
 
     // Money shows in this locale (the user's).
     void setLocale(const QLocale &locale);
@@ -42,6 +49,7 @@ public:
     QLabel *Label2 = nullptr;
     QLabel *lbSumma2 = nullptr;
     QPushButton *btnStang = nullptr;
+    AgeChart *chAge = nullptr;
 
     // Sessions first: they outlive the queries run in them.
     db::Session sFH { QStringLiteral("sFH") };
