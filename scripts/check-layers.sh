@@ -25,7 +25,7 @@ layer_of() {
         platform/reports) layer=reports ;;
         platform/system) layer=system ;;
         platform/ui) layer=ui ;;
-        data | shell | invoicing | printouts | receivables | registers | maintenance) layer=$1 ;;
+        data | shell | invoicing | einvoice | printouts | receivables | registers | maintenance) layer=$1 ;;
         *) layer="" ;;
     esac
 }
@@ -44,14 +44,17 @@ declare -A may_include=(
     [ui]="tables reports"
     [data]="tables system"
     [shell]="$platform data"
-    [invoicing]="$platform data shell"
+    # The invoice editor writes the electronic invoice of what it prints; the electronic invoice
+    # is built from the invoice store's documents.
+    [invoicing]="$platform data shell einvoice"
+    [einvoice]="$platform data shell invoicing"
     [printouts]="$platform data shell"
     [maintenance]="$platform data shell"
     # Subsystems know each other only where their windows cooperate: finance charging opens
     # the invoice editor; the registers print through the list printouts.
     [receivables]="$platform data shell invoicing"
     [registers]="$platform data shell printouts"
-    [program]="$platform data shell invoicing printouts receivables registers maintenance"
+    [program]="$platform data shell invoicing einvoice printouts receivables registers maintenance"
 )
 # The layers that must build without Qt Widgets and PrintSupport.
 widget_free="tables reports system"

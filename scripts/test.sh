@@ -5,7 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+# The e-invoice tests check what the program writes with the official EN 16931 rules (Java and
+# Saxon, xmllint, qpdf, poppler) and read its PDFs back with a reader from npm.
+checking_tools=(default-jre-headless libsaxonhe-java libxml2-utils qpdf poppler-utils python3)
+command -v npm >/dev/null || checking_tools+=(npm)
+bash scripts/setup.sh "${checking_tools[@]}"
 
 build_dir=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

@@ -1,5 +1,6 @@
 #include "CustomerNumbers.h"
 #include "DataTool.h"
+#include "EInvoiceCommand.h"
 #include "UserFormats.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,12 @@ int main(int argc, char *argv[])
     sys::applyUserFormats();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return data::runDataTool(QCoreApplication::arguments().mid(1), out, err,
-                             registers::importNumbering);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    // "einvoice FOLDER INVOICE-NO [--ubl|--cii]", after the password file if one is given
+    const bool withPasswords = arguments.value(0) == QLatin1String("--passwords");
+    const QStringList command = arguments.mid(withPasswords ? 2 : 0);
+    if (command.value(0) == QLatin1String("einvoice"))
+        return einvoice::runEInvoiceCommand(
+            command.mid(1), withPasswords ? arguments.value(1) : QString(), out, err);
+    return data::runDataTool(arguments, out, err, registers::importNumbering);
 }

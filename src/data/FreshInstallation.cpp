@@ -81,4 +81,21 @@ InstallResult installFresh(const QString &dataFolder, const TablePasswords &pass
     return InstallResult::Installed;
 }
 
+QStringList addNewTables(const QString &dataFolder, const TablePasswords &passwords)
+{
+    QStringList created;
+    db::Session session(QStringLiteral("dbsNewTables"));
+    for (const QString &name : { Tables::CustomerEInvoice }) {
+        if (QFileInfo::exists(db::Session::tableFilePath(dataFolder, name)))
+            continue;
+        const TableDefinition *table = findTable(name);
+        db::TableMaintenance::createTable(
+            session, dataFolder, table->name, table->structure,
+            table->encrypted ? passwords.forTable(table->name) : QString(),
+            table->versionTested ? CurrentVersion : db::TableMaintenance::Version {});
+        created << name;
+    }
+    return created;
+}
+
 } // namespace data

@@ -22,4 +22,9 @@ enum class InstallResult {
 // on (db::EngineError, or std::runtime_error when a folder cannot be made).
 InstallResult installFresh(const QString &dataFolder, const TablePasswords &passwords);
 
+// The tables later releases added (CustomerEInvoice), created empty where a data folder made by
+// an earlier release lacks them; returns the ones created. Tables of the first release that are
+// missing are not made: an empty table would hide the loss.
+QStringList addNewTables(const QString &dataFolder, const TablePasswords &passwords);
+
 } // namespace data

@@ -77,6 +77,18 @@ QList<TableDefinition> define()
             index("Reference", "Reference", false, true) };
     tables << TableDefinition { Tables::Customers, customers, true, true };
 
+    // What an electronic invoice says of a customer beyond the Customers table, whose structure
+    // older folders and printouts rely on: one record per customer number.
+    TableStructure customerEInvoice;
+    customerEInvoice.fields = {
+        text("Cust. no", 20, true),      text("VAT id", 30),
+        text("Address scheme", 4), // the Peppol electronic address scheme (EAS code)
+        text("Electronic address", 100), text("Country code", 2), // ISO 3166-1 alpha-2
+        text("Buyer reference", 50),
+    };
+    customerEInvoice.indexes = { index("Customer no.", "Cust. no", true) };
+    tables << TableDefinition { Tables::CustomerEInvoice, customerEInvoice, true, false };
+
     TableStructure products;
     products.fields = {
         text("Code", 20, true), // 1

@@ -28,6 +28,7 @@ const TableDefinition *findTable(const QString &name);
 // The names, as constants, so a misspelt table name fails to compile.
 namespace Tables {
 inline const QString Customers = QStringLiteral("Customers");
+inline const QString CustomerEInvoice = QStringLiteral("CustomerEInvoice");
 inline const QString Products = QStringLiteral("Products");
 inline const QString IHead = QStringLiteral("IHead");
 inline const QString IRow = QStringLiteral("IRow");

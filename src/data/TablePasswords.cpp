@@ -51,7 +51,8 @@ QString TablePasswords::forTable(const QString &tableName) const
     const auto is = [&tableName](const QString &name) {
         return tableName.compare(name, Qt::CaseInsensitive) == 0;
     };
-    if (is(Tables::Customers))
+    // a customer's e-invoice record is theirs too: it shares the customers' password
+    if (is(Tables::Customers) || is(Tables::CustomerEInvoice))
         return customers;
     if (is(Tables::IHead))
         return iHead;

@@ -3,6 +3,8 @@
 #include "Country.h"
 #include "DateText.h"
 #include "DbGrid.h"
+#include "EInvoicePdf.h"
+#include "EInvoiceSource.h"
 #include "FormParts.h"
 #include "HelpSystem.h"
 #include "ProgramContext.h"
@@ -443,6 +445,8 @@ void TfmInvoice::btnPrintClick()
         else
             SetValuesM(*layout);
         layout->onPrinted = [this] { state.PrintedFlag = true; };
+        if (!addElectronicInvoice(layout->report()))
+            return;
         layout->report().preview();
     }
     if (state.PrintedFlag) {
@@ -457,6 +461,18 @@ void TfmInvoice::btnPrintClick()
         Totalsums();
         LockHead();
     }
+}
+
+bool TfmInvoice::addElectronicInvoice(reports::Report &report)
+{
+    if (!einvoice::eInvoicingOn(m_context.DataFolder))
+        return true;
+    const einvoice::BuildResult built
+        = einvoice::buildFromFolder(currentDocument(), m_context.DataFolder, m_context.passwords);
+    if (!built.complete())
+        return warningYesNo(einvoice::missingDataMessage(built.missing));
+    report.pdfAddition = std::make_shared<einvoice::EInvoicePdf>(built.invoice);
+    return true;
 }
 
 void TfmInvoice::btnOpenClick()

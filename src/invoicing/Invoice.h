@@ -127,6 +127,9 @@ public:
     InvoicePrintValues printValues() const;
     void SetValuesM(InvoiceLayout &layout);
     void SetValuesUS(InvoiceLayout &layout);
+    // With e-invoicing on, the electronic invoice the PDF printer writes with the report; when
+    // data for it is missing, false unless the user agrees to print without it.
+    bool addElectronicInvoice(reports::Report &report);
 
     // The cooperating windows set these; unset, nothing opens.
     std::function<void()> showFinder;

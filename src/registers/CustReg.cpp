@@ -4,6 +4,7 @@
 
 #include "Country.h"
 #include "CustInvoices.h"
+#include "CustomerEInvoiceFields.h"
 #include "CustomerNumbers.h"
 #include "DbEdit.h"
 #include "ProgramContext.h"
@@ -31,7 +32,8 @@ const QString ReferenceIndex = QStringLiteral("Reference");
 const QString NumberIndex = QStringLiteral("Customer no.");
 enum Column { ColumnCustNo, ColumnCompany, ColumnReference, ColumnCity };
 
-const QSize EditPanelSize(780, 225);
+const QSize EditPanelSize(780, 280);
+const QRect EInvoicePlace(8, 218, 764, 52); // under the buttons
 const int RowHeight = 25;
 const int EditHeight = 21;
 const int LeftLabel = 16;
@@ -63,11 +65,17 @@ TfmCustreg::TfmCustreg(shell::ProgramContext &context, QWidget *parent)
     FormCreate();
 }
 
-TfmCustreg::~TfmCustreg() = default;
+TfmCustreg::~TfmCustreg()
+{
+    // the table closes after this window's members are gone: its events no longer reach them
+    for (auto *hook : { &dbCustReg.afterScroll, &dbCustReg.afterInsert, &dbCustReg.afterPost,
+                        &dbCustReg.afterCancel, &dbCustReg.beforeDelete, &dbCustReg.afterDelete })
+        *hook = nullptr;
+}
 
 void TfmCustreg::createControls()
 {
-    addMenu(QStringLiteral("Orvalen - customers"), QSize(800, 570),
+    addMenu(QStringLiteral("Orvalen - customers"), QSize(800, 625),
             {
                 { &mnBack, QStringLiteral("mnBack"), QStringLiteral("Back"), [this] { close(); } },
                 { &mnPrint, QStringLiteral("mnPrint"), QStringLiteral("Print"),
@@ -234,6 +242,7 @@ void TfmCustreg::FormCreate()
                    QStringLiteral("You must supply a customer number!"));
     setNamingFields({ Company, Reference });
     openTable(data::Tables::Customers, m_context.passwords.customers, CompanyIndex);
+    connectEInvoiceFields();
 
     const QString iniPath = QDir(m_context.DataFolder).filePath(keys::InvoiceFileName);
     const shell::SettingsFile ini(iniPath);
@@ -246,6 +255,29 @@ void TfmCustreg::FormCreate()
     }
 
     setHelpContext(9);
+}
+
+void TfmCustreg::connectEInvoiceFields()
+{
+    m_eInvoice = std::make_unique<CustomerEInvoiceFields>(
+        pnlEdit, EInvoicePlace, sCustReg, m_context.DataFolder, m_context.passwords);
+    const auto number = [this] { return dbCustReg.fieldByName(CustNo).asString(); };
+    // typing there changes the customer: the record is saved, and the section with it
+    m_eInvoice->onEdited = [this] {
+        if (dbCustReg.state() == db::DatasetState::Browse && !dbCustReg.isEmpty())
+            dbCustReg.edit();
+        if (dbCustReg.state() != db::DatasetState::Browse && !dbCustReg.modified()) {
+            db::Field key = dbCustReg.fieldByName(CustNo);
+            key.setAsString(key.asString()); // the record counts as changed: leaving it saves
+        }
+    };
+    dbCustReg.afterScroll = [this, number](db::Dataset &) { m_eInvoice->show(number()); };
+    dbCustReg.afterInsert = [this](db::Dataset &) { m_eInvoice->show(QString()); };
+    dbCustReg.afterPost = [this, number](db::Dataset &) { m_eInvoice->save(number()); };
+    dbCustReg.afterCancel = [this, number](db::Dataset &) { m_eInvoice->discard(number()); };
+    dbCustReg.beforeDelete = [this, number](db::Dataset &) { m_deletedNumber = number(); };
+    dbCustReg.afterDelete = [this](db::Dataset &) { m_eInvoice->remove(m_deletedNumber); };
+    m_eInvoice->show(number());
 }
 
 void TfmCustreg::btnNewClick()

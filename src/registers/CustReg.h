@@ -8,6 +8,7 @@ class QLabel;
 
 namespace registers {
 
+class CustomerEInvoiceFields;
 class CustomerNumbers;
 
 // The customer register: every customer in a grid sorted by company, reference or number, the
@@ -96,8 +97,11 @@ private:
     void layOutForCountry();
     void FormCreate();
     void dbCustRegBeforePost();
+    void connectEInvoiceFields();
 
     std::unique_ptr<CustomerNumbers> m_numbers; // with automatic customer numbers only
+    std::unique_ptr<CustomerEInvoiceFields> m_eInvoice; // the section "E-invoice"
+    QString m_deletedNumber; // the customer being deleted, whose e-invoice record goes too
     bool m_insertByNew = false; // the record being inserted was started by New
     QString m_newNumber; // the number New gave the record it started
 };

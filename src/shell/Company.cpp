@@ -6,7 +6,9 @@
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 
+#include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -16,7 +18,9 @@ namespace keys = settings;
 
 namespace {
 
-const QSize PanelSize(389, 283);
+const QSize PanelSize(719, 283);
+const int CompanyWidth
+    = 389; // the printed data's part of the panel, the e-invoice section beside it
 const int LabelLeft = 65;
 const int EditLeft = 177;
 const int EditWidth = 121;
@@ -71,11 +75,71 @@ TfmCompany::TfmCompany(ProgramContext &context, QWidget *parent)
            QStringLiteral("E-mail:"), QStringLiteral("edCompanyEmail"), 8);
     addRow(lbCompanyBank, edCompanyBank, QStringLiteral("lbCompanyBank"), QStringLiteral("Bank:"),
            QStringLiteral("edCompanyBank"), 9);
+    buildEInvoiceSection();
 
     FormCreate();
 }
 
 TfmCompany::~TfmCompany() = default;
+
+void TfmCompany::buildEInvoiceSection()
+{
+    gbEInvoice = new QGroupBox(QStringLiteral("E-invoice"), Panel1);
+    gbEInvoice->setObjectName(QStringLiteral("gbEInvoice"));
+    gbEInvoice->setGeometry(CompanyWidth, 28, PanelSize.width() - CompanyWidth - 8, 252);
+    const int labelLeft = 10;
+    const int editLeft = 130;
+    const int editWidth = gbEInvoice->width() - editLeft - 10;
+    int top = 20;
+    const int step = 23; // ten rows in the height of the company's rows
+    const auto addRow = [&](QWidget *edit, const QString &name, const QString &caption) {
+        edit->setObjectName(name);
+        edit->setGeometry(editLeft, top, editWidth, 21);
+        ui::placeLabel(gbEInvoice, QStringLiteral("lb") + name.mid(2), caption,
+                       QPoint(labelLeft, top + LabelDrop), edit);
+        top += step;
+    };
+    const auto edit = [&](QLineEdit *&member, const QString &name, const QString &caption) {
+        member = new QLineEdit(gbEInvoice);
+        addRow(member, name, caption);
+    };
+    edit(edVatId, QStringLiteral("edVatId"), QStringLiteral("VAT id:"));
+    edit(edLegalId, QStringLiteral("edLegalId"), QStringLiteral("Legal id:"));
+    edit(edIban, QStringLiteral("edIban"), QStringLiteral("IBAN:"));
+    edit(edBic, QStringLiteral("edBic"), QStringLiteral("BIC:"));
+    edit(edAddressScheme, QStringLiteral("edAddressScheme"), QStringLiteral("Address scheme:"));
+    edAddressScheme->setToolTip(
+        QStringLiteral("The Peppol scheme of the electronic address, e.g. 0208, 0009, 9925, EM"));
+    edit(edElectronicAddress, QStringLiteral("edElectronicAddress"),
+         QStringLiteral("Electronic address:"));
+    edit(edCountryCode, QStringLiteral("edCountryCode"), QStringLiteral("Country code:"));
+    edCountryCode->setMaxLength(2);
+    edCountryCode->setToolTip(QStringLiteral("Two letters, e.g. BE, FR, DE, GB"));
+    edit(edCurrency, QStringLiteral("edCurrency"), QStringLiteral("Currency:"));
+    edCurrency->setMaxLength(3);
+    edCurrency->setPlaceholderText(QStringLiteral("that of the country"));
+    cbUntaxed = new QComboBox(gbEInvoice);
+    cbUntaxed->addItem(QStringLiteral("Z - zero-rated"), QStringLiteral("Z"));
+    cbUntaxed->addItem(QStringLiteral("E - exempt"), QStringLiteral("E"));
+    cbUntaxed->addItem(QStringLiteral("O - not subject to VAT"), QStringLiteral("O"));
+    addRow(cbUntaxed, QStringLiteral("cbUntaxed"), QStringLiteral("Untaxed rows:"));
+    edit(edExemption, QStringLiteral("edExemption"), QStringLiteral("Exemption reason:"));
+}
+
+std::array<std::pair<QLineEdit *, QString>, 9> TfmCompany::eInvoiceRows() const
+{
+    return { {
+        { edVatId, keys::EInvoiceVatIdKey },
+        { edLegalId, keys::EInvoiceLegalIdKey },
+        { edIban, keys::EInvoiceIbanKey },
+        { edBic, keys::EInvoiceBicKey },
+        { edAddressScheme, keys::EInvoiceAddressSchemeKey },
+        { edElectronicAddress, keys::EInvoiceAddressKey },
+        { edCountryCode, keys::EInvoiceCountryKey },
+        { edCurrency, keys::EInvoiceCurrencyKey },
+        { edExemption, keys::EInvoiceExemptionKey },
+    } };
+}
 
 std::array<TfmCompany::Row, 10> TfmCompany::rows() const
 {
@@ -131,6 +195,14 @@ void TfmCompany::FormCreate()
         row.edit->setText(m_context.Company.*row.field);
         row.edit->setCursorPosition(0); // a long text shows its beginning
     }
+    // the e-invoice data is in no program context: it is read when an invoice is printed
+    for (const auto &[edit, key] : eInvoiceRows()) {
+        edit->setText(m_ini->readString(keys::EInvoiceSection, key, QString()));
+        edit->setCursorPosition(0);
+    }
+    const QString untaxed = m_ini->readString(keys::EInvoiceSection, keys::EInvoiceUntaxedKey,
+                                              keys::EInvoiceUntaxedDefault);
+    cbUntaxed->setCurrentIndex(qMax(0, cbUntaxed->findData(untaxed.trimmed().toUpper())));
 }
 
 void TfmCompany::FormClose()
@@ -138,6 +210,17 @@ void TfmCompany::FormClose()
     // hidden rows are written too, with the value they were filled with
     for (const Row &row : rows())
         m_ini->writeString(keys::CompanySection, row.key, row.edit->text());
+    // the e-invoice keys are written once they hold something, so a company without electronic
+    // invoices keeps its file as it was
+    const auto writeEInvoice
+        = [this](const QString &key, const QString &value, const QString &unset) {
+              if (value != unset || m_ini->valueExists(keys::EInvoiceSection, key))
+                  m_ini->writeString(keys::EInvoiceSection, key, value);
+          };
+    for (const auto &[edit, key] : eInvoiceRows())
+        writeEInvoice(key, edit->text(), QString());
+    writeEInvoice(keys::EInvoiceUntaxedKey, cbUntaxed->currentData().toString(),
+                  keys::EInvoiceUntaxedDefault);
     m_ini->save();
     for (const Row &row : rows())
         m_context.Company.*row.field = row.edit->text();

@@ -4,7 +4,9 @@
 
 #include <array>
 
+class QComboBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 
@@ -14,9 +16,11 @@ struct CompanyData;
 
 // The own company's data that every printout shows in its head or foot: name, short name,
 // address, phone, fax, e-mail and bank. The rows follow the user's country (Zip and State,
-// Postcode and County, or fewer rows). Closing the window, in any way, stores the values in
-// OrvalenC.ini and in the program context; when the file cannot be written the error is shown
-// and the window stays open.
+// Postcode and County, or fewer rows). Beside them, the section "E-invoice" holds what electronic
+// invoices say of the company beyond that (VAT and legal identifiers, IBAN and BIC, the Peppol
+// address, the country code, the currency and the category of untaxed rows); it prints nowhere.
+// Closing the window, in any way, stores the values in OrvalenC.ini and in the program context;
+// when the file cannot be written the error is shown and the window stays open.
 class TfmCompany : public SettingsForm
 {
     Q_OBJECT
@@ -54,6 +58,18 @@ public:
     QLineEdit *edCompanyEmail = nullptr;
     QLineEdit *edCompanyBank = nullptr;
 
+    QGroupBox *gbEInvoice = nullptr;
+    QLineEdit *edVatId = nullptr;
+    QLineEdit *edLegalId = nullptr;
+    QLineEdit *edIban = nullptr;
+    QLineEdit *edBic = nullptr;
+    QLineEdit *edAddressScheme = nullptr;
+    QLineEdit *edElectronicAddress = nullptr;
+    QLineEdit *edCountryCode = nullptr;
+    QLineEdit *edCurrency = nullptr;
+    QComboBox *cbUntaxed = nullptr; // the category letter is stored
+    QLineEdit *edExemption = nullptr;
+
 private:
     // One row of the window: its label and edit, the program context's field and the key.
     struct Row
@@ -64,6 +80,9 @@ private:
         QString key;
     };
     std::array<Row, 10> rows() const;
+    // The e-invoice section's edits with their keys in section "E-invoice".
+    std::array<std::pair<QLineEdit *, QString>, 9> eInvoiceRows() const;
+    void buildEInvoiceSection();
 
     void FormCreate();
     void applyCountryLayout();

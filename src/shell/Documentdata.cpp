@@ -151,6 +151,11 @@ void TfmDocumentdata::buildInvoicePanel(QWidget *client)
     cbRound = new QCheckBox(QStringLiteral("Rounding of total on invoice"), pnlInvoice);
     cbRound->setObjectName(QStringLiteral("cbRound"));
     cbRound->setGeometry(200, 50, 220, 20);
+    cbEInvoice = new QCheckBox(QStringLiteral("E-invoices in PDF"), pnlInvoice);
+    cbEInvoice->setObjectName(QStringLiteral("cbEInvoice"));
+    cbEInvoice->setGeometry(330, 72, 190, 20);
+    cbEInvoice->setToolTip(QStringLiteral("An invoice printed to the PDF printer is also an "
+                                          "electronic invoice: a Factur-X PDF and a UBL file"));
 
     edTerms = addDigitsEdit(pnlInvoice, QStringLiteral("edTerms"), QRect(240, 72, 28, 21), 2);
     ui::placeLabel(pnlInvoice, QStringLiteral("lbTerms"), QStringLiteral("Terms:"), QPoint(200, 76),
@@ -270,6 +275,12 @@ void TfmDocumentdata::FormCreate()
     cbAuto->setChecked(m_context.Autonum);
     m_context.Rounding = ini.readBool(invoice, keys::RoundingKey, keys::RoundingDefault);
     cbRound->setChecked(m_context.Rounding);
+    // without the key: on where the company's country makes electronic invoices the law
+    const SettingsFile company(QDir(m_context.DataFolder).filePath(keys::CompanyFileName));
+    m_eInvoiceDefault = keys::eInvoiceDefault(
+        company.readString(keys::EInvoiceSection, keys::EInvoiceCountryKey, QString()));
+    cbEInvoice->setChecked(ini.readBool(invoice, keys::EInvoiceKey, m_eInvoiceDefault));
+    m_eInvoiceKeyExists = ini.valueExists(invoice, keys::EInvoiceKey);
     m_context.EnvelopeSide = ini.readString(invoice, keys::EnvelopeKey, keys::EnvelopeDefault);
     if (m_context.EnvelopeSide == keys::EnvelopeLeftSide)
         rgEnvelopeLeftSide->setChecked(true);
@@ -413,6 +424,9 @@ void TfmDocumentdata::FormClose()
     // 3. numbering and rounding
     ini.writeBool(invoice, keys::AutonumKey, cbAuto->isChecked());
     ini.writeBool(invoice, keys::RoundingKey, cbRound->isChecked());
+    // the default follows the company's country until the user chooses
+    if (m_eInvoiceKeyExists || cbEInvoice->isChecked() != m_eInvoiceDefault)
+        ini.writeBool(invoice, keys::EInvoiceKey, cbEInvoice->isChecked());
     // 4. envelope
     ini.writeString(invoice, keys::EnvelopeKey, envelopeText());
     // 5. customer numbers: the file keeps the last number handed out

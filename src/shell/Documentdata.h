@@ -55,6 +55,7 @@ public:
     QRadioButton *rgEnvelopeRightSide = nullptr;
     QCheckBox *cbAuto = nullptr;
     QCheckBox *cbRound = nullptr;
+    QCheckBox *cbEInvoice = nullptr; // electronic invoices with the PDF printer
     QLineEdit *edTerms = nullptr;
     QPlainTextEdit *mFreeText = nullptr;
 
@@ -99,6 +100,8 @@ private:
     std::array<QPlainTextEdit *, 3> reminderTexts() const;
 
     QLocale m_numberLocale = QLocale::system();
+    bool m_eInvoiceDefault = false;
+    bool m_eInvoiceKeyExists = false;
 };
 
 } // namespace shell

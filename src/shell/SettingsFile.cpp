@@ -215,6 +215,16 @@ bool SettingsFile::sectionExists(const QString &section) const
     return m_contents.findSection(section) != nullptr;
 }
 
+QStringList SettingsFile::sectionKeys(const QString &section) const
+{
+    QStringList keys;
+    if (const Section *found = m_contents.findSection(section))
+        for (const Line &line : found->lines)
+            if (line.isValue)
+                keys << line.key;
+    return keys;
+}
+
 bool SettingsFile::valueExists(const QString &section, const QString &key) const
 {
     return m_contents.findValue(section, key) != nullptr;

@@ -39,6 +39,8 @@ public:
 
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
+    // The keys of a section in file order; none for a missing section.
+    QStringList sectionKeys(const QString &section) const;
 
     QString
     readString(const QString &section, const QString &key, const QString &defaultValue) const;

@@ -46,6 +46,16 @@ inline const QString AutoCustKey = QStringLiteral("AutoCust");
 inline constexpr bool AutoCustDefault = false;
 inline const QString LastCustNoKey = QStringLiteral("LastCustNo");
 inline constexpr int LastCustNoDefault = 0;
+// Printing an invoice to the PDF printer also writes its electronic invoice (a Factur-X PDF and
+// a UBL file). Without the key: on where the company's country makes it the law.
+inline const QString EInvoiceKey = QStringLiteral("EInvoice");
+// Belgium, France and Germany require electronic invoices between businesses.
+inline bool eInvoiceDefault(const QString &companyCountryCode)
+{
+    const QString code = companyCountryCode.trimmed().toUpper();
+    return code == QLatin1String("BE") || code == QLatin1String("FR")
+        || code == QLatin1String("DE");
+}
 
 // Days after the due date on which the first, second and third reminder is due.
 inline const std::array<QString, 3> ReminderDaysKeys
@@ -107,5 +117,34 @@ inline const std::array<QString, 10> CompanyKeys = {
     CompanyStateKey, CompanyPhoneKey,     CompanyFaxKey,     CompanyEmailKey, CompanyBankKey,
 };
 inline const QString CompanyValueDefault;
+
+// ---- OrvalenC.ini, section "E-invoice": what an electronic invoice says of the company ----
+inline const QString EInvoiceSection = QStringLiteral("E-invoice");
+
+inline const QString EInvoiceVatIdKey = QStringLiteral("VAT id");
+inline const QString EInvoiceLegalIdKey = QStringLiteral("Legal id");
+inline const QString EInvoiceIbanKey = QStringLiteral("IBAN");
+inline const QString EInvoiceBicKey = QStringLiteral("BIC");
+// The Peppol electronic address: its scheme (a code of the EAS list, "0088", "9925", ...) and id.
+inline const QString EInvoiceAddressSchemeKey = QStringLiteral("Address scheme");
+inline const QString EInvoiceAddressKey = QStringLiteral("Electronic address");
+// ISO 3166-1 two-letter code of the company's country ("BE", "FR", "DE", "GB", ...).
+inline const QString EInvoiceCountryKey = QStringLiteral("Country code");
+// ISO 4217 code of the invoices' currency; without it, the currency of the country code.
+inline const QString EInvoiceCurrencyKey = QStringLiteral("Currency");
+// The VAT category of rows under no tax row and of 0 % tax rows: "Z" zero-rated (default),
+// "E" exempt (with the reason below) or "O" not subject to VAT.
+inline const QString EInvoiceUntaxedKey = QStringLiteral("Untaxed category");
+inline const QString EInvoiceUntaxedDefault = QStringLiteral("Z");
+inline const QString EInvoiceExemptionKey = QStringLiteral("Exemption reason");
+inline const std::array<QString, 10> EInvoiceKeys = {
+    EInvoiceVatIdKey,         EInvoiceLegalIdKey,   EInvoiceIbanKey,    EInvoiceBicKey,
+    EInvoiceAddressSchemeKey, EInvoiceAddressKey,   EInvoiceCountryKey, EInvoiceCurrencyKey,
+    EInvoiceUntaxedKey,       EInvoiceExemptionKey,
+};
+
+// ---- OrvalenC.ini, section "E-invoice units": a row's unit text = its UN/ECE Rec. 20 code ----
+// Units not named here nor among the built-in ones ("pcs" H87, "h" HUR, ...) are "C62" (one).
+inline const QString EInvoiceUnitsSection = QStringLiteral("E-invoice units");
 
 } // namespace shell::settings

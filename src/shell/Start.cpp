@@ -225,6 +225,7 @@ void TfmStart::testVersions()
         if (!password.isEmpty())
             dbsVersions.removePassword(password);
     }
+    data::addNewTables(m_context.DataFolder, m_context.passwords);
     data::updateIndexes(m_context.DataFolder, m_context.passwords);
 }
 

@@ -437,3 +437,34 @@ TEST_F(CustRegTest, ASaveThatFailsForAnotherReasonShowsWhyAndKeepsTheTyping)
     EXPECT_TRUE(close());
     EXPECT_EQ(records(Customers, NumberAndCompany), QStringList { QStringLiteral("1|Acme Two") });
 }
+
+TEST_F(CustRegTest, TheEInvoiceSectionKeepsEachCustomersDataUnderTheirNumber)
+{
+    add(Customers, { { "Cust. no", "1" }, { "Company", "Alpha" } });
+    add(Customers, { { "Cust. no", "2" }, { "Company", "Beta" } });
+    registers::TfmCustreg &w = open();
+    saveWindowPicture(w, QStringLiteral("customers-einvoice"));
+    ASSERT_EQ(current("Cust. no"), QStringLiteral("1"));
+    QTest::keyClicks(w.findChild<QLineEdit *>(QStringLiteral("edVatId")),
+                     QStringLiteral("BE0987654321"));
+    QTest::keyClicks(w.findChild<QLineEdit *>(QStringLiteral("edCountryCode")),
+                     QStringLiteral("be"));
+    w.dbCustReg.next(); // typed there, so the customer is saved on leaving
+    EXPECT_EQ(current("Cust. no"), QStringLiteral("2"));
+    EXPECT_TRUE(w.findChild<QLineEdit *>(QStringLiteral("edVatId"))->text().isEmpty());
+    w.dbCustReg.prior();
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("edVatId"))->text(),
+              QStringLiteral("BE0987654321"));
+    EXPECT_TRUE(close());
+    const QStringList fields
+        = { QStringLiteral("Cust. no"), QStringLiteral("VAT id"), QStringLiteral("Country code") };
+    EXPECT_EQ(records(QStringLiteral("CustomerEInvoice"), fields),
+              QStringList { QStringLiteral("1|BE0987654321|BE") });
+
+    // a deleted customer's record goes with them
+    open();
+    window->btnDelete->click(); // Alpha, the first
+    EXPECT_TRUE(close());
+    EXPECT_EQ(records(QStringLiteral("CustomerEInvoice"), fields), QStringList());
+    EXPECT_EQ(messages(), QString());
+}

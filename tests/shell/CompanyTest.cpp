@@ -5,8 +5,10 @@
 #include "SettingsKeys.h"
 #include "SettingsWindowFixture.h"
 #include "Start.h"
+#include "WindowPicture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -238,4 +240,31 @@ TEST_F(CompanyTest, EveryControlHasANameAScreenReaderReads)
         expectAccessibleNames(&window);
         EXPECT_EQ(window.lbCompanyZip->buddy(), window.edCompanyZip);
     }
+}
+
+TEST_F(CompanyTest, TheEInvoiceSectionIsReadAndStoredInItsOwnSection)
+{
+    writeDataFile(keys::CompanyFileName, "[E-invoice]\nVAT id=BE0123456749\nUntaxed category=E\n");
+    TfmCompany window(context);
+    EXPECT_EQ(window.edVatId->text(), QStringLiteral("BE0123456749"));
+    EXPECT_EQ(window.cbUntaxed->currentData().toString(), QStringLiteral("E"));
+    saveWindowPicture(window, QStringLiteral("company-einvoice"));
+
+    ASSERT_TRUE(runAndClose(window, [&] {
+        window.edCountryCode->setText(QStringLiteral("BE"));
+        window.edIban->setText(QStringLiteral("BE68539007547034"));
+        window.edAddressScheme->setText(QStringLiteral("0208"));
+        window.edElectronicAddress->setText(QStringLiteral("0123456749"));
+        window.cbUntaxed->setCurrentIndex(window.cbUntaxed->findData(QStringLiteral("O")));
+    }));
+    const auto einvoice = [this](const QString &key) {
+        return stored(keys::CompanyFileName, keys::EInvoiceSection, key);
+    };
+    EXPECT_EQ(einvoice(keys::EInvoiceVatIdKey), QStringLiteral("BE0123456749"));
+    EXPECT_EQ(einvoice(keys::EInvoiceCountryKey), QStringLiteral("BE"));
+    EXPECT_EQ(einvoice(keys::EInvoiceIbanKey), QStringLiteral("BE68539007547034"));
+    EXPECT_EQ(einvoice(keys::EInvoiceAddressSchemeKey), QStringLiteral("0208"));
+    EXPECT_EQ(einvoice(keys::EInvoiceAddressKey), QStringLiteral("0123456749"));
+    EXPECT_EQ(einvoice(keys::EInvoiceUntaxedKey), QStringLiteral("O"));
+    EXPECT_EQ(storedCompany(keys::CompanyNameKey), QStringLiteral("Acme Ltd"));
 }

@@ -325,7 +325,7 @@ void keepFreedMemoryForPrinting()
 #endif
 }
 
-void writePdf(const Pages &pages, const QString &fileName)
+void writePdf(const Pages &pages, const QString &fileName, bool archival)
 {
     if (pages.pages.isEmpty())
         return;
@@ -334,6 +334,8 @@ void writePdf(const Pages &pages, const QString &fileName)
     writer.setResolution(PdfResolution);
     writer.setTitle(pages.title);
     writer.setCreator(QStringLiteral("Orvalen"));
+    if (archival)
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     writer.setPageLayout(paperLayout(pages.pages.first().size));
 
     QPainter painter;

@@ -31,9 +31,10 @@ QPageLayout paperLayout(const QSizeF &sizeMm);
 // document is written, this keeps freed memory of that size in the process for reuse.
 void keepFreedMemoryForPrinting();
 
-// Writes the pages as a PDF file, each page at its own paper size. Throws std::runtime_error
-// when the file cannot be written. With no pages nothing is written.
-void writePdf(const Pages &pages, const QString &fileName);
+// Writes the pages as a PDF file, each page at its own paper size; with `archival`, as PDF/A
+// (fonts embedded, an sRGB output intent, XMP metadata). Throws std::runtime_error when the file
+// cannot be written. With no pages nothing is written.
+void writePdf(const Pages &pages, const QString &fileName, bool archival = false);
 
 // Millimetres from the report pixels of the layouts' design: 120 per cent zoom at 96 dots per
 // inch, so 1 mm is 4.535 pixels.

@@ -30,4 +30,18 @@ const TextItem *Page::findText(const QString &text) const
     return nullptr;
 }
 
+QString fileNamePart(const QString &documentName)
+{
+    QString name;
+    for (const QChar c : documentName)
+        name += (c == QLatin1Char('/') || c == QLatin1Char('\\')
+                 || c.category() == QChar::Other_Control)
+            ? QLatin1Char('_')
+            : c;
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name.isEmpty() ? QStringLiteral("Printout") : name;
+}
+
 } // namespace reports

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <variant>
 
 namespace reports {
@@ -81,14 +82,30 @@ struct Page
     bool operator==(const Page &) const = default;
 };
 
+// What a PDF file of the pages carries beyond them (an electronic invoice). Only the PDF printer
+// uses it: it writes the pages in PDF/A and hands the file to finish(). Paper printers and page
+// files leave it out.
+class PdfAddition
+{
+public:
+    virtual ~PdfAddition() = default;
+    // Completes the PDF file just written; throws std::runtime_error with a clear text.
+    virtual void finish(const QString &pdfFile) const = 0;
+};
+
 struct Pages
 {
     QString title;
     QList<Page> pages;
+    std::shared_ptr<const PdfAddition> pdfAddition;
 
     int count() const { return int(pages.size()); }
 
     bool operator==(const Pages &) const = default;
 };
+
+// A document's name as part of a file name: no folder separators, no control characters, no
+// leading dot that would hide the file; "Printout" when nothing is left.
+QString fileNamePart(const QString &documentName);
 
 } // namespace reports

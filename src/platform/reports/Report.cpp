@@ -210,6 +210,7 @@ public:
     Pages run()
     {
         m_pages.title = m_report.title;
+        m_pages.pdfAddition = m_report.pdfAddition;
         m_report.m_currentPage = 0;
         bool printReport = true;
         if (m_report.beforePrint)

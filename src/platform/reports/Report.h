@@ -240,6 +240,7 @@ public:
 
     QString name;
     QString title; // the preview's caption and the printed document's name
+    std::shared_ptr<const PdfAddition> pdfAddition; // handed to the produced pages
     PageSetup page;
     db::Dataset *dataset = nullptr;
     bool printHeaderOnFirstPage = true;

@@ -23,22 +23,6 @@ std::runtime_error printError(const QString &message)
     return std::runtime_error(message.toStdString());
 }
 
-// The document name as part of a file name: no folder separators, no control characters, no
-// leading dot that would hide the file.
-QString fileNamePart(const QString &documentName)
-{
-    QString name;
-    for (const QChar c : documentName)
-        name += (c == QLatin1Char('/') || c == QLatin1Char('\\')
-                 || c.category() == QChar::Other_Control)
-            ? QLatin1Char('_')
-            : c;
-    name = name.trimmed();
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    return name.isEmpty() ? QStringLiteral("Printout") : name;
-}
-
 } // namespace
 
 // ---- SystemPrinter ----
@@ -111,7 +95,7 @@ void PdfPrinter::print(const reports::Pages &pages, int copies, const QString &d
             QStringLiteral("The folder \"%1\" for PDF files cannot be created.").arg(m_folder));
 
     const QDir folder(m_folder);
-    const QString base = fileNamePart(documentName) + QLatin1Char(' ')
+    const QString base = reports::fileNamePart(documentName) + QLatin1Char(' ')
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss"));
     QString file = folder.filePath(base + QStringLiteral(".pdf"));
     for (int n = 2; QFileInfo::exists(file); ++n)
@@ -122,8 +106,11 @@ void PdfPrinter::print(const reports::Pages &pages, int copies, const QString &d
     document.title = documentName;
     for (int copy = 0; copy < qMax(1, copies); ++copy)
         document.pages += pages.pages;
-    reports::writePdf(document, file);
+    // a document with more in it than its pages (an electronic invoice) is written archivable
+    reports::writePdf(document, file, pages.pdfAddition != nullptr);
     m_lastFile = file;
+    if (pages.pdfAddition)
+        pages.pdfAddition->finish(file);
 }
 
 // ---- PrinterList ----
