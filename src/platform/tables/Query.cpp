@@ -5,6 +5,7 @@
 #include "RecordLock.h"
 #include "SqlDialect.h"
 #include "Sqlite.h"
+#include "StoredValue.h"
 #include "StructureCheck.h"
 
 namespace db {
@@ -38,6 +39,7 @@ void Query::setSession(Session &session)
 {
     close();
     releaseTables();
+    m_prepared.reset();
     m_session = &session;
 }
 
@@ -83,13 +85,28 @@ void Query::releaseTables()
     m_tables.clear();
 }
 
+namespace {
+
+// The program runs the same few statements again and again: each is rewritten once.
+const sql::Statement &rewritten(const QString &text)
+{
+    thread_local QHash<QString, sql::Statement> done;
+    if (const auto it = done.constFind(text); it != done.constEnd())
+        return it.value();
+    if (done.size() >= 256)
+        done.clear();
+    return done.insert(text, sql::rewriteStatement(text)).value();
+}
+
+} // namespace
+
 // Rewrites the statement, attaches the tables it names and binds its parameters.
 class Query::Run
 {
 public:
     explicit Run(Query &query)
     {
-        const sql::Statement statement = sql::rewriteStatement(query.m_sql.join(QLatin1Char('\n')));
+        const sql::Statement statement = rewritten(query.m_sql.join(QLatin1Char('\n')));
         // The tables are taken before those of the previous run are given back, so that a table
         // used again stays attached.
         QList<TableRef> tables;
@@ -135,7 +152,17 @@ public:
                 QStringLiteral("A statement cannot join tables of database Memory with others"));
         Connection &connection
             = inMemory ? Session::memoryConnection() : query.m_session->connection();
-        prepared = std::make_unique<Statement>(connection, statement.sql);
+        // A statement run again (a window's list read anew) keeps its preparation.
+        if (query.m_prepared && query.m_preparedOn == &connection
+            && query.m_preparedSql == statement.sql) {
+            prepared = std::move(query.m_prepared);
+            prepared->clearBindings();
+        } else {
+            query.m_prepared.reset();
+            prepared = std::make_unique<Statement>(connection, statement.sql);
+            query.m_preparedSql = statement.sql;
+        }
+        query.m_preparedOn = &connection;
         for (int i = 1; i <= prepared->parameterCount(); ++i) {
             const QString name = prepared->parameterName(i);
             const auto it = query.m_params.constFind(name.toLower());
@@ -170,33 +197,29 @@ QList<FieldDef> Query::doOpen()
         fields << def;
         typeKnown << known;
     }
-    QList<QList<QVariant>> raw;
+    m_rows.clear();
     while (s.step()) {
         QList<QVariant> row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i) {
+            if (typeKnown[i]) {
+                row << storedFieldValue(s, i, fields[i]);
+                continue;
+            }
             const QVariant v = s.value(i);
-            if (!typeKnown[i] && !v.isNull()) {
+            if (!v.isNull()) {
                 // an expression column takes the type of its first value
                 fields[i].type = v.typeId() == QMetaType::LongLong ? FieldType::Integer
                     : v.typeId() == QMetaType::Double              ? FieldType::Float
                                                                    : FieldType::Text;
                 typeKnown[i] = true;
             }
-            row << v;
+            row << Field::normalize(fields[i], v);
         }
-        raw << row;
+        m_rows << row;
     }
     s.reset();
-    m_rows.clear();
-    m_rows.reserve(raw.size());
-    for (const QList<QVariant> &row : std::as_const(raw)) {
-        QList<QVariant> values;
-        values.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            values << Field::normalize(fields[i], row[i]);
-        m_rows << values;
-    }
+    m_prepared = std::move(run.prepared);
     return fields;
 }
 
@@ -223,13 +246,14 @@ void Query::execSql()
     Statement &s = *run.prepared;
     if (s.columnCount() > 0) {
         s.reset();
+        m_prepared = std::move(run.prepared);
         open();
         return;
     }
     s.step();
     m_rowsAffected = sqlite3_changes(sqlite3_db_handle(s.handle()));
     s.reset();
-    run.prepared.reset();
+    m_prepared = std::move(run.prepared);
     releaseTables();
 }
 

@@ -12,7 +12,9 @@
 
 namespace db {
 
+class Connection;
 class LockFile;
+class Statement;
 class Query;
 
 // A named parameter of a query (":Number").
@@ -94,6 +96,10 @@ private:
     QList<TableRef> m_tables;
     std::vector<std::unique_ptr<LockFile>> m_tableUse; // shared use of each table while attached
     QList<QList<QVariant>> m_rows;
+    // The statement last run, kept prepared for the next run of the same text.
+    std::unique_ptr<Statement> m_prepared;
+    QString m_preparedSql;
+    Connection *m_preparedOn = nullptr;
     int m_rowsAffected = 0;
 };
 

@@ -258,7 +258,10 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
                           true };
     }
 
-    const QString path = QFileInfo(tableFilePath(database, tableName)).absoluteFilePath();
+    const QString key = database + QChar(0) + tableName;
+    QString path = m_paths.value(key);
+    if (path.isEmpty() || !m_attachments.contains(path))
+        path = resolvePath(database, tableName);
     if (auto it = m_attachments.find(path); it != m_attachments.end()) {
         if (it->uses > 0 || stillServes(*it)) {
             ++it->uses;
@@ -269,6 +272,7 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
                 ErrorCode::SqlError,
                 QStringLiteral("Table '%1' changed on disk during a transaction").arg(tableName));
         m_attachments.erase(it);
+        path = resolvePath(database, tableName); // it may stand under another name now
     }
 
     detachGoneIdle();
@@ -326,8 +330,13 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
             ErrorCode::TableNotFound,
             QStringLiteral("The file %1 holds no table").arg(QDir::toNativeSeparators(path)));
     }
-    Attachment attachment { TableRef { m_connection.get(), schema, name, path, false }, 1,
-                            identify(path, salt), opener };
+    const FileState state = fileState(path);
+    Attachment attachment { TableRef { m_connection.get(), schema, name, path, false },
+                            1,
+                            identify(state, salt),
+                            opener,
+                            0,
+                            state };
     m_attachments.insert(path, attachment);
     return attachment.ref;
 }
@@ -352,7 +361,7 @@ TableRef Session::acquireNewFile(const QString &path, const QString &password)
     const QString schema = attachFile(absolute, key);
     // never kept once released (see releaseTable), so its identity is not needed
     Attachment attachment {
-        TableRef { m_connection.get(), schema, QString(), absolute, false }, 1, {}, {}
+        TableRef { m_connection.get(), schema, QString(), absolute, false }, 1, {}, {}, 0, {}
     };
     m_attachments.insert(absolute, attachment);
     return attachment.ref;
@@ -377,26 +386,51 @@ void Session::releaseTable(const TableRef &ref)
     keepFewIdle();
 }
 
-Session::FileIdentity Session::identify(const QString &path, const QByteArray &salt)
+QString Session::resolvePath(const QString &database, const QString &tableName)
 {
-    FileIdentity identity;
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
-        identity.device = quint64(info.st_dev);
-        identity.inode = quint64(info.st_ino);
-    }
-    identity.salt = salt;
-    return identity;
+    const QString path = QFileInfo(tableFilePath(database, tableName)).absoluteFilePath();
+    if (m_paths.size() >= 256)
+        m_paths.clear();
+    m_paths.insert(database + QChar(0) + tableName, path);
+    return path;
 }
 
-bool Session::stillServes(const Attachment &attachment) const
+Session::FileState Session::fileState(const QString &path)
+{
+    FileState state;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        state.device = quint64(info.st_dev);
+        state.inode = quint64(info.st_ino);
+        state.size = qint64(info.st_size);
+        state.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        state.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    }
+    return state;
+}
+
+Session::FileIdentity Session::identify(const FileState &state, const QByteArray &salt)
+{
+    return FileIdentity { state.size < 0 ? 0 : state.device, state.size < 0 ? 0 : state.inode,
+                          salt };
+}
+
+bool Session::stillServes(Attachment &attachment) const
 {
     // the same file as when it was attached, and the session may still open it
     if (!attachment.password.isEmpty() && !m_passwords.contains(attachment.password))
         return false;
+    const FileState now = fileState(attachment.ref.path);
+    if (now.size < 0)
+        return false;
+    if (now == attachment.seen)
+        return true; // untouched since it was last verified
     QByteArray salt;
     TableKeys::inspect(attachment.ref.path, &salt);
-    return identify(attachment.ref.path, salt) == attachment.file;
+    if (!(identify(now, salt) == attachment.file))
+        return false;
+    attachment.seen = now;
+    return true;
 }
 
 void Session::keepFewIdle()
@@ -422,7 +456,7 @@ void Session::detachGoneIdle()
     // A kept file that was removed or replaced since (another folder now, a restore) must not
     // stay attached: a write transaction takes every attached file, and one whose file moved
     // refuses it, so no table of the session could be written any more.
-    const auto gone = [this](const Attachment &attachment) {
+    const auto gone = [this](Attachment &attachment) {
         try {
             return !stillServes(attachment);
         } catch (const EngineError &) {

@@ -95,7 +95,19 @@ private:
         QByteArray salt;
         bool operator==(const FileIdentity &) const = default;
     };
-    static FileIdentity identify(const QString &path,
+    // What the file system tells of a file without reading it: while it stays the same, the file
+    // is the one last verified, and its header need not be read again.
+    struct FileState
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modified = 0; // nanoseconds
+        qint64 changed = 0; // nanoseconds, of the inode
+        bool operator==(const FileState &) const = default;
+    };
+    static FileState fileState(const QString &path); // size -1 when there is no such file
+    static FileIdentity identify(const FileState &state,
                                  const QByteArray &salt); // salt as read from the file
     struct Attachment
     {
@@ -104,8 +116,10 @@ private:
         FileIdentity file;
         QString password; // the one that opened it; empty for a plain file
         quint64 lastUse = 0;
+        FileState seen; // when the file was last found to be the one attached
     };
-    bool stillServes(const Attachment &attachment) const;
+    bool stillServes(Attachment &attachment) const;
+    QString resolvePath(const QString &database, const QString &tableName);
     void detachGoneIdle();
     void keepFewIdle();
     QString attachFile(const QString &path, const QByteArray &key);
@@ -123,6 +137,7 @@ private:
     std::unique_ptr<Connection> m_connection;
     QString m_commitFile; // the main database of a session committing through a folder
     QHash<QString, Attachment> m_attachments; // by file path
+    QHash<QString, QString> m_paths; // the file found for a folder and table name
     int m_nextSchema = 1;
     quint64 m_useClock = 0;
 };

@@ -380,7 +380,6 @@ void Table::rebuildView()
         }
     }
     m_viewWhere = m_masterEmpty ? QStringLiteral("0") : joinConditions(conditions);
-    m_statements.clear();
     clearWindow(false);
     forgetRecords();
     m_countCache = -1;

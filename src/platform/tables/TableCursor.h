@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "FieldDefs.h"
 #include "Sqlite.h"
+#include "StoredValue.h"
 
 #include <QList>
 #include <QVariant>
@@ -29,7 +30,7 @@ recordValues(const Statement &statement, const QList<FieldDef> &fields, int firs
     QList<QVariant> values;
     values.reserve(fields.size());
     for (int i = 0; i < fields.size(); ++i)
-        values << Field::normalize(fields[i], statement.value(firstColumn + i));
+        values << storedFieldValue(statement, firstColumn + i, fields[i]);
     return values;
 }
 
