@@ -1,5 +1,6 @@
 #include "BenchData.h"
 #include "TableBenchmarks.h"
+#include "WholeTableBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
         bench::ensureData(folder);
         bench::removeBenchRecords(folder);
         bench::registerTableBenchmarks(folder);
+        bench::registerWholeTableBenchmarks(folder);
         benchmark::RunSpecifiedBenchmarks();
         bench::removeBenchRecords(folder);
     } catch (const std::exception &error) {

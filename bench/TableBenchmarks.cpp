@@ -201,15 +201,84 @@ int nextSerial()
     return ++serial;
 }
 
-// --- open Customers in "Company" order and read the first 40 records --------------------------
+// --- the shapes every pair takes --------------------------------------------------------------
 
-void openCustomersEngine(benchmark::State &state, const QString &folder)
+// Every row of a raw statement stepped through, each column read as SQLite holds it.
+int readRows(RawStatement &select)
+{
+    int read = 0;
+    while (select.step()) {
+        benchmark::DoNotOptimize(select.readColumns());
+        ++read;
+    }
+    return read;
+}
+
+// A window's list through the engine: the program's statement run again and again through a
+// query of one session, every record read.
+void engineQueryLoop(benchmark::State &state,
+                     const QString &folder,
+                     const QStringList &sql,
+                     const QList<QPair<QString, QVariant>> &params)
+{
+    db::Session session(QStringLiteral("benchQuery"));
+    addTablePasswords(session);
+    db::Query query(session);
+    query.setDatabaseName(folder);
+    query.setSql(sql);
+    for (const auto &[name, value] : params)
+        query.paramByName(name).setValue(value);
+    int read = 0;
+    for (auto _ : state) {
+        query.open();
+        read = readRecords(query, INT_MAX);
+        query.close();
+    }
+    state.counters["records"] = read;
+}
+
+// The same list as raw SQLCipher: the files attached and the statement prepared once (so its
+// pages stay cached, as the engine keeps a released file attached for a while).
+void rawQueryLoop(benchmark::State &state,
+                  const QString &folder,
+                  const QStringList &tables,
+                  const char *sql,
+                  const std::function<void(RawStatement &)> &bind)
+{
+    RawDatabase db;
+    for (const QString &table : tables)
+        db.attach(folder, table, rawKey(folder, table));
+    int read = 0;
+    {
+        RawStatement select(db, sql);
+        for (auto _ : state) {
+            bind(select);
+            read = readRows(select);
+            select.reset();
+        }
+    }
+    state.counters["records"] = read;
+}
+
+// A window opening on a table: open in an order (through a filter), the first records read,
+// closed again.
+void engineOpenReadLoop(benchmark::State &state,
+                        const QString &folder,
+                        const QString &table,
+                        const QString &index,
+                        const QString &filter = QString(),
+                        bool caseInsensitive = false)
 {
     db::Session session(QStringLiteral("benchOpen"));
     addTablePasswords(session);
     int read = 0;
     for (auto _ : state) {
-        auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
+        auto t = makeTable(session, folder, table, index);
+        if (!filter.isEmpty()) {
+            t->setFilter(filter);
+            t->setFilterCaseInsensitive(caseInsensitive);
+            t->setFiltered(true);
+        }
         t->open();
         read = readRecords(*t, 40);
         t->close();
@@ -217,24 +286,36 @@ void openCustomersEngine(benchmark::State &state, const QString &folder)
     state.counters["records"] = read;
 }
 
-void openCustomersRaw(benchmark::State &state, const QString &folder)
+// The same as raw SQLCipher: the file attached, the first rows selected, the file detached.
+void rawOpenReadLoop(benchmark::State &state,
+                     const QString &folder,
+                     const QString &table,
+                     const char *sql)
 {
     RawDatabase db;
-    const QByteArray key = rawKey(folder, Customers);
+    const QByteArray key = rawKey(folder, table);
     int read = 0;
     for (auto _ : state) {
-        db.attach(folder, Customers, key);
+        db.attach(folder, table, key);
         {
-            RawStatement select(db, RawCustomersByCompany);
-            read = 0;
-            while (select.step()) {
-                benchmark::DoNotOptimize(select.readColumns());
-                ++read;
-            }
+            RawStatement select(db, sql);
+            read = readRows(select);
         }
-        db.detach(Customers);
+        db.detach(table);
     }
     state.counters["records"] = read;
+}
+
+// --- open Customers in "Company" order and read the first 40 records --------------------------
+
+void openCustomersEngine(benchmark::State &state, const QString &folder)
+{
+    engineOpenReadLoop(state, folder, Customers, QStringLiteral("Company"));
+}
+
+void openCustomersRaw(benchmark::State &state, const QString &folder)
+{
+    rawOpenReadLoop(state, folder, Customers, RawCustomersByCompany);
 }
 
 // --- the customer register's close: customers without company and reference, none found -------
@@ -561,44 +642,18 @@ void storeInvoiceRaw(benchmark::State &state, const QString &folder, bool throug
 
 void reminderListEngine(benchmark::State &state, const QString &folder)
 {
-    db::Session session(QStringLiteral("benchReminders"));
-    addTablePasswords(session);
-    db::Query query(session);
-    query.setDatabaseName(folder);
-    query.setSql(receivables::reminderListSql());
-    query.paramByName(QStringLiteral("LIMIT")).setAsDate(reminderLimit());
-    int read = 0;
-    for (auto _ : state) {
-        query.open();
-        read = readRecords(query, INT_MAX);
-        query.close();
-    }
-    state.counters["records"] = read;
+    engineQueryLoop(state, folder, receivables::reminderListSql(),
+                    { { QStringLiteral("LIMIT"), reminderLimit() } });
 }
 
 void reminderListRaw(benchmark::State &state, const QString &folder)
 {
-    RawDatabase db;
-    db.attach(folder, IHead, rawKey(folder, IHead));
-    db.attach(folder, Reminders, rawKey(folder, Reminders));
-    int read = 0;
-    {
-        RawStatement select(db, RawReminderList);
-        for (auto _ : state) {
-            select.bind(1, reminderLimit().toString(Qt::ISODate));
-            read = 0;
-            while (select.step()) {
-                benchmark::DoNotOptimize(select.readColumns());
-                ++read;
-            }
-            select.reset();
-        }
-    }
-    state.counters["records"] = read;
+    rawQueryLoop(state, folder, { IHead, Reminders }, RawReminderList, [](RawStatement &select) {
+        select.bind(1, reminderLimit().toString(Qt::ISODate));
+    });
 }
 
-// --- the two quick-sum queries
-// --------------------------------------------------------------------
+// --- the two quick-sum queries ------------------------------------------------------------------
 
 void quickSumsEngine(benchmark::State &state, const QString &folder)
 {
@@ -651,124 +706,44 @@ void quickSumsRaw(benchmark::State &state, const QString &folder)
 
 void paymentListEngine(benchmark::State &state, const QString &folder)
 {
-    db::Session session(QStringLiteral("benchPayments"));
-    addTablePasswords(session);
-    int read = 0;
-    for (auto _ : state) {
-        auto t = makeTable(session, folder, IHead, QStringLiteral("Invoice date"));
-        t->setFilter(paymentFilter());
-        t->setFilterCaseInsensitive(true);
-        t->setFiltered(true);
-        t->open();
-        read = readRecords(*t, 40);
-        t->close();
-    }
-    state.counters["records"] = read;
+    engineOpenReadLoop(state, folder, IHead, QStringLiteral("Invoice date"), paymentFilter(), true);
 }
 
 void paymentListRaw(benchmark::State &state, const QString &folder)
 {
-    RawDatabase db;
-    const QByteArray key = rawKey(folder, IHead);
-    int read = 0;
-    for (auto _ : state) {
-        db.attach(folder, IHead, key);
-        {
-            RawStatement select(db, RawPaymentList);
-            read = 0;
-            while (select.step()) {
-                benchmark::DoNotOptimize(select.readColumns());
-                ++read;
-            }
-        }
-        db.detach(IHead);
-    }
-    state.counters["records"] = read;
+    rawOpenReadLoop(state, folder, IHead, RawPaymentList);
 }
 
-// --- the invoice register: IHead in "Invoice date" order, not archived, first 40 records
-// ------------
+// --- the invoice register: IHead in "Invoice date" order, not archived, first 40 records -------
 
 void invoiceRegisterEngine(benchmark::State &state, const QString &folder)
 {
-    db::Session session(QStringLiteral("benchRegister"));
-    addTablePasswords(session);
-    int read = 0;
-    for (auto _ : state) {
-        auto t = makeTable(session, folder, IHead, QStringLiteral("Invoice date"));
-        t->setFilter(QStringLiteral("Archived = NULL"));
-        t->setFiltered(true);
-        t->open();
-        read = readRecords(*t, 40);
-        t->close();
-    }
-    state.counters["records"] = read;
+    engineOpenReadLoop(state, folder, IHead, QStringLiteral("Invoice date"),
+                       QStringLiteral("Archived = NULL"));
 }
 
 void invoiceRegisterRaw(benchmark::State &state, const QString &folder)
 {
-    RawDatabase db;
-    const QByteArray key = rawKey(folder, IHead);
-    int read = 0;
-    for (auto _ : state) {
-        db.attach(folder, IHead, key);
-        {
-            RawStatement select(db, RawInvoiceRegister);
-            read = 0;
-            while (select.step()) {
-                benchmark::DoNotOptimize(select.readColumns());
-                ++read;
-            }
-        }
-        db.detach(IHead);
-    }
-    state.counters["records"] = read;
+    rawOpenReadLoop(state, folder, IHead, RawInvoiceRegister);
 }
 
-// --- the finance charging candidates, every record read
-// ---------------------------------------------
+// --- the finance charging candidates, every record read ----------------------------------------
 
 void financeListEngine(benchmark::State &state, const QString &folder)
 {
-    db::Session session(QStringLiteral("benchFinance"));
-    addTablePasswords(session);
-    db::Query query(session);
-    query.setDatabaseName(folder);
-    query.setSql(financeListSql());
-    query.paramByName(QStringLiteral("Rta")).setAsFloat(FinanceRate);
-    query.paramByName(QStringLiteral("Trosk"))
-        .setAsCurrency(db::Currency::fromDouble(FinanceTrosk));
-    int read = 0;
-    for (auto _ : state) {
-        query.open();
-        read = readRecords(query, INT_MAX);
-        query.close();
-    }
-    state.counters["records"] = read;
+    engineQueryLoop(
+        state, folder, financeListSql(),
+        { { QStringLiteral("Rta"), FinanceRate },
+          { QStringLiteral("Trosk"), db::Currency::fromDouble(FinanceTrosk).toDouble() } });
 }
 
 void financeListRaw(benchmark::State &state, const QString &folder)
 {
-    RawDatabase db;
-    db.attach(folder, IHead, rawKey(folder, IHead));
-    int read = 0;
-    {
-        RawStatement select(db, RawFinanceList);
-        for (auto _ : state) {
-            select.bind(1, FinanceRate).bind(2, FinanceTrosk);
-            read = 0;
-            while (select.step()) {
-                benchmark::DoNotOptimize(select.readColumns());
-                ++read;
-            }
-            select.reset();
-        }
-    }
-    state.counters["records"] = read;
+    rawQueryLoop(state, folder, { IHead }, RawFinanceList,
+                 [](RawStatement &select) { select.bind(1, FinanceRate).bind(2, FinanceTrosk); });
 }
 
-// --- a customer's invoices, for the customer with the most
-// ------------------------------------------
+// --- a customer's invoices, for the customer with the most ------------------------------------
 
 QString busiestCustomer(const QString &folder)
 {
@@ -789,40 +764,15 @@ QString busiestCustomer(const QString &folder)
 
 void customerInvoicesEngine(benchmark::State &state, const QString &folder)
 {
-    db::Session session(QStringLiteral("benchCustomerInvoices"));
-    addTablePasswords(session);
-    db::Query query(session);
-    query.setDatabaseName(folder);
-    query.setSql(customerInvoiceListSql());
-    query.paramByName(QStringLiteral("CustNo")).setAsString(busiestCustomer(folder));
-    int read = 0;
-    for (auto _ : state) {
-        query.open();
-        read = readRecords(query, INT_MAX);
-        query.close();
-    }
-    state.counters["records"] = read;
+    engineQueryLoop(state, folder, customerInvoiceListSql(),
+                    { { QStringLiteral("CustNo"), busiestCustomer(folder) } });
 }
 
 void customerInvoicesRaw(benchmark::State &state, const QString &folder)
 {
     const QString customer = busiestCustomer(folder);
-    RawDatabase db;
-    db.attach(folder, IHead, rawKey(folder, IHead));
-    int read = 0;
-    {
-        RawStatement select(db, RawCustomerInvoiceList);
-        for (auto _ : state) {
-            select.bind(1, customer);
-            read = 0;
-            while (select.step()) {
-                benchmark::DoNotOptimize(select.readColumns());
-                ++read;
-            }
-            select.reset();
-        }
-    }
-    state.counters["records"] = read;
+    rawQueryLoop(state, folder, { IHead }, RawCustomerInvoiceList,
+                 [&customer](RawStatement &select) { select.bind(1, customer); });
 }
 
 using BenchFunction = std::function<void(benchmark::State &)>;
@@ -849,38 +799,6 @@ benchmark::internal::Benchmark *add(const char *name, BenchFunction function)
 }
 
 // --- the indexes a data folder of an earlier release gets at its first start -------------------
-
-// On a copy of IHead without any of its indexes, the start-up step that gives it the indexes of
-// the current definition: the most an earlier release's folder can take, as it had some of them.
-void updateIHeadIndexes(benchmark::State &state, const QString &folder)
-{
-    const data::TableDefinition *definition = data::findTable(IHead);
-    QTemporaryDir copy;
-    const QString copied = db::Session::tableFilePath(copy.path(), IHead);
-    int made = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(copied);
-        if (!QFile::copy(db::Session::tableFilePath(folder, IHead), copied))
-            throw std::runtime_error("cannot copy IHead");
-        {
-            db::Session session(QStringLiteral("benchDropIndexes"));
-            addTablePasswords(session);
-            const db::TableRef ref = session.acquireTable(copy.path(), IHead);
-            for (const db::IndexDef &index : definition->structure.indexes)
-                session.connection().exec(
-                    QStringLiteral("DROP INDEX IF EXISTS %1.%2")
-                        .arg(db::quoteIdentifier(ref.schema), db::quoteIdentifier(index.name)));
-            session.releaseTable(ref);
-        }
-        state.ResumeTiming();
-        db::Session session(QStringLiteral("benchIndexes"));
-        addTablePasswords(session);
-        made = db::TableMaintenance::updateIndexes(session, copy.path(), IHead,
-                                                   definition->structure);
-    }
-    state.counters["indexes"] = made;
-}
 
 // Every start of the program: each table's indexes compared with its definition, none made.
 void updateIndexesAtStart(benchmark::State &state, const QString &folder)
@@ -948,7 +866,6 @@ void registerTableBenchmarks(const QString &folder)
     add("FinanceList/raw", guarded(financeListRaw, folder))->MinTime(minTime);
     add("CustomerInvoiceList/engine", guarded(customerInvoicesEngine, folder))->MinTime(minTime);
     add("CustomerInvoiceList/raw", guarded(customerInvoicesRaw, folder))->MinTime(minTime);
-    add("UpdateIHeadIndexes/engine", guarded(updateIHeadIndexes, folder))->Iterations(2);
     add("UpdateIndexesAtStart/engine", guarded(updateIndexesAtStart, folder))->MinTime(minTime);
 }
 

@@ -4,33 +4,17 @@
 
 namespace registers {
 
-void resetStatistics(db::Table &table)
+void resetStatistics(db::Table &table, const QDate &today)
 {
-    const QString total = QStringLiteral("Total sales");
-    const QString period = QStringLiteral("Periods sales");
-    db::Session &session = table.session();
-    // the controls follow once at the end, not at every record
-    table.disableControls();
-    session.startTransaction();
-    try {
-        for (table.first(); !table.eof(); table.next()) { // next() saves the changed record
-            table.edit();
-            const db::Currency sum
-                = table.fieldByName(total).asCurrency() + table.fieldByName(period).asCurrency();
-            table.fieldByName(total).setAsCurrency(sum);
-            table.fieldByName(period).setAsCurrency(db::Currency());
-        }
-        session.commit();
-    } catch (...) {
-        if (table.state() != db::DatasetState::Browse)
-            table.cancel();
-        session.rollback();
-        table.refresh(); // the cursor forgets what the rolled-back writes left in it
-        table.enableControls();
-        throw;
-    }
+    // One statement over the whole table instead of a save per record: what each record's save
+    // does, a registered date where there is none, comes along. The sum is rounded to the
+    // amount's four decimals as adding two amounts does.
+    table.updateEveryRecord(
+        QStringLiteral("\"Total sales\" = round(ifnull(\"Total sales\", 0) + "
+                       "ifnull(\"Periods sales\", 0), 4), \"Periods sales\" = 0.0, "
+                       "\"Registered\" = ifnull(\"Registered\", :today)"),
+        { { QStringLiteral("today"), today } });
     table.first();
-    table.enableControls();
 }
 
 bool isBlankRecord(db::Table &table)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QStringList>
 
 namespace db {
@@ -11,9 +12,10 @@ namespace registers {
 // What the customer and product registers do to all their records alike.
 
 // Starts a new sales period: every record's "Periods sales" is added to its "Total sales" and
-// then set to 0, in the table's current order. One transaction of the table's session: a record
-// that cannot be changed (locked by another user) leaves every record as it was.
-void resetStatistics(db::Table &table);
+// then set to 0; a record without a "Registered" date gets `today`, as saving it would give.
+// All records or none: a record locked by another user leaves every record as it was. The
+// cursor ends on the first record.
+void resetStatistics(db::Table &table, const QDate &today = QDate::currentDate());
 
 // True when every field of the current record is empty: a new record nothing was typed into.
 bool isBlankRecord(db::Table &table);

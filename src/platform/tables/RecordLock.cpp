@@ -28,7 +28,7 @@ LockFile::~LockFile()
         ::close(m_fd);
 }
 
-bool LockFile::tryLock(qint64 offset, bool exclusive)
+bool LockFile::tryLock(qint64 offset, bool exclusive, qint64 length)
 {
     if (m_fd < 0)
         return true; // no lock file can exist here, so nobody else can lock either
@@ -36,14 +36,14 @@ bool LockFile::tryLock(qint64 offset, bool exclusive)
     lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = offset;
-    lock.l_len = 1;
+    lock.l_len = length;
     if (::fcntl(m_fd, F_OFD_SETLK, &lock) == 0)
         return true;
     // A read-only descriptor cannot hold a write lock; such a user cannot write either.
     return errno == EBADF;
 }
 
-void LockFile::unlock(qint64 offset)
+void LockFile::unlock(qint64 offset, qint64 length)
 {
     if (m_fd < 0)
         return;
@@ -51,7 +51,7 @@ void LockFile::unlock(qint64 offset)
     lock.l_type = F_UNLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = offset;
-    lock.l_len = 1;
+    lock.l_len = length;
     ::fcntl(m_fd, F_OFD_SETLK, &lock);
 }
 

@@ -17,9 +17,10 @@ public:
     LockFile &operator=(const LockFile &) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
-    // One attempt; false when another holder conflicts.
-    bool tryLock(qint64 offset, bool exclusive);
-    void unlock(qint64 offset);
+    // One attempt; false when another holder conflicts. A length of 0 reaches to the end of
+    // every offset there can be (all records from `offset` on).
+    bool tryLock(qint64 offset, bool exclusive, qint64 length = 1);
+    void unlock(qint64 offset, qint64 length = 1);
 
     static QString lockFilePath(const QString &tablePath);
 

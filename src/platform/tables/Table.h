@@ -102,6 +102,14 @@ public:
     // Deletes every record of the table (not only those of the view).
     void emptyTable();
 
+    // Changes every record of the view with one statement: `assignments` is an UPDATE's SET list
+    // over the table's fields, with named parameters (":name") given by `parameters`. Every
+    // record's lock is taken first, within the session's retries, so that no other user's edit is
+    // overwritten and none writes back what it read before; a record held by another user throws
+    // RecordLocked and changes nothing. Returns the number of records changed.
+    int updateEveryRecord(const QString &assignments,
+                          const QList<QPair<QString, QVariant>> &parameters = {});
+
     // For copying many records out at once, without moving the cursor (TableReadView.cpp):
     // the bookmarks of the view's records in the view's order, and the named fields of every
     // record of the table (the view's and any other) in the order they are stored. `each` gets

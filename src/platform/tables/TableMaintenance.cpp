@@ -214,6 +214,47 @@ TableStructure readStructure(Session &session, const QString &database, const QS
     return structure;
 }
 
+namespace {
+
+// Widens the page cache of a table's file, and of the connection's main database whose size
+// the sorter of CREATE INDEX takes for its memory, for as long as it lives.
+class IndexBuildCache
+{
+public:
+    IndexBuildCache(Connection &connection, const QString &schema, const QString &path)
+        : m_connection(connection)
+        , m_schema(quoteIdentifier(schema))
+    {
+        Statement main(connection, QStringLiteral("PRAGMA main.cache_size"));
+        m_mainSize = main.step() ? main.integer(0) : -2000;
+        // room for the table twice over (its pages and the index being built), within bounds
+        const qint64 kib = std::clamp(QFileInfo(path).size() / 512, qint64(16384), qint64(524288));
+        setSizes(QString::number(-kib), QString::number(-kib));
+    }
+    ~IndexBuildCache()
+    {
+        try {
+            setSizes(QString::number(m_mainSize), QStringLiteral("-16384"));
+        } catch (...) {
+            // the cache keeps its size; nothing else depends on it
+        }
+    }
+    IndexBuildCache(const IndexBuildCache &) = delete;
+    IndexBuildCache &operator=(const IndexBuildCache &) = delete;
+
+private:
+    void setSizes(const QString &main, const QString &table)
+    {
+        m_connection.exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(main));
+        m_connection.exec(QStringLiteral("PRAGMA %1.cache_size = %2").arg(m_schema, table));
+    }
+    Connection &m_connection;
+    QString m_schema;
+    qint64 m_mainSize = -2000;
+};
+
+} // namespace
+
 int updateIndexes(Session &session,
                   const QString &database,
                   const QString &table,
@@ -245,6 +286,9 @@ int updateIndexes(Session &session,
             ++made;
         }
         if (!statements.isEmpty()) {
+            // Building an index sorts the whole table: with the table's pages and the sort in
+            // memory it reads each page once and writes no temporary files.
+            const IndexBuildCache cache(*ref.connection, ref.schema, ref.path);
             session.startTransaction();
             try {
                 for (const QString &statement : std::as_const(statements))

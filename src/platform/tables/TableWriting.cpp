@@ -163,6 +163,64 @@ void Table::removeRow(Bookmark bookmark)
         --m_countCache; // it was the current record of the view
 }
 
+int Table::updateEveryRecord(const QString &assignments,
+                             const QList<QPair<QString, QVariant>> &parameters)
+{
+    checkBrowseMode();
+    if (m_readOnly)
+        throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only table"));
+    // Byte 0 is the table's own; the records' bytes follow it.
+    constexpr qint64 FirstRecord = 1;
+    constexpr qint64 ToTheEnd = 0;
+    if (m_locks) {
+        bool locked = false;
+        for (int attempt = 0; attempt <= m_session->lockRetryCount() && !locked; ++attempt) {
+            locked = m_locks->tryLock(FirstRecord, true, ToTheEnd);
+            if (!locked && attempt < m_session->lockRetryCount())
+                QThread::msleep(m_session->lockWaitTime());
+        }
+        if (!locked)
+            throw EngineError(
+                ErrorCode::RecordLocked,
+                QStringLiteral("Record locked by another user (table '%1')").arg(m_tableName));
+    }
+    const auto unlock = [locks = std::weak_ptr<LockFile>(m_locks)] {
+        if (const std::shared_ptr<LockFile> held = locks.lock())
+            held->unlock(FirstRecord, ToTheEnd);
+    };
+    const bool ownTransaction = !m_session->inTransaction();
+    int changed = 0;
+    try {
+        if (ownTransaction)
+            m_session->startTransaction();
+        else
+            m_session->holdUntilTransactionEnds(unlock);
+        forgetRecords();
+        m_windowStale = true;
+        const auto update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                          .arg(sourceName(), assignments, m_viewWhere));
+        StatementReset reset(*update);
+        bindView(*update);
+        for (const auto &[name, value] : parameters)
+            update->bind(name, value);
+        update->step();
+        changed = m_ref.connection->changes();
+        if (ownTransaction)
+            m_session->commit();
+    } catch (...) {
+        if (ownTransaction) {
+            m_session->rollback();
+            unlock();
+        }
+        refresh();
+        throw;
+    }
+    if (ownTransaction)
+        unlock();
+    refresh();
+    return changed;
+}
+
 void Table::initNewRecord(QList<QVariant> &values)
 {
     if (!m_master || m_masterFields.isEmpty())

@@ -198,6 +198,53 @@ TEST(MemoryDatabase, TablesLiveInTheProcessAcrossSessions)
     EXPECT_FALSE(TableMaintenance::exists(QStringLiteral("Memory"), QStringLiteral("Printfil")));
 }
 
+TEST(RecordLocks, AnUpdateOfEveryRecordWaitsForNoneAndChangesAllOrNone)
+{
+    TempFolder folder;
+    Session first;
+    TableMaintenance::createTable(first, folder.path(), QStringLiteral("Notes"), notes());
+    Table a(first);
+    openNotes(a, folder.path());
+    for (const char *text : { "one", "two", "three" })
+        addNote(a, QString::fromLatin1(text));
+    const auto texts = [&] {
+        a.refresh(); // what the other session wrote
+        QStringList all;
+        for (a.first(); !a.eof(); a.next())
+            all << a.fieldByName(QStringLiteral("Text")).asString();
+        return all.join(QLatin1Char(','));
+    };
+
+    Session second;
+    second.setLockRetryCount(2);
+    second.setLockWaitTime(10);
+    Table b(second);
+    openNotes(b, folder.path());
+    b.setFilter(QStringLiteral("Text <> 'three'"));
+    b.setFiltered(true);
+    const QString tagged = QStringLiteral("Text = Text || :tag");
+    const QList<QPair<QString, QVariant>> tag { { QStringLiteral("tag"), QStringLiteral("+") } };
+
+    // a record another user edits: nothing is changed, and that user's post still counts
+    a.first();
+    a.next();
+    a.edit();
+    EXPECT_EQ(codeOf([&] { b.updateEveryRecord(tagged, tag); }), ErrorCode::RecordLocked);
+    a.fieldByName(QStringLiteral("Text")).setAsString(QStringLiteral("two, edited"));
+    a.post();
+    EXPECT_EQ(texts(), QStringLiteral("one,two, edited,three"));
+
+    // free: every record of the view (not the filtered-out one), in one go; the cursor shows the
+    // new values
+    EXPECT_EQ(b.updateEveryRecord(tagged, tag), 2);
+    EXPECT_EQ(b.fieldByName(QStringLiteral("Text")).asString(), QStringLiteral("one+"));
+    EXPECT_EQ(texts(), QStringLiteral("one+,two, edited+,three"));
+    // and the records are free again afterwards
+    a.first();
+    a.edit();
+    a.cancel();
+}
+
 TEST(RecordLocks, AnEditedRecordIsLockedForOtherSessions)
 {
     TempFolder folder;
