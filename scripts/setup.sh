@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-webengine-dev libqt6webenginecore6-bin
     qt6-charts-dev
+    desktop-file-utils appstream lintian x11-utils
 )
 
 packages+=("$@")

@@ -7,9 +7,12 @@
 #include "Program.h"
 #include "Update.h"
 
+#include "Folders.h"
+
 #include <QDir>
 #include <QFont>
 #include <QScreen>
+#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
@@ -27,9 +30,15 @@ int main(int argc, char **argv)
     ui::HelpSystem help(runner);
     help.installF1Handler();
 
+    // an installed program keeps its program folder in the user's data location
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const std::optional<sys::Folders> installed
+        = sys::installedFolders(QCoreApplication::applicationDirPath(), dataHome);
+    const QString programFolder = installed ? installed->program : QDir::currentPath();
+
     // the installed printers and the PDF printer, in the folder the program's settings name
     const std::unique_ptr<ui::PrinterList> printers
-        = ui::PrinterList::installed(printouts::pdfFolderSetting(QDir::currentPath()));
+        = ui::PrinterList::installed(printouts::pdfFolderSetting(programFolder));
 
     shell::ProgramContext context;
     context.runner = &runner;
@@ -40,6 +49,8 @@ int main(int argc, char **argv)
     shell::StartupEnvironment environment;
     environment.arguments = app.arguments();
     environment.currentDirectory = QDir::currentPath();
+    environment.executableFolder = QCoreApplication::applicationDirPath();
+    environment.dataHome = dataHome;
     environment.screenWidth = [] { return QGuiApplication::primaryScreen()->geometry().width(); };
     if (!program.start(environment))
         return 1; // the data is being backed up, restored or repaired: the message said so

@@ -33,17 +33,37 @@ void readKey(const QSettings &settings, const QString &key, QString &password)
 
 TablePasswords TablePasswords::load(const QString &file)
 {
+    return load(QStringList { file });
+}
+
+TablePasswords TablePasswords::load(const QStringList &files)
+{
     TablePasswords passwords;
-    if (!QFileInfo(file).isFile())
-        return passwords;
-    const QSettings settings(file, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return passwords;
-    readKey(settings, QStringLiteral("Passwords/Customers"), passwords.customers);
-    readKey(settings, QStringLiteral("Passwords/IHead"), passwords.iHead);
-    readKey(settings, QStringLiteral("Passwords/Products"), passwords.products);
-    readKey(settings, QStringLiteral("Passwords/IRow"), passwords.iRow);
+    for (const QString &file : files) {
+        if (!QFileInfo(file).isFile())
+            continue;
+        const QSettings settings(file, QSettings::IniFormat);
+        if (settings.status() != QSettings::NoError)
+            continue;
+        readKey(settings, QStringLiteral("Passwords/Customers"), passwords.customers);
+        readKey(settings, QStringLiteral("Passwords/IHead"), passwords.iHead);
+        readKey(settings, QStringLiteral("Passwords/Products"), passwords.products);
+        readKey(settings, QStringLiteral("Passwords/IRow"), passwords.iRow);
+    }
     return passwords;
+}
+
+QString dataFolderSetting(const QStringList &files)
+{
+    QString folder;
+    for (const QString &file : files) {
+        if (!QFileInfo(file).isFile())
+            continue;
+        const QSettings settings(file, QSettings::IniFormat);
+        if (settings.status() == QSettings::NoError)
+            readKey(settings, QStringLiteral("Folders/Data"), folder);
+    }
+    return folder;
 }
 
 QString TablePasswords::forTable(const QString &tableName) const

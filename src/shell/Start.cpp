@@ -7,6 +7,7 @@
 #include "Documentdata.h"
 #include "DriveSettings.h"
 #include "Emblem.h"
+#include "Folders.h"
 #include "FreshInstallation.h"
 #include "HelpSystem.h"
 #include "Messages.h"
@@ -251,11 +252,24 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
             sys::applyUserFormats(environment.locale());
 
             // 2. the folders, and a fresh installation where no table exists yet
-            m_context.ProgramFolder = QDir::cleanPath(environment.currentDirectory);
-            m_context.HelpFolder = m_context.ProgramFolder + QStringLiteral("/Help");
+            const std::optional<sys::Folders> installed
+                = sys::installedFolders(environment.executableFolder, environment.dataHome);
+            QStringList settingsFiles; // OrvalenP.ini, the later file's keys counting
+            if (installed) {
+                m_context.ProgramFolder = installed->program;
+                m_context.HelpFolder = installed->help;
+                settingsFiles << QDir(environment.systemSettingsFolder)
+                                     .filePath(QStringLiteral("OrvalenP.ini"));
+            } else {
+                m_context.ProgramFolder = QDir::cleanPath(environment.currentDirectory);
+                m_context.HelpFolder = m_context.ProgramFolder + QStringLiteral("/Help");
+            }
             m_context.DataFolder = m_context.ProgramFolder + QStringLiteral("/Databases");
-            m_context.passwords
-                = data::TablePasswords::load(data::defaultPasswordFile(m_context.DataFolder));
+            settingsFiles << data::defaultPasswordFile(m_context.DataFolder);
+            const QString sharedFolder = data::dataFolderSetting(settingsFiles);
+            if (!sharedFolder.isEmpty())
+                m_context.DataFolder = QDir::cleanPath(sharedFolder);
+            m_context.passwords = data::TablePasswords::load(settingsFiles);
             m_context.drives = sys::resolveDrives(
                 sys::readDriveSettings(
                     QDir(m_context.ProgramFolder).filePath(sys::DriveSettingsFileName)),

@@ -28,6 +28,11 @@ struct StartupEnvironment
 {
     QStringList arguments; // the command line ("--country NUMBER")
     QString currentDirectory; // becomes the program folder
+    // An installed program (sys::installedFolders) keeps its program folder in the user's data
+    // location and reads OrvalenP.ini from the system's settings folder first.
+    QString executableFolder;
+    QString dataHome; // $XDG_DATA_HOME
+    QString systemSettingsFolder = QStringLiteral("/etc/orvalen");
     std::function<int()> screenWidth; // the primary screen's width in pixels
     std::function<QLocale()> locale = [] { return QLocale::system(); };
 };

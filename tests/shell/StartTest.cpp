@@ -371,3 +371,43 @@ TEST_F(StartTest, HelpJumpsReachTheirPages)
     EXPECT_FALSE(help.showTopic(context.helpFile(), QStringLiteral("IDH_NoSuchTopic")));
     EXPECT_EQ(runner.messages.last().kind, ui::MessageKind::Warning);
 }
+
+// An installed program (its help installed beside it under the prefix) keeps its program folder
+// in the user's data location; OrvalenP.ini is read from the system's settings folder, then the
+// user's, which may point the data at an office's shared folder.
+TEST_F(StartTest, AnInstalledProgramKeepsItsFoldersInTheUsersDataLocation)
+{
+    QDir().mkpath(program.file(QStringLiteral("usr/bin")));
+    QDir().mkpath(program.file(QStringLiteral("usr/share/orvalen/help")));
+    const QString home = program.file(QStringLiteral("home/.local/share"));
+    StartupEnvironment e = environment();
+    e.currentDirectory = program.file(QStringLiteral("usr/bin")); // not written to
+    e.executableFolder = program.file(QStringLiteral("usr/bin"));
+    e.dataHome = home;
+    e.systemSettingsFolder = program.file(QStringLiteral("etc/orvalen"));
+    {
+        TfmStart start(context);
+        start.FormCreate(e);
+        EXPECT_TRUE(runner.messages.isEmpty())
+            << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(context.ProgramFolder, home + QStringLiteral("/Orvalen"));
+        EXPECT_EQ(context.DataFolder, home + QStringLiteral("/Orvalen/Databases"));
+        EXPECT_EQ(context.HelpFolder, program.file(QStringLiteral("usr/share/orvalen/help")));
+        EXPECT_TRUE(QFileInfo::exists(context.DataFolder + QStringLiteral("/Customers.DAT")));
+        EXPECT_FALSE(QFileInfo::exists(e.currentDirectory + QStringLiteral("/Databases")));
+    }
+
+    // The office's file names the shared folder and a password; the user's file another
+    // password, which counts over the office's.
+    const QString shared = program.file(QStringLiteral("office/Databases"));
+    writeFile(e.systemSettingsFolder + QStringLiteral("/OrvalenP.ini"),
+              "[Folders]\nData=" + shared.toUtf8()
+                  + "\n[Passwords]\nCustomers=Office1\nIHead=Office2\n");
+    writeFile(home + QStringLiteral("/Orvalen/OrvalenP.ini"), "[Passwords]\nIHead=Mine\n");
+    TfmStart start(context);
+    start.FormCreate(e);
+    EXPECT_EQ(context.DataFolder, shared);
+    EXPECT_EQ(context.passwords.customers, QStringLiteral("Office1"));
+    EXPECT_EQ(context.passwords.iHead, QStringLiteral("Mine"));
+    EXPECT_TRUE(QFileInfo::exists(shared + QStringLiteral("/Customers.DAT")));
+}

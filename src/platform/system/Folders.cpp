@@ -1,6 +1,7 @@
 #include "Folders.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace sys {
 
@@ -15,6 +16,19 @@ Folders foldersAt(const QString &programFolder)
 Folders foldersAtCurrentDirectory()
 {
     return foldersAt(QDir::currentPath());
+}
+
+std::optional<Folders> installedFolders(const QString &executableFolder, const QString &dataHome)
+{
+    const QString help
+        = QDir::cleanPath(executableFolder + QStringLiteral("/../share/orvalen/help"));
+    if (executableFolder.isEmpty() || !QFileInfo(help).isDir())
+        return std::nullopt;
+    const QString home = dataHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share")
+                                            : QDir::cleanPath(dataHome);
+    Folders folders = foldersAt(home + QStringLiteral("/Orvalen"));
+    folders.help = help;
+    return folders;
 }
 
 } // namespace sys
