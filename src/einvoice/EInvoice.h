@@ -19,6 +19,8 @@ inline constexpr int CreditNote = 381;
 inline const QString StandardRated = QStringLiteral("S");
 inline const QString ZeroRated = QStringLiteral("Z");
 inline const QString Exempt = QStringLiteral("E");
+inline const QString ReverseCharge = QStringLiteral("AE");
+inline const QString Export = QStringLiteral("G");
 inline const QString NotSubject = QStringLiteral("O");
 
 struct PostalAddress

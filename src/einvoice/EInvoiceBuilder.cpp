@@ -23,22 +23,33 @@ bool isCountryCode(const QString &code)
     return twoLetters.match(code).hasMatch();
 }
 
-// The rate of each row: that of the next tax row below it; none under the last tax row.
-QList<std::optional<double>> rowRates(const QList<invoicing::DocumentRow> &rows)
+// The tax row that taxes an ordinary row: the next tax row below it; none under the last one.
+QList<const invoicing::DocumentRow *> taxRows(const QList<invoicing::DocumentRow> &rows)
 {
-    QList<std::optional<double>> rates(rows.size());
-    std::optional<double> below;
+    QList<const invoicing::DocumentRow *> taxes(rows.size(), nullptr);
+    const invoicing::DocumentRow *below = nullptr;
     for (qsizetype i = rows.size() - 1; i >= 0; --i) {
         if (isTaxRow(rows[i]))
-            below = rows[i].qty.value_or(0);
-        rates[i] = below;
+            below = &rows[i];
+        taxes[i] = below;
     }
-    return rates;
+    return taxes;
+}
+
+// A row's category: its tax code's, else standard-rated above 0 % and the untaxed one otherwise.
+QString categoryOf(const invoicing::DocumentRow *tax, const SellerSettings &seller)
+{
+    const double rate = tax ? tax->qty.value_or(0) : 0;
+    const QString named
+        = tax ? seller.taxCategories.value(tax->description.trimmed().toLower()) : QString();
+    if (!named.isEmpty())
+        return named;
+    return rate > 0 ? StandardRated : seller.untaxedCategory;
 }
 
 QList<Line> buildLines(const invoicing::Document &document, const SellerSettings &seller)
 {
-    const QList<std::optional<double>> rates = rowRates(document.rows);
+    const QList<const invoicing::DocumentRow *> taxes = taxRows(document.rows);
     QList<Line> lines;
     for (qsizetype i = 0; i < document.rows.size(); ++i) {
         const invoicing::DocumentRow &row = document.rows[i];
@@ -58,9 +69,8 @@ QList<Line> buildLines(const invoicing::Document &document, const SellerSettings
         }
         line.unitCode = seller.unitCode(row.unit);
         line.amount = row.sum.value_or(db::Currency());
-        const double rate = rates[i].value_or(0);
-        line.rate = rate;
-        line.category = rate > 0 ? StandardRated : seller.untaxedCategory;
+        line.rate = taxes[i] ? taxes[i]->qty.value_or(0) : 0;
+        line.category = categoryOf(taxes[i], seller);
         lines << line;
     }
     return lines;
@@ -85,6 +95,10 @@ QList<VatBreakdown> buildBreakdown(const QList<Line> &lines, const SellerSetting
                 b.exemptionReason = seller.exemptionReason.isEmpty()
                     ? QStringLiteral("Not subject to VAT")
                     : seller.exemptionReason;
+            else if (line.category == ReverseCharge)
+                b.exemptionReason = QStringLiteral("Reverse charge");
+            else if (line.category == Export)
+                b.exemptionReason = QStringLiteral("Export outside the EU");
             vat << b;
             it = vat.end() - 1;
         }
@@ -188,8 +202,27 @@ BuildResult buildEInvoice(const invoicing::Document &document,
                        .arg(CompanyWindow);
     if (anyTaxed && seller.vatId.isEmpty())
         missing << QStringLiteral("the company's VAT identifier (%1)").arg(CompanyWindow);
-    const QStringList categories { StandardRated, ZeroRated, Exempt, NotSubject };
-    if (!categories.contains(seller.untaxedCategory))
+    const QStringList untaxedCategories { ZeroRated, Exempt, NotSubject };
+    const QStringList categories { StandardRated, ZeroRated, Exempt,
+                                   ReverseCharge, Export,    NotSubject };
+    for (const VatBreakdown &b : std::as_const(invoice.vat)) {
+        if (!categories.contains(b.category))
+            missing << QStringLiteral("a VAT category S, Z, E, AE, G or O instead of \"%1\" "
+                                      "(OrvalenC.ini, E-invoice tax categories)")
+                           .arg(b.category);
+        else if (b.category == StandardRated && b.rate <= 0)
+            missing << QStringLiteral("a rate above 0 % for the standard-rated rows (the "
+                                      "invoice's tax rows)");
+        else if (b.category != StandardRated && b.rate != 0)
+            missing << QStringLiteral("a rate of 0 % for the rows of VAT category %1 (the "
+                                      "invoice's tax rows)")
+                           .arg(b.category);
+        if (b.category == ReverseCharge && buyer.vatId.isEmpty())
+            missing << QStringLiteral("the customer's VAT identifier, as the invoice is reverse "
+                                      "charged (%1)")
+                           .arg(CustomerWindow);
+    }
+    if (!untaxedCategories.contains(seller.untaxedCategory))
         missing
             << QStringLiteral("the category of untaxed rows: Z, E or O (%1)").arg(CompanyWindow);
     else if (anyTaxed && anyNotSubject)

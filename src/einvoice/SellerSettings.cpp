@@ -95,6 +95,10 @@ SellerSettings readSellerSettings(const QString &dataFolder)
         seller.unitCodes.insert(
             unit.trimmed().toLower(),
             ini.readString(keys::EInvoiceUnitsSection, unit, QString()).trimmed());
+    for (const QString &tax : ini.sectionKeys(keys::EInvoiceTaxCategoriesSection))
+        seller.taxCategories.insert(
+            tax.trimmed().toLower(),
+            ini.readString(keys::EInvoiceTaxCategoriesSection, tax, QString()).trimmed().toUpper());
     return seller;
 }
 

@@ -8,7 +8,8 @@
 namespace einvoice {
 
 // What an electronic invoice says of the company beyond its printed data: OrvalenC.ini, section
-// "E-invoice" (the keys are in SettingsKeys.h), and the unit codes of section "E-invoice units".
+// "E-invoice" (the keys are in SettingsKeys.h), the unit codes of section "E-invoice units" and
+// the tax codes' VAT categories of section "E-invoice tax categories".
 struct SellerSettings
 {
     QString vatId;
@@ -22,6 +23,9 @@ struct SellerSettings
     QString untaxedCategory = QStringLiteral("Z");
     QString exemptionReason;
     QHash<QString, QString> unitCodes; // unit text (lower case) -> code, beside the built-in ones
+    // A tax code's description (lower case) -> its VAT category: "S" standard-rated (a tax row
+    // above 0 % without one), "Z", "E", "AE" reverse charge, "G" export, "O".
+    QHash<QString, QString> taxCategories;
 
     // The currency set, else the one of the country code; empty when neither says.
     QString currencyToUse() const;

@@ -147,4 +147,9 @@ inline const std::array<QString, 10> EInvoiceKeys = {
 // Units not named here nor among the built-in ones ("pcs" H87, "h" HUR, ...) are "C62" (one).
 inline const QString EInvoiceUnitsSection = QStringLiteral("E-invoice units");
 
+// ---- OrvalenC.ini, section "E-invoice tax categories": a tax code's description = its VAT
+// category (S, Z, E, AE reverse charge, G export, O); a tax code not named is "S" above 0 %, the
+// untaxed category at 0 % ----
+inline const QString EInvoiceTaxCategoriesSection = QStringLiteral("E-invoice tax categories");
+
 } // namespace shell::settings

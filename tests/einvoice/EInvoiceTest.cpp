@@ -460,6 +460,41 @@ TEST_F(EInvoiceTest, MissingDataIsNamedWithWhereToEnterIt)
                                       "E-invoice)") }));
 }
 
+// A tax code named reverse charged (AE) in the settings makes its rows so: the customer's VAT
+// identifier is then needed, and the invoice passes the rules with it.
+TEST_F(EInvoiceTest, ATaxCodesCategoryComesFromTheSettings)
+{
+    invoicing::Document doc = document(invoicing::KindInvoice);
+    const invoicing::DocumentRow reverseCharge {
+        QString(),    QStringLiteral("Tax"), QStringLiteral("Reverse charge EU"),
+        0.0,          QStringLiteral("%"),   Currency(),
+        std::nullopt, std::nullopt
+    };
+    doc.rows = QList<invoicing::DocumentRow> { doc.rows[1], reverseCharge };
+    doc.head.total = *doc.rows[0].sum;
+    einvoice::SellerSettings named = seller();
+    named.taxCategories.insert(QStringLiteral("reverse charge eu"), QStringLiteral("AE"));
+    einvoice::BuyerData withoutVat = buyer();
+    withoutVat.vatId.clear();
+    EXPECT_EQ(einvoice::buildEInvoice(doc, company(), named, withoutVat, false).missing,
+              QStringList { QStringLiteral("the customer's VAT identifier, as the invoice is "
+                                           "reverse charged (Customers, E-invoice)") });
+
+    const einvoice::BuildResult built
+        = einvoice::buildEInvoice(doc, company(), named, buyer(), false);
+    ASSERT_TRUE(built.complete()) << built.missing.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(built.invoice.vat.size(), 1);
+    EXPECT_EQ(built.invoice.vat[0].category, QStringLiteral("AE"));
+    EXPECT_EQ(built.invoice.totals.payable.toText(2), QStringLiteral("200.00"));
+    const QString file = folder.file(QStringLiteral("reverse-charge.xml"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(einvoice::writeCii(built.invoice));
+    f.close();
+    const QList<CheckRun> runs = check({ { QStringLiteral("cii"), file } });
+    EXPECT_EQ(runs[0].exitCode, 0) << runs[0].output.toStdString();
+}
+
 // A total printed rounded to whole units is the amount due; the difference is the rounding
 // amount, and what was stored is left as it is.
 TEST_F(EInvoiceTest, RoundedTotalIsDueWithTheDifferenceAsRounding)

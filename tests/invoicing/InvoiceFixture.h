@@ -52,9 +52,11 @@ class ScriptedPreview : public reports::PreviewInterface
 public:
     bool print = false;
     int shown = 0;
-    void show(reports::Report &report, const reports::Pages &) override
+    bool carriedPdfAddition = false; // the pages shown last carry an electronic invoice
+    void show(reports::Report &report, const reports::Pages &pages) override
     {
         ++shown;
+        carriedPdfAddition = pages.pdfAddition != nullptr;
         if (print) {
             report.produce();
             report.runAfterPrint();

@@ -718,3 +718,67 @@ TEST_F(InvoiceEditorTest, WorkingRowsArePrivateToTheRunningCopy)
     EXPECT_EQ(shared.fieldByName(QStringLiteral("Description")).asString(),
               QStringLiteral("Another copy's row"));
 }
+
+// With e-invoicing on, Print first names the data the electronic invoice lacks and where to enter
+// it; No prints nothing, Yes prints the paper invoice alone. With the data there, the printed
+// report carries the electronic invoice to the PDF printer.
+TEST_F(InvoiceEditorTest, WithEInvoicingOnPrintNamesMissingDataOrCarriesTheEInvoice)
+{
+    writeSetting(shell::settings::EInvoiceKey, QStringLiteral("1"));
+    addCustomer({ QStringLiteral("100"), QStringLiteral("Acme"), QString(),
+                  QStringLiteral("1 Main St"), QString(), QStringLiteral("Leeds") });
+    invoicing::TfmInvoice &w = open();
+    const auto write = [&] {
+        writeInvoice(
+            QStringLiteral("Acme"),
+            { { QStringLiteral("Work"), 2, QStringLiteral("50"), QStringLiteral("W"),
+                QStringLiteral("h") },
+              { QStringLiteral("VAT"), 20, {}, QStringLiteral("Tax"), QStringLiteral("%") } });
+        w.edInvNo->setText(QStringLiteral("1001"));
+    };
+    write();
+    runner.answer(false);
+    w.btnPrintClick();
+    EXPECT_EQ(preview.shown, 0);
+    EXPECT_EQ(runner.messageTexts(),
+              QStringList { QStringLiteral(
+                  "The electronic invoice cannot be made. It lacks:\n"
+                  "- the company's name (Company data)\n"
+                  "- the company's country code, two letters (Company data, E-invoice)\n"
+                  "- the currency of the invoices, three letters (Company data, E-invoice)\n"
+                  "- the company's VAT identifier (Company data, E-invoice)\n"
+                  "- the customer's country code, two letters (Customers, E-invoice)\n\n"
+                  "Print the invoice without the electronic invoice?") });
+    runner.answer(true);
+    w.btnPrintClick();
+    EXPECT_EQ(preview.shown, 1);
+    EXPECT_FALSE(preview.carriedPdfAddition);
+
+    {
+        shell::SettingsFile company(
+            QDir(context.DataFolder).filePath(shell::settings::CompanyFileName));
+        company.writeString(shell::settings::CompanySection, shell::settings::CompanyNameKey,
+                            QStringLiteral("Orvalen Ltd"));
+        company.writeString(shell::settings::EInvoiceSection, shell::settings::EInvoiceCountryKey,
+                            QStringLiteral("GB"));
+        company.writeString(shell::settings::EInvoiceSection, shell::settings::EInvoiceVatIdKey,
+                            QStringLiteral("GB123456789"));
+        company.save();
+        db::Session session(QStringLiteral("sTestEInvoice"));
+        session.addPassword(context.passwords.customers);
+        db::Table t(session);
+        t.setDatabaseName(context.DataFolder);
+        t.setTableName(QStringLiteral("CustomerEInvoice"));
+        t.open();
+        t.append();
+        t.fieldByName(QStringLiteral("Cust. no")).setAsString(QStringLiteral("100"));
+        t.fieldByName(QStringLiteral("Country code")).setAsString(QStringLiteral("GB"));
+        t.post();
+    }
+    runner.messages.clear();
+    w.btnPrintClick();
+    EXPECT_EQ(preview.shown, 2);
+    EXPECT_TRUE(preview.carriedPdfAddition);
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+}
