@@ -41,7 +41,7 @@ declare -A may_include=(
     [tables]=""
     [reports]="tables"
     [system]="tables"
-    [ui]="tables reports"
+    [ui]="tables reports system"
     [data]="tables system"
     [shell]="$platform data"
     # The invoice editor writes the electronic invoice of what it prints; the electronic invoice

@@ -32,10 +32,17 @@ const QStringList &versionTestedTables()
     return tables;
 }
 
-void updateIndexes(const QString &dataFolder, const TablePasswords &passwords)
+void updateIndexes(const QString &dataFolder,
+                   const TablePasswords &passwords,
+                   const sys::Progress &progress)
 {
     db::Session session(QStringLiteral("dbsIndexes"));
-    for (const TableDefinition &table : allTables()) {
+    const QList<TableDefinition> &tables = allTables();
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const TableDefinition &table = tables.at(i);
+        sys::tell(
+            progress,
+            { QStringLiteral("Checking the indexes of %1").arg(table.name), i, tables.size() });
         if (!QFileInfo::exists(db::Session::tableFilePath(dataFolder, table.name)))
             continue;
         const QString password = passwords.forTable(table.name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Progress.h"
 #include "Session.h"
 #include "Table.h"
 #include "TablePasswords.h"
@@ -50,8 +51,11 @@ private:
 
 // Gives every table file of the folder the indexes of its current definition, which a folder
 // made by an earlier release lacks. Records are not touched. A table another user holds busy, or
-// one that does not open, keeps its indexes until a later start.
-void updateIndexes(const QString &dataFolder, const TablePasswords &passwords);
+// one that does not open, keeps its indexes until a later start. Each table is told to the
+// progress as a step that cannot stop.
+void updateIndexes(const QString &dataFolder,
+                   const TablePasswords &passwords,
+                   const sys::Progress &progress = {});
 
 // The tables whose version start-up tests, in the order it tests and upgrades them.
 const QStringList &versionTestedTables();

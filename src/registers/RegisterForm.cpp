@@ -5,6 +5,7 @@
 #include "DbEdit.h"
 #include "HelpSystem.h"
 #include "ProgramContext.h"
+#include "ProgressWindow.h"
 #include "RegisterRecords.h"
 
 #include <QAction>
@@ -208,10 +209,14 @@ void RegisterForm::resetStatisticsAfterAsking(const QString &question)
 {
     if (!commitEdits() || !confirm(question))
         return;
-    // a walk over every record: on a large register it takes a while
+    // every record changes: on a large register it takes a while
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    resetStatistics(m_table);
+    ui::ProgressWindow window(runner(), QStringLiteral("Orvalen - statistics"), this);
+    const sys::Progress progress = window.progress();
+    sys::tell(progress, { QStringLiteral("Resetting the sales statistics"), 0, 0, false });
+    window.showNow(); // the reset tells nothing while it runs
+    resetStatistics(m_table, QDate::currentDate(), progress);
 }
 
 void RegisterForm::importFile(data::ImportRegister target)

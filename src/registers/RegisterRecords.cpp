@@ -4,8 +4,11 @@
 
 namespace registers {
 
-void resetStatistics(db::Table &table, const QDate &today)
+void resetStatistics(db::Table &table, const QDate &today, const sys::Progress &progress)
 {
+    const QString step
+        = QStringLiteral("Resetting the sales statistics of %1").arg(table.tableName());
+    sys::tell(progress, { step, 0, 0, false });
     // One statement over the whole table instead of a save per record: what each record's save
     // does, a registered date where there is none, comes along. The sum is rounded to the
     // amount's four decimals as adding two amounts does.
@@ -15,6 +18,7 @@ void resetStatistics(db::Table &table, const QDate &today)
                        "\"Registered\" = ifnull(\"Registered\", :today)"),
         { { QStringLiteral("today"), today } });
     table.first();
+    sys::tell(progress, { step, 1, 1, false });
 }
 
 bool isBlankRecord(db::Table &table)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Progress.h"
+
 #include <QDate>
 #include <QStringList>
 
@@ -14,8 +16,10 @@ namespace registers {
 // Starts a new sales period: every record's "Periods sales" is added to its "Total sales" and
 // then set to 0; a record without a "Registered" date gets `today`, as saving it would give.
 // All records or none: a record locked by another user leaves every record as it was. The
-// cursor ends on the first record.
-void resetStatistics(db::Table &table, const QDate &today = QDate::currentDate());
+// cursor ends on the first record. The progress hears the step (which cannot stop) and its end.
+void resetStatistics(db::Table &table,
+                     const QDate &today = QDate::currentDate(),
+                     const sys::Progress &progress = {});
 
 // True when every field of the current record is empty: a new record nothing was typed into.
 bool isBlankRecord(db::Table &table);

@@ -12,6 +12,7 @@
 #include "HelpSystem.h"
 #include "Messages.h"
 #include "Om.h"
+#include "ProgressWindow.h"
 #include "Report.h"
 #include "Session.h"
 #include "SettingsFile.h"
@@ -227,7 +228,12 @@ void TfmStart::testVersions()
             dbsVersions.removePassword(password);
     }
     data::addNewTables(m_context.DataFolder, m_context.passwords);
-    data::updateIndexes(m_context.DataFolder, m_context.passwords);
+    // The first start after an upgrade builds the new indexes, which takes a while: a progress
+    // window tells so (before the main window shows) while the work runs beside it.
+    ui::ProgressWindow window(*m_context.runner, QStringLiteral("Orvalen - starting"));
+    window.runInBackground([this](const sys::Progress &progress) {
+        data::updateIndexes(m_context.DataFolder, m_context.passwords, progress);
+    });
 }
 
 bool TfmStart::holdsDataFolder() const

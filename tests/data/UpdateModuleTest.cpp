@@ -180,7 +180,16 @@ TEST_F(UpdateModuleTest, AFolderOfAnEarlierReleaseGetsTheNewIndexesAndKeepsItsRe
         holder.post();
     }
 
-    updateIndexes(folder.path(), TablePasswords());
+    // every table is a step of the progress, none of which can stop
+    QStringList steps;
+    updateIndexes(folder.path(), TablePasswords(), [&steps](const sys::ProgressStep &step) {
+        EXPECT_FALSE(step.canStop);
+        EXPECT_EQ(step.total, allTables().size());
+        steps << step.what;
+        return false; // a wish to stop changes nothing
+    });
+    EXPECT_EQ(steps.size(), allTables().size());
+    EXPECT_TRUE(steps.contains(QStringLiteral("Checking the indexes of IHead")));
 
     db::Table t(session);
     openTable(t, session, folder.path(), Tables::IHead);
