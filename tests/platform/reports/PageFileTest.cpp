@@ -39,7 +39,7 @@ Pages everyKindOfItem()
                     ImageItem { QRectF(1, 1, 1, 1), QImage() } };
     Page second;
     second.size = QSizeF(297, 210);
-    return Pages { u"Invoice 1"_s, { first, second } };
+    return Pages { u"Invoice 1"_s, { first, second }, nullptr };
 }
 
 // A file of numbered pages, each holding the text "Page n".
