@@ -4,13 +4,17 @@
 #include "RawSqlCipher.h"
 #include "TableDefs.h"
 
+#include "Artreg.h"
+#include "CustReg.h"
 #include "DbGrid.h"
 #include "Expected.h"
+#include "Finance.h"
 #include "InvRegister.h"
 #include "ModalRunner.h"
 #include "PageRenderer.h"
 #include "ProgramContext.h"
 #include "RegPayments.h"
+#include "Reminders.h"
 #include "Report.h"
 
 #include <QKeyEvent>
@@ -56,6 +60,18 @@ void paymentWindowOpen(benchmark::State &state, const QString &folder)
     shell::ProgramContext context = contextFor(folder);
     for (auto _ : state) {
         receivables::TfmRegpayments window(context);
+        window.show();
+        shown(window);
+    }
+}
+
+// --- the other windows over large tables: opened, first rows shown ------------------------------
+
+template<typename Window> void windowOpen(benchmark::State &state, const QString &folder)
+{
+    shell::ProgramContext context = contextFor(folder);
+    for (auto _ : state) {
+        Window window(context);
         window.show();
         shown(window);
     }
@@ -321,6 +337,14 @@ int main(int argc, char **argv)
         add("InvRegisterSwitchView/engine", guarded(registerSwitchView, folder))->MinTime(0.5);
         add("InvRegisterSort/engine", guarded(registerSort, folder))->MinTime(0.5);
         add("InvRegisterViews40/raw", guarded(registerViewsRaw, folder))->MinTime(0.5);
+        add("ReminderWindowOpen/engine", guarded(windowOpen<receivables::TfmReminders>, folder))
+            ->MinTime(0.5);
+        add("FinanceWindowOpen/engine", guarded(windowOpen<receivables::TfmFinance>, folder))
+            ->MinTime(0.5);
+        add("CustomerRegisterOpen/engine", guarded(windowOpen<registers::TfmCustreg>, folder))
+            ->MinTime(0.5);
+        add("ProductRegisterOpen/engine", guarded(windowOpen<registers::TfmArtReg>, folder))
+            ->MinTime(0.5);
         add("QuickSumWindow/engine", guarded(quickSumWindow, folder))->MinTime(0.5);
         add("QuickSum/raw", guarded(quickSumRaw, folder))->MinTime(0.5);
         add("InvoiceList1000/engine", guarded(invoiceListPrintout, folder))->Iterations(3);

@@ -194,6 +194,19 @@ int Dataset::recordCount()
     return countRows();
 }
 
+int Dataset::recordCountIfKnown() const
+{
+    return isActive() ? knownRowCount() : -1;
+}
+
+int Dataset::recordCountSoFar() const
+{
+    if (!isActive())
+        return -1;
+    const int known = knownRowCount();
+    return known >= 0 ? known : knownRowsEnd();
+}
+
 int Dataset::recNo() const
 {
     if (!isActive() || m_state == DatasetState::Insert || m_row == NoRow)

@@ -67,6 +67,12 @@ public:
     bool eof() const { return m_eof; }
     bool isEmpty();
     int recordCount();
+    // The number of records when it is known without counting them (a small view read whole, or
+    // one counted before); -1 otherwise.
+    int recordCountIfKnown() const;
+    // How many records the view holds at least, from what has been read of it: -1 when even that
+    // is not known without counting. A grid shows these at once and counts the rest after.
+    int recordCountSoFar() const;
     int recNo() const; // 1-based; 0 when empty or on a record being inserted
     void setRecNo(int recNo);
 
@@ -139,6 +145,10 @@ protected:
     virtual int loadedRowCount() const = 0;
     virtual int countRows() = 0; // every row of the view
     virtual int rowOrigin() const { return 0; } // 0-based position in the view of row 0
+    // Without counting: every row of the view, and the position after the last row read; -1
+    // when not known.
+    virtual int knownRowCount() const { return allRowsLoaded() ? loadedRowCount() : -1; }
+    virtual int knownRowsEnd() const { return -1; }
     // The data fields of a known row; empty when the record no longer exists.
     virtual QList<QVariant> readRow(int row) = 0;
     virtual Bookmark rowBookmark(int row) const = 0;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -39,9 +40,60 @@ QString memoryTableName(const QString &tableName)
 
 Session::Session(const QString &name)
     : m_name(name)
-    , m_connection(std::make_unique<Connection>())
 {
+    if (!takeKeptConnection())
+        m_connection = std::make_unique<Connection>();
     applyBusyTimeout();
+}
+
+std::vector<Session::KeptConnection> &Session::keptConnections()
+{
+    // never destroyed: sessions that end while the program exits find it still there
+    static auto *kept = new std::vector<KeptConnection>();
+    return *kept;
+}
+
+namespace {
+
+std::mutex &keptConnectionsLock()
+{
+    static auto *lock = new std::mutex();
+    return *lock;
+}
+
+constexpr size_t KeptConnectionLimit = 2;
+
+} // namespace
+
+void Session::keepConnection()
+{
+    if (!m_connection || !m_commitFile.isEmpty() || m_inTransaction)
+        return;
+    for (const Attachment &attachment : std::as_const(m_attachments))
+        if (attachment.uses > 0 || attachment.ref.table.isEmpty())
+            return; // still in use, or a new file made for a table
+    const std::lock_guard<std::mutex> guard(keptConnectionsLock());
+    std::vector<KeptConnection> &kept = keptConnections();
+    if (kept.size() >= KeptConnectionLimit)
+        kept.erase(kept.begin()); // the longest kept goes
+    kept.push_back(KeptConnection { std::move(m_connection), std::move(m_attachments), m_nextSchema,
+                                    m_useClock });
+    m_attachments.clear();
+}
+
+bool Session::takeKeptConnection()
+{
+    const std::lock_guard<std::mutex> guard(keptConnectionsLock());
+    std::vector<KeptConnection> &kept = keptConnections();
+    if (kept.empty())
+        return false;
+    KeptConnection taken = std::move(kept.back());
+    kept.pop_back();
+    m_connection = std::move(taken.connection);
+    m_attachments = std::move(taken.attachments);
+    m_nextSchema = taken.nextSchema;
+    m_useClock = taken.useClock;
+    return true;
 }
 
 Session::~Session()
@@ -56,7 +108,9 @@ Session::~Session()
     if (!m_commitFile.isEmpty()) {
         m_connection.reset();
         QFile::remove(m_commitFile);
+        return;
     }
+    keepConnection();
 }
 
 namespace {
@@ -90,7 +144,9 @@ void Session::removeLeftCommitFiles(const QString &folder)
 
 void Session::commitThroughFolder(const QString &folder)
 {
-    if (!m_attachments.isEmpty() || m_inTransaction || !m_commitFile.isEmpty())
+    const bool attached = std::any_of(m_attachments.cbegin(), m_attachments.cend(),
+                                      [](const Attachment &a) { return a.uses > 0; });
+    if (attached || m_inTransaction || !m_commitFile.isEmpty())
         throw EngineError(ErrorCode::SqlError, QStringLiteral("The session is in use"));
     // SQLite commits a transaction over several attached files atomically only when the main
     // database is a file: its shared journal goes beside it and must be seen by every copy of
@@ -108,6 +164,7 @@ void Session::commitThroughFolder(const QString &folder)
     } catch (const EngineError &) {
         return; // a folder nobody may write to: no transaction of this session can write either
     }
+    m_attachments.clear(); // files the connection it leaves kept attached
     m_connection = std::move(connection);
     m_commitFile = path;
     applyBusyTimeout();

@@ -118,6 +118,19 @@ private:
         quint64 lastUse = 0;
         FileState seen; // when the file was last found to be the one attached
     };
+    // The connection of a session that ends goes, with its files still attached, to the next
+    // session made: a window opened again reads its table pages from memory instead of reading
+    // and decrypting them anew. Only a plain connection (no commit file, no transaction) is kept.
+    struct KeptConnection
+    {
+        std::unique_ptr<Connection> connection;
+        QHash<QString, Attachment> attachments;
+        int nextSchema = 1;
+        quint64 useClock = 0;
+    };
+    static std::vector<KeptConnection> &keptConnections();
+    void keepConnection();
+    bool takeKeptConnection();
     bool stillServes(Attachment &attachment) const;
     QString resolvePath(const QString &database, const QString &tableName);
     void detachGoneIdle();

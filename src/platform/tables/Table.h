@@ -133,6 +133,8 @@ protected:
     int loadedRowCount() const override { return int(m_before.size() + m_after.size()); }
     int countRows() override { return totalCount(); }
     int rowOrigin() const override;
+    int knownRowCount() const override;
+    int knownRowsEnd() const override;
     QList<QVariant> readRow(int row) override;
     Bookmark rowBookmark(int row) const override;
     int anchorAtStart() override;

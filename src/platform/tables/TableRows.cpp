@@ -227,6 +227,19 @@ int Table::totalCount() const
     return m_countCache;
 }
 
+int Table::knownRowCount() const
+{
+    if (m_headComplete && m_tailComplete && !m_windowStale)
+        return loadedRowCount();
+    return m_countCache;
+}
+
+int Table::knownRowsEnd() const
+{
+    const int origin = m_origin >= 0 ? m_origin : m_headComplete ? int(m_before.size()) : -1;
+    return origin < 0 ? -1 : origin + int(m_after.size());
+}
+
 int Table::rowOrigin() const
 {
     if (m_origin < 0) {

@@ -1,5 +1,7 @@
 #include "DbGridModel.h"
 
+#include <QTimer>
+
 #include "Currency.h"
 #include "DisplayFormats.h"
 
@@ -161,7 +163,7 @@ void DbGridModel::reload()
     int insertRow = -1;
     bool blank = false;
     if (dataset) {
-        const int records = dataset->recordCount();
+        const int records = this->records(*dataset);
         if (dataset->state() == db::DatasetState::Insert)
             insertRow = dataset->eof() ? records : std::clamp(m_browseRow, 0, records);
         else
@@ -196,6 +198,34 @@ void DbGridModel::reload()
                 emit headerDataChanged(Qt::Vertical, row, row);
     }
     m_shownCurrent = currentRow();
+}
+
+int DbGridModel::records(db::Dataset &dataset)
+{
+    const int known = dataset.recordCountIfKnown();
+    if (known >= 0)
+        return known;
+    // Counting a large view through a filter reads all of it: the rows read so far come first,
+    // so the window opens with them drawn, and the count follows as soon as it is idle.
+    const int soFar = dataset.recordCountSoFar();
+    if (soFar < 0)
+        return dataset.recordCount();
+    if (!m_countPending)
+        countLater();
+    return soFar;
+}
+
+void DbGridModel::countLater()
+{
+    m_countPending = true;
+    QTimer::singleShot(0, this, [this] {
+        db::Dataset *dataset = activeDataset();
+        if (!m_countPending || !dataset)
+            return;
+        dataset->recordCount(); // the view keeps the count
+        m_countPending = false;
+        reload();
+    });
 }
 
 void DbGridModel::currentMoved()

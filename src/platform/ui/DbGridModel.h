@@ -74,6 +74,8 @@ private:
     void datasetEvent(db::DatasetEvent event, int fieldIndex);
     db::Dataset *activeDataset() const;
     void reload(); // the rows of the view may have changed
+    int records(db::Dataset &dataset); // every record, or those read so far (see countLater)
+    void countLater();
     void currentMoved();
     QStringList defaultColumnNames() const; // every field's, when the caller gave no columns
     bool defaultColumnsStale() const;
@@ -93,6 +95,8 @@ private:
     int m_insertRow = -1;
     int m_browseRow = -1; // the cursor's row when last seen outside insert state
     int m_shownCurrent = -1;
+    // A large view is shown with the rows read so far and counted after the window is drawn.
+    bool m_countPending = false;
     // Rows read lately, by dataset row; dropped whenever the view changes.
     mutable QHash<int, QList<QVariant>> m_cache;
 };
