@@ -28,7 +28,9 @@ QString passwordOf(const QString &fileName, const data::TablePasswords &password
         return passwords.products;
     if (fileName == QLatin1String("IHead.DAT"))
         return passwords.iHead;
-    if (fileName == QLatin1String("Customers.DAT"))
+    // the customers' e-invoice data is kept under the customers' password
+    if (fileName == QLatin1String("Customers.DAT")
+        || fileName == QLatin1String("CustomerEInvoice.DAT"))
         return passwords.customers;
     if (fileName == QLatin1String("IRow.DAT"))
         return passwords.iRow;

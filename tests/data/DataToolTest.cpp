@@ -54,7 +54,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 const QStringList AllTablesSound
-    = str("Customers: sound\nIHead: sound\nIRow: sound\nPrinthead: sound\n"
+    = str("CustomerEInvoice: sound\nCustomers: sound\nIHead: sound\nIRow: sound\nPrinthead: sound\n"
           "Printrow: sound\nProducts: sound\nReminders: sound\nTRow: sound\n"
           "Taxes: sound")
           .split(QLatin1Char('\n'));
@@ -192,8 +192,8 @@ TEST(DataToolTest, PasswordsComeFromTheSettingsFileAndAreNeverShown)
               (QStringList { str("Printhead: sound"), str("Printrow: sound"),
                              str("Reminders: sound"), str("TRow: sound"), str("Taxes: sound") }));
     const QStringList errors = outputLines(run.err);
-    ASSERT_EQ(errors.size(), 4);
-    for (const char *table : { "Customers", "IHead", "IRow", "Products" })
+    ASSERT_EQ(errors.size(), 5);
+    for (const char *table : { "CustomerEInvoice", "Customers", "IHead", "IRow", "Products" })
         EXPECT_TRUE(errors.filter(str(table) + str(": ")).size() == 1) << table;
     for (const char *password :
          { "Cuckoo-1", "Heron-2", "Puffin-3", "Raven-4", "Wrong", "GLAMP", "TRASIML", "DOLK73" }) {

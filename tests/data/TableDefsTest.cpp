@@ -46,10 +46,12 @@ TEST(TableDefsTest, AFreshInstallationHoldsEveryTableEmptyAsDefined)
     QStringList names;
     for (const QString &file : tableFiles(folder.path()))
         names << QFileInfo(file).fileName();
-    EXPECT_EQ(names,
-              str("Customers.DAT IHead.DAT IRow.DAT Printhead.DAT Printrow.DAT Products.DAT "
-                  "Reminders.DAT TRow.DAT Taxes.DAT")
-                  .split(QLatin1Char(' ')));
+    EXPECT_EQ(
+        names,
+        str("CustomerEInvoice.DAT Customers.DAT IHead.DAT IRow.DAT Printhead.DAT Printrow.DAT "
+            "Products.DAT "
+            "Reminders.DAT TRow.DAT Taxes.DAT")
+            .split(QLatin1Char(' ')));
 
     const QStringList versioned
         = str("Customers Products IHead IRow TRow Printrow").split(QLatin1Char(' '));
@@ -162,8 +164,9 @@ TEST(TableDefsTest, FieldsKeepTheirFixedPositionsTypesAndSizes)
 TEST(TableDefsTest, EncryptedTablesOpenOnlyWithTheirOwnPassword)
 {
     FreshDataFolder folder;
-    const QStringList encrypted
-        = { Tables::Customers, Tables::Products, Tables::IHead, Tables::IRow };
+    // the customers' e-invoice data shares the customers' password
+    const QStringList encrypted = { Tables::Customers, Tables::CustomerEInvoice, Tables::Products,
+                                    Tables::IHead, Tables::IRow };
     const auto opens = [&folder](const QString &table, const QStringList &passwords) {
         db::Session session;
         for (const QString &password : passwords)
@@ -183,7 +186,7 @@ TEST(TableDefsTest, EncryptedTablesOpenOnlyWithTheirOwnPassword)
         SCOPED_TRACE(table.toStdString());
         QStringList others;
         for (const QString &other : encrypted)
-            if (other != table)
+            if (folder.passwords.forTable(other) != folder.passwords.forTable(table))
                 others << folder.passwords.forTable(other);
         EXPECT_FALSE(opens(table, {}));
         EXPECT_FALSE(opens(table, others));

@@ -80,8 +80,8 @@ expect_refused engine_includes_module_path platform/tables/Cursor.h \
     '#include <QtWidgets/QLabel>' 'platform/tables/Cursor.h:3: includes <QtWidgets/QLabel>'
 expect_refused engine_includes_by_path platform/tables/Cursor.cpp \
     '#include "../ui/Window.h"' 'platform/tables/Cursor.cpp:3: includes "../ui/Window.h"'
-expect_refused folder_in_no_layer einvoice/Model.h \
-    '#pragma once' 'einvoice/Model.h: the folder einvoice/ is in no layer'
+expect_refused folder_in_no_layer unlisted/Model.h \
+    '#pragma once' 'unlisted/Model.h: the folder unlisted/ is in no layer'
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures case(s) of the layer checker failed"
