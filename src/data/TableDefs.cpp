@@ -166,10 +166,10 @@ QList<TableDefinition> define()
         // Case-insensitive: three values in the whole table, so the store should never pick it to
         // find "Invoice" (most records); as an order it sorts the same.
         index("Document", "Document", false, true),
-        // The quick sum from the index alone; the open (not archived) heads come first, so the
-        // two sums read only those.
+        // The quick sum and its amounts by age from the index alone; the open (not archived)
+        // heads come first, so the sums read only those.
         IndexDef { QStringLiteral("Quick sum"),
-                   fields({ "Archived", "Printed", "Document", "Rest", "Total" }) },
+                   fields({ "Archived", "Printed", "Document", "Rest", "Total", "Due" }) },
         open("Open by date", "Invoice date", false, customerAndNumber),
         open("Open by number", "Invoice no", false, fields({ "Customer" })),
         open("Open by customer", "Customer", true, fields({ "Invoice no" })),

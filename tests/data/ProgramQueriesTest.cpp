@@ -550,6 +550,14 @@ TEST_F(ProgramQueriesTest, ReceivablesQueriesReadThroughTheirIndexes)
                   " ((Archived = :Nolldatum) OR (Archived = NULL))", " AND (Printed = True)",
                   " AND (Document = \"Invoice\")" }),
           "COVERING INDEX Quick sum (Archived=? AND Printed=? AND Document=?)" },
+        // the quick sum's amounts by days past due
+        { lines({ "Select",
+                  " SUM(CASE WHEN (Due >= :Today) OR (Due = NULL) THEN COALESCE(Rest, "
+                  "Total) ELSE 0 END) AS NotDue,",
+                  " SUM(CASE WHEN Due < :Day90 THEN COALESCE(Rest, Total) ELSE 0 END) AS Over90",
+                  " FROM IHEAD", " WHERE", " ((Archived = :Nolldatum) OR (Archived = NULL))",
+                  " AND (Printed = True)", " AND (Document = \"Invoice\")" }),
+          "COVERING INDEX Quick sum (Archived=? AND Printed=? AND Document=?)" },
         // as the reminders window runs it: with the head's ID, and heads without a customer name
         { lines({ "SELECT i.\"Invoice no\", i.\"Invoice date\", i.Customer, i.Total, i.Rest, "
                   "i.Due, r.\"Date 1\", "
