@@ -20,7 +20,7 @@ namespace {
 const char *const AttachmentName = "factur-x.xml";
 
 // The Factur-X description and the PDF/A extension schema that declares its properties, as the
-// Factur-X specification gives them.
+// Factur-X standard gives them.
 const char *const FacturXDescription
     = R"(<rdf:Description rdf:about="" xmlns:fx="urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#">
 <fx:DocumentType>INVOICE</fx:DocumentType>
@@ -87,12 +87,13 @@ void makeFacturX(const QString &pdfFile, const QByteArray &ciiXml)
     const std::string now = pdfDate(QFileInfo(pdfFile).lastModified());
     auto stream = QPDFEFStreamObjectHelper::createEFStream(pdf, ciiXml.toStdString());
     stream.setSubtype("text/xml").setModDate(now);
-    auto spec = QPDFFileSpecObjectHelper::createFileSpec(pdf, AttachmentName, stream);
-    spec.setDescription("Factur-X invoice");
-    spec.getObjectHandle().replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
-    QPDFEmbeddedFileDocumentHelper(pdf).replaceEmbeddedFile(AttachmentName, spec);
+    auto attachment = QPDFFileSpecObjectHelper::createFileSpec(pdf, AttachmentName, stream);
+    attachment.setDescription("Factur-X invoice");
+    attachment.getObjectHandle().replaceKey("/AFRelationship",
+                                            QPDFObjectHandle::newName("/Alternative"));
+    QPDFEmbeddedFileDocumentHelper(pdf).replaceEmbeddedFile(AttachmentName, attachment);
     QPDFObjectHandle associated = QPDFObjectHandle::newArray();
-    associated.appendItem(spec.getObjectHandle());
+    associated.appendItem(attachment.getObjectHandle());
     catalog.replaceKey("/AF", associated);
 
     const std::string xmp = facturXMetadata(catalog);
