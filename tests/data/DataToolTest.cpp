@@ -1,6 +1,7 @@
 // The command-line tool, run as its users run it.
 
 #include "DataFixture.h"
+#include "DataToolRun.h"
 
 #include "DataFolderLock.h"
 #include "Sqlite.h"
@@ -15,23 +16,6 @@
 using namespace data;
 
 namespace {
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QString::fromUtf8(ORVALEN_DATA_TOOL), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << arguments.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-             QString::fromUtf8(process.readAllStandardError()) };
-}
 
 // Every entry below a folder with the content of its files, to show that nothing changed.
 QMap<QString, QByteArray> snapshot(const QString &folder)

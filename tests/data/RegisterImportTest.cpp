@@ -1,6 +1,7 @@
 #include "RegisterImport.h"
 #include "CsvFile.h"
 #include "DataFixture.h"
+#include "DataToolRun.h"
 #include "EngineError.h"
 #include "Field.h"
 #include "RecordLock.h"
@@ -13,22 +14,6 @@ using namespace data;
 namespace {
 
 using Action = ImportRow::Action;
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QString::fromUtf8(ORVALEN_DATA_TOOL), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << arguments.join(QLatin1Char(' ')).toStdString();
-    return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-             QString::fromUtf8(process.readAllStandardError()) };
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
