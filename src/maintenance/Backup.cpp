@@ -5,6 +5,7 @@
 #include "DriveSettings.h"
 #include "FormParts.h"
 #include "ProgramContext.h"
+#include "ProgressWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace maintenance {
 
@@ -170,11 +172,21 @@ void TfmBackup::btnStartBackupClick()
         }
         lbBackupProgress->show();
         pnMain->setEnabled(false);
+        const auto done = qScopeGuard([this] {
+            pnMain->setEnabled(true);
+            lbBackupProgress->hide();
+        });
         keepPainted();
-        failures
-            = backUp(m_context.DataFolder, medium, m_context.passwords, [this] { keepPainted(); });
-        pnMain->setEnabled(true);
-        lbBackupProgress->hide();
+        ui::ProgressWindow progress(runner(), QStringLiteral("Orvalen - backup"), this);
+        try {
+            failures
+                = backUp(m_context.DataFolder, medium, m_context.passwords, progress.progress());
+        } catch (const sys::Stopped &) {
+            progress.hide();
+            information(QStringLiteral("Backup cancelled.") + LineBreak
+                        + QStringLiteral("The diskette keeps its earlier backup as it was."));
+            return;
+        }
     }
     if (!failures.isEmpty()) {
         error(QStringLiteral("Backup failed! These files could not be copied:") + LineBreak
@@ -210,22 +222,32 @@ void TfmBackup::btnStartRestoreClick()
         removeUnfinishedBackup(medium); // the restore's own half-built folder goes as it starts
         lbRestoreProgress->show();
         pnMain->setEnabled(false);
+        const auto done = qScopeGuard([this] {
+            pnMain->setEnabled(true);
+            lbRestoreProgress->hide();
+        });
         keepPainted();
         // The new folder is locked before it takes the data folder's place, so no other copy
         // starting meanwhile can use it; the program's lock then moves over to it.
         sys::DataFolderLock newFolderLock;
-        failures = restore(
-            medium, m_context.DataFolder,
-            [&](const QString &newFolder) {
-                QString reason;
-                if (!newFolderLock.lockExclusive(newFolder, &reason))
-                    throw std::runtime_error(reason.toStdString());
-            },
-            [this] { keepPainted(); });
+        ui::ProgressWindow progress(runner(), QStringLiteral("Orvalen - restore"), this);
+        try {
+            failures = restore(
+                medium, m_context.DataFolder,
+                [&](const QString &newFolder) {
+                    QString reason;
+                    if (!newFolderLock.lockExclusive(newFolder, &reason))
+                        throw std::runtime_error(reason.toStdString());
+                },
+                progress.progress());
+        } catch (const sys::Stopped &) {
+            progress.hide();
+            information(QStringLiteral("Restore cancelled.") + LineBreak
+                        + QStringLiteral("Your data is as it was."));
+            return;
+        }
         if (failures.isEmpty())
             m_context.dataLock->takeOver(newFolderLock, m_context.DataFolder);
-        pnMain->setEnabled(true);
-        lbRestoreProgress->hide();
     }
     if (!failures.isEmpty()) {
         error(QStringLiteral("Restore failed! These files could not be copied:") + LineBreak

@@ -16,7 +16,9 @@ namespace maintenance {
 // Backup and restore of the data to and from the medium in drive A:. Backup first shows the
 // data's size and whether it fits the medium; Start backup copies it when the medium has room.
 // Restore replaces the data by the medium's backup and asks for a restart. While either copies,
-// the data folder is this copy's alone; a copy that fails is reported by name and loses nothing.
+// the data folder is this copy's alone and the progress window shows the file at hand; Cancel
+// stops either before anything is put in place. A copy that fails is reported by name and loses
+// nothing.
 class TfmBackup : public ui::MenuForm
 {
     Q_OBJECT

@@ -56,9 +56,49 @@ QFileInfoList filesOf(const QString &folder)
     return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// Tells the progress how far a run of copies is, in bytes. A copy may stop at any point, since
+// nothing is in place before every file has arrived: then sys::Stopped is thrown.
+class CopyProgress
+{
+public:
+    CopyProgress(const sys::Progress &progress, qint64 total)
+        : m_progress(progress)
+        , m_total(total)
+    {
+    }
+    void startFile(const QString &what)
+    {
+        m_what = what;
+        told();
+    }
+    void copied(qint64 bytes)
+    {
+        m_done += bytes;
+        told();
+    }
+    // A last step that must not stop: putting what arrived in place.
+    void finalStep(const QString &what) const
+    {
+        sys::tell(m_progress, { what, m_total, m_total, false });
+    }
+
+private:
+    void told() const
+    {
+        if (!sys::tell(m_progress, { m_what, qMin(m_done, m_total), m_total, true }))
+            throw sys::Stopped();
+    }
+
+    const sys::Progress &m_progress;
+    qint64 m_total = 0;
+    qint64 m_done = 0;
+    QString m_what;
+};
+
 // Copies a file whole, replacing the target; the reason when it fails (a half-written target is
-// removed). The copy is flushed to the medium before it counts as arrived.
-QString copyFile(const QString &from, const QString &to)
+// removed, also when the user stops the copy). The copy is flushed to the medium before it counts
+// as arrived.
+QString copyFile(const QString &from, const QString &to, CopyProgress *progress = nullptr)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
@@ -74,6 +114,15 @@ QString copyFile(const QString &from, const QString &to)
             problem
                 = QStringLiteral("%1 cannot be written: %2").arg(native(to), target.errorString());
         copied += chunk.size();
+        if (progress) {
+            try {
+                progress->copied(chunk.size());
+            } catch (const sys::Stopped &) {
+                target.close();
+                QFile::remove(to);
+                throw;
+            }
+        }
     }
     if (problem.isEmpty() && source.error() != QFileDevice::NoError)
         problem = QStringLiteral("%1 cannot be read: %2").arg(native(from), source.errorString());
@@ -91,7 +140,10 @@ QString copyFile(const QString &from, const QString &to)
 
 // Copies a table file as a consistent whole: nobody may have the table open meanwhile, and a
 // write that a crash left unfinished is rolled back before the file is read.
-QString copyTable(const QString &from, const QString &to, const data::TablePasswords &passwords)
+QString copyTable(const QString &from,
+                  const QString &to,
+                  const data::TablePasswords &passwords,
+                  CopyProgress &progress)
 {
     const QFileInfo info(from);
     const QString table = info.completeBaseName();
@@ -104,9 +156,11 @@ QString copyTable(const QString &from, const QString &to, const data::TablePassw
                 session.addPassword(password);
             db::TableMaintenance::readVersion(session, info.absolutePath(), table);
         }
-        return copyFile(from, to);
+        return copyFile(from, to, &progress);
     } catch (const db::EngineError &e) {
         return e.message();
+    } catch (const sys::Stopped &) {
+        throw;
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }
@@ -120,19 +174,35 @@ bool removeFolder(const QString &folder)
 
 // Copies a folder's subfolders and their files (what may have been put into the data folder
 // besides its own files), so nothing of it is lost when the folder is replaced.
-void copyTree(const QString &from, const QString &to, CopyFailures &failures)
+void copyTree(const QString &from,
+              const QString &to,
+              CopyFailures &failures,
+              CopyProgress &progress)
 {
     if (!QDir().mkpath(to)) {
         failures << QStringLiteral("%1 cannot be created").arg(native(to));
         return;
     }
     for (const QFileInfo &file : filesOf(from))
-        if (const QString problem = copyFile(file.filePath(), QDir(to).filePath(file.fileName()));
+        if (const QString problem
+            = copyFile(file.filePath(), QDir(to).filePath(file.fileName()), &progress);
             !problem.isEmpty())
             failures << problem;
     for (const QFileInfo &sub :
          QDir(from).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-        copyTree(sub.filePath(), QDir(to).filePath(sub.fileName()), failures);
+        copyTree(sub.filePath(), QDir(to).filePath(sub.fileName()), failures, progress);
+}
+
+// The size in bytes of a folder's files and its subfolders'.
+qint64 treeSize(const QString &folder)
+{
+    qint64 size = 0;
+    for (const QFileInfo &file : filesOf(folder))
+        size += file.size();
+    for (const QFileInfo &sub :
+         QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        size += treeSize(sub.filePath());
+    return size;
 }
 
 // Puts the new folder in the place of the data folder and keeps the old one as the safety copy.
@@ -214,22 +284,32 @@ qint64 freeSpace(const QString &folder)
 CopyFailures backUp(const QString &dataFolder,
                     const QString &medium,
                     const data::TablePasswords &passwords,
-                    const std::function<void()> &afterEachFile)
+                    const sys::Progress &progress)
 {
     const QDir from(dataFolder);
     const QDir to(medium);
     const QStringList names = backupFiles(dataFolder);
+    CopyProgress told(progress, dataSize(dataFolder));
     CopyFailures failures;
-    for (const QString &name : names) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &name = names.at(i);
         const QString part = to.filePath(name + PartSuffix);
-        const QString problem = isTableFile(name) ? copyTable(from.filePath(name), part, passwords)
-                                                  : copyFile(from.filePath(name), part);
+        QString problem;
+        try {
+            told.startFile(QStringLiteral("Backing up %1").arg(name));
+            problem = isTableFile(name) ? copyTable(from.filePath(name), part, passwords, told)
+                                        : copyFile(from.filePath(name), part, &told);
+        } catch (const sys::Stopped &) {
+            // the medium keeps its earlier backup: what arrived so far goes again
+            for (qsizetype arrived = 0; arrived < i; ++arrived)
+                QFile::remove(to.filePath(names.at(arrived) + PartSuffix));
+            throw;
+        }
         if (!problem.isEmpty())
             failures << QStringLiteral("%1: %2").arg(name, problem);
-        if (afterEachFile)
-            afterEachFile();
     }
     // Every file has arrived, or none is put in place.
+    told.finalStep(QStringLiteral("Putting the backup in place"));
     for (const QString &name : names) {
         const QString part = to.filePath(name + PartSuffix);
         if (!failures.isEmpty()) {
@@ -281,7 +361,7 @@ void removeUnfinishedRestore(const QString &dataFolder)
 CopyFailures restore(const QString &medium,
                      const QString &dataFolder,
                      const std::function<void(const QString &newFolder)> &beforeSwap,
-                     const std::function<void()> &afterEachFile)
+                     const sys::Progress &progress)
 {
     const QStringList fromMedium = restorableFiles(medium);
     bool mediumHasLogotype = false;
@@ -301,9 +381,16 @@ CopyFailures restore(const QString &medium,
     if (!removeFolder(staging) || !QDir().mkpath(staging))
         return { QStringLiteral("%1 cannot be created").arg(native(staging)) };
 
-    CopyFailures failures;
-    // The current data that the backup does not replace stays: other files, subfolders, and the
-    // journals of tables that are not restored.
+    // What the new folder gets: the current data that the backup does not replace (other files,
+    // subfolders, and the journals of tables that are not restored), then the backup itself, the
+    // logotype under the name the printouts look for.
+    struct Copy
+    {
+        QString from;
+        QString to;
+        QString what;
+    };
+    QList<Copy> copies;
     for (const QFileInfo &file : filesOf(dataFolder)) {
         const QString name = file.fileName();
         if (isLockFile(name) || replaced(name))
@@ -311,25 +398,40 @@ CopyFailures restore(const QString &medium,
         if (name.endsWith(JournalSuffix, Qt::CaseInsensitive)
             && replaced(name.chopped(JournalSuffix.size())))
             continue; // it would be played onto the restored table and damage it
-        if (const QString problem = copyFile(file.filePath(), QDir(staging).filePath(name));
-            !problem.isEmpty())
-            failures << QStringLiteral("%1: %2").arg(name, problem);
+        copies.append({ file.filePath(), QDir(staging).filePath(name), name });
     }
-    for (const QFileInfo &sub :
-         QDir(dataFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-        copyTree(sub.filePath(), QDir(staging).filePath(sub.fileName()), failures);
+    const QFileInfoList subfolders
+        = QDir(dataFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : fromMedium)
+        copies.append(
+            { QDir(medium).filePath(name),
+              QDir(staging).filePath(isLogotype(name) ? QStringLiteral("Logo.bmp") : name), name });
+    qint64 size = 0;
+    for (const Copy &copy : copies)
+        size += QFileInfo(copy.from).size();
+    for (const QFileInfo &sub : subfolders)
+        size += treeSize(sub.filePath());
 
-    // The backup itself; the logotype under the name the printouts look for.
-    for (const QString &name : fromMedium) {
-        const QString target = isLogotype(name) ? QStringLiteral("Logo.bmp") : name;
-        if (const QString problem
-            = copyFile(QDir(medium).filePath(name), QDir(staging).filePath(target));
-            !problem.isEmpty())
-            failures << QStringLiteral("%1: %2").arg(name, problem);
-        if (afterEachFile)
-            afterEachFile();
+    // Until the swap the data folder is untouched: the user may stop, and the half-built folder
+    // goes again.
+    CopyProgress told(progress, size);
+    CopyFailures failures;
+    try {
+        for (const Copy &copy : copies) {
+            told.startFile(QStringLiteral("Restoring %1").arg(copy.what));
+            if (const QString problem = copyFile(copy.from, copy.to, &told); !problem.isEmpty())
+                failures << QStringLiteral("%1: %2").arg(copy.what, problem);
+        }
+        for (const QFileInfo &sub : subfolders) {
+            told.startFile(QStringLiteral("Restoring %1").arg(sub.fileName()));
+            copyTree(sub.filePath(), QDir(staging).filePath(sub.fileName()), failures, told);
+        }
+    } catch (const sys::Stopped &) {
+        removeFolder(staging);
+        throw;
     }
 
+    told.finalStep(QStringLiteral("Putting the restored data in place"));
     if (failures.isEmpty() && beforeSwap) {
         try {
             beforeSwap(staging);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Progress.h"
 #include "TablePasswords.h"
 
 #include <QString>
@@ -35,10 +36,12 @@ using CopyFailures = QStringList;
 // rolled back first. The files are first written beside their final names and put in place only
 // when every one has arrived, so a failed backup leaves the medium's older backup as it was.
 // Other files of the medium are left alone. The caller holds the data folder exclusively.
+// The progress hears the file at hand and the bytes copied; the user may stop until the files
+// are put in place: then every copy made so far is removed and sys::Stopped is thrown.
 CopyFailures backUp(const QString &dataFolder,
                     const QString &medium,
                     const data::TablePasswords &passwords,
-                    const std::function<void()> &afterEachFile = {});
+                    const sys::Progress &progress = {});
 
 // The names of the files a restore takes from the medium: its backup set and its logotype.
 QStringList restorableFiles(const QString &medium);
@@ -49,11 +52,13 @@ QStringList restorableFiles(const QString &medium);
 // until the next restore. Journals of the restored tables are left out: they belong to the files
 // that are replaced. A failure removes the half-built folder and leaves the data as it was.
 // `beforeSwap` runs with the new folder ready, just before the swap (the caller locks it).
-// The caller holds the data folder exclusively.
+// The caller holds the data folder exclusively. The progress hears the file at hand and the
+// bytes copied; the user may stop until the swap: then the half-built folder is removed and
+// sys::Stopped is thrown, the data as it was.
 CopyFailures restore(const QString &medium,
                      const QString &dataFolder,
                      const std::function<void(const QString &newFolder)> &beforeSwap = {},
-                     const std::function<void()> &afterEachFile = {});
+                     const sys::Progress &progress = {});
 
 QString stagingFolder(const QString &dataFolder);
 QString safetyFolder(const QString &dataFolder);

@@ -3,10 +3,15 @@
 #include "BackupFiles.h"
 #include "DataFolderLock.h"
 #include "MaintenanceFixture.h"
+#include "ProgressUser.h"
 
+#include <QCryptographicHash>
 #include <QLabel>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace maintenance;
 
@@ -35,6 +40,43 @@ protected:
         writeFile(path, QByteArray());
         QFile file(path);
         ASSERT_TRUE(file.resize(size)); // sparse where the file system allows it
+    }
+    // The files of a folder (not its subfolders) with a digest of their content; the tables'
+    // lock files, which opening a table leaves, left out.
+    static QMap<QString, QString> contents(const QString &folder)
+    {
+        QMap<QString, QString> files;
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (!name.endsWith(QLatin1String(".LCK")))
+                files.insert(name,
+                             QString::fromLatin1(
+                                 QCryptographicHash::hash(readFile(QDir(folder).filePath(name)),
+                                                          QCryptographicHash::Sha1)
+                                     .toHex()));
+        return files;
+    }
+    // A progress that notes every step and asks to stop at the step numbered `stopAt` (from 1;
+    // 0: never).
+    static sys::Progress stoppingAt(int stopAt, QList<sys::ProgressStep> &steps)
+    {
+        return [stopAt, &steps](const sys::ProgressStep &step) {
+            steps << step;
+            return !(stopAt > 0 && step.canStop && steps.size() >= stopAt);
+        };
+    }
+    // The steps of a whole run end with one that cannot stop; before it, every step can, and
+    // the count of what is done only grows, up to the whole.
+    static void expectStoppableUntil(const QList<sys::ProgressStep> &steps, const QString &last)
+    {
+        ASSERT_GE(steps.size(), 2);
+        EXPECT_EQ(steps.last().what, last);
+        EXPECT_FALSE(steps.last().canStop);
+        EXPECT_EQ(steps.last().done, steps.last().total);
+        EXPECT_GT(steps.last().total, 0);
+        for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+            EXPECT_TRUE(steps[i].canStop) << steps[i].what.toStdString();
+            EXPECT_LE(steps[i].done, steps[i + 1].done);
+        }
     }
 };
 
@@ -311,4 +353,113 @@ TEST_F(BackupTest, NobodyElseMayUseTheDataMeanwhile)
             << text.toStdString();
     EXPECT_EQ(QDir(context.drives.a).entryList(QDir::Files),
               QStringList { QStringLiteral("OrvalenI.ini") });
+}
+
+// A backup may stop at any step before its files are put in place: the medium keeps its earlier
+// backup, gets none of the copies made so far, and the data is untouched.
+TEST_F(BackupTest, AStoppedBackupLeavesTheEarlierBackupAndTheDataAsTheyWere)
+{
+    installTables();
+    addCustomer(QStringLiteral("1"), QStringLiteral("Kept Ltd"));
+    writeFile(dataFile(QStringLiteral("OrvalenC.ini")), "[Company]\nName=New\n");
+    writeFile(mediumFile(QStringLiteral("OrvalenC.ini")), "[Company]\nName=Earlier\n");
+    const QMap<QString, QString> data = contents(context.DataFolder);
+    const QMap<QString, QString> earlier = contents(context.drives.a);
+
+    QList<sys::ProgressStep> whole;
+    const QString elsewhere = program.file(QStringLiteral("B"));
+    QDir().mkpath(elsewhere);
+    EXPECT_TRUE(
+        backUp(context.DataFolder, elsewhere, context.passwords, stoppingAt(0, whole)).isEmpty());
+    expectStoppableUntil(whole, QStringLiteral("Putting the backup in place"));
+    for (const QString &name : backupFiles(context.DataFolder))
+        EXPECT_TRUE(std::any_of(whole.cbegin(), whole.cend(), [&](const sys::ProgressStep &step) {
+            return step.what == QStringLiteral("Backing up ") + name;
+        })) << name.toStdString();
+
+    for (const int stopAt : { 1, int(whole.size()) / 2, int(whole.size()) - 1 }) {
+        SCOPED_TRACE(stopAt);
+        QList<sys::ProgressStep> steps;
+        EXPECT_THROW(backUp(context.DataFolder, context.drives.a, context.passwords,
+                            stoppingAt(stopAt, steps)),
+                     sys::Stopped);
+        EXPECT_EQ(contents(context.drives.a), earlier);
+        EXPECT_EQ(contents(context.DataFolder), data);
+    }
+}
+
+// A restore may stop while it builds the new data folder, not once it swaps it in: stopped, it
+// removes what it built and leaves the data as it was.
+TEST_F(BackupTest, AStoppedRestoreLeavesTheDataAsItWas)
+{
+    installTables();
+    addCustomer(QStringLiteral("1"), QStringLiteral("Backed up Ltd"));
+    QDir().mkpath(context.drives.a);
+    ASSERT_TRUE(backUp(context.DataFolder, context.drives.a, context.passwords).isEmpty());
+    addCustomer(QStringLiteral("2"), QStringLiteral("Today's customer"));
+    writeFile(dataFile(QStringLiteral("Standard.bmp")), "stays");
+    writeFile(dataFile(QStringLiteral("Old/Notes.txt")), "in a subfolder");
+    const QMap<QString, QString> data = contents(context.DataFolder);
+
+    QList<sys::ProgressStep> whole;
+    const QString copy = program.file(QStringLiteral("Copy"));
+    ASSERT_TRUE(QDir().mkpath(copy));
+    for (const QString &name : QDir(context.DataFolder).entryList(QDir::Files))
+        QFile::copy(dataFile(name), QDir(copy).filePath(name));
+    EXPECT_TRUE(restore(context.drives.a, copy, {}, stoppingAt(0, whole)).isEmpty());
+    expectStoppableUntil(whole, QStringLiteral("Putting the restored data in place"));
+
+    for (const int stopAt : { 1, int(whole.size()) / 2, int(whole.size()) - 1 }) {
+        SCOPED_TRACE(stopAt);
+        QList<sys::ProgressStep> steps;
+        EXPECT_THROW(restore(context.drives.a, context.DataFolder, {}, stoppingAt(stopAt, steps)),
+                     sys::Stopped);
+        EXPECT_EQ(contents(context.DataFolder), data);
+        EXPECT_EQ(
+            customers(),
+            (QStringList { QStringLiteral("Backed up Ltd"), QStringLiteral("Today's customer") }));
+        EXPECT_FALSE(QFileInfo::exists(stagingFolder(context.DataFolder)));
+        EXPECT_FALSE(QFileInfo::exists(safetyFolder(context.DataFolder)));
+    }
+}
+
+// The backup window shows the progress window, whose Cancel stops the backup and the restore;
+// the user is told what was kept and may start again.
+TEST_F(BackupTest, CancelInTheProgressWindowStopsBackupAndRestore)
+{
+    installTables();
+    // a large settings file keeps the copy busy until Cancel is pressed
+    sizedFile(dataFile(QStringLiteral("OrvalenI.ini")), 256 << 20);
+    writeFile(mediumFile(QStringLiteral("OrvalenC.ini")), "[Company]\nName=Earlier\n");
+    const QMap<QString, QString> earlier = contents(context.drives.a);
+
+    TfmBackup window(context);
+    {
+        ProgressUser user(true, QStringLiteral("progress-backup"));
+        window.btnStartBackupClick();
+        EXPECT_TRUE(user.cancelled);
+        EXPECT_TRUE(user.steps.first().startsWith(QStringLiteral("Backing up ")))
+            << user.steps.first().toStdString();
+    }
+    EXPECT_EQ(runner.messageTexts(),
+              QStringList { QStringLiteral("Backup cancelled.\n\rThe diskette keeps its earlier "
+                                           "backup as it was.") });
+    EXPECT_EQ(contents(context.drives.a), earlier);
+    EXPECT_TRUE(window.pnMain->isEnabled());
+    EXPECT_TRUE(window.lbBackupProgress->isHidden());
+
+    // the large file is now the medium's
+    ASSERT_TRUE(QFile::rename(dataFile(QStringLiteral("OrvalenI.ini")),
+                              mediumFile(QStringLiteral("OrvalenI.ini"))));
+    const QMap<QString, QString> data = contents(context.DataFolder);
+    runner.messages.clear();
+    {
+        ProgressUser user(true, QStringLiteral("progress-restore"));
+        window.btnStartRestoreClick();
+        EXPECT_TRUE(user.cancelled);
+    }
+    EXPECT_EQ(runner.messageTexts(),
+              QStringList { QStringLiteral("Restore cancelled.\n\rYour data is as it was.") });
+    EXPECT_EQ(contents(context.DataFolder), data);
+    EXPECT_FALSE(QFileInfo::exists(stagingFolder(context.DataFolder)));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <stdexcept>
 
 namespace sys {
 
@@ -25,5 +26,16 @@ inline bool tell(const Progress &progress, const ProgressStep &step)
 {
     return !progress || progress(step);
 }
+
+// Thrown by work the user stopped, once it has left everything whole: whoever started the work
+// catches it and says no more than that it stopped.
+class Stopped : public std::runtime_error
+{
+public:
+    Stopped()
+        : std::runtime_error("Stopped at the user's request")
+    {
+    }
+};
 
 } // namespace sys
