@@ -5,6 +5,7 @@
 #include "FreshInstallation.h"
 #include "HelpSystem.h"
 #include "ProgramContext.h"
+#include "ProgressWindow.h"
 #include "TableMaintenance.h"
 
 #include <QDir>
@@ -138,8 +139,10 @@ void TfmFilreparation::btnStartClick()
     }
     mmResults->clear();
     btnStart->setEnabled(false);
+    bool finished = false;
     try {
-        FindFiles(m_context.DataFolder);
+        ui::ProgressWindow window(runner(), QStringLiteral("Orvalen - file repair"), this);
+        finished = FindFiles(m_context.DataFolder, window.progress());
     } catch (...) {
         btnStart->setEnabled(true);
         m_context.dataLock->downgrade();
@@ -147,7 +150,9 @@ void TfmFilreparation::btnStartClick()
     }
     btnStart->setEnabled(true);
     m_context.dataLock->downgrade();
-    lbFilvisa->setText(QStringLiteral("DONE"));
+    lbFilvisa->setText(finished
+                           ? QStringLiteral("DONE")
+                           : QStringLiteral("STOPPED: the tables not listed were not checked"));
     lbResultatvisa->clear();
 }
 
@@ -173,11 +178,18 @@ QString TfmFilreparation::repairOne(const QString &path)
     return result;
 }
 
-bool TfmFilreparation::FindFiles(const QString &folder)
+bool TfmFilreparation::FindFiles(const QString &folder, const sys::Progress &progress)
 {
-    for (const QString &path : data::tableFiles(folder)) {
-        const QString shown
-            = QDir::cleanPath(folder) + QLatin1Char('/') + QFileInfo(path).fileName();
+    const QStringList paths = data::tableFiles(folder);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString &path = paths.at(i);
+        const QString name = QFileInfo(path).fileName();
+        // Between two tables every table is whole: checked and repaired, or not yet touched. A
+        // table's repair, which replaces its file, goes on to its end.
+        if (!sys::tell(progress,
+                       { QStringLiteral("Checking %1").arg(name), i, paths.size(), true }))
+            return false;
+        const QString shown = QDir::cleanPath(folder) + QLatin1Char('/') + name;
         lbFilvisa->setText(shown);
         lbFilvisa->repaint();
         dbRep.setDatabaseName(folder);
@@ -185,7 +197,7 @@ bool TfmFilreparation::FindFiles(const QString &folder)
         const QString result = repairOne(path);
         lbResultatvisa->setText(result);
         lbResultatvisa->repaint();
-        mmResults->appendPlainText(QFileInfo(path).fileName() + QStringLiteral(": ") + result);
+        mmResults->appendPlainText(name + QStringLiteral(": ") + result);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Form.h"
+#include "Progress.h"
 #include "Session.h"
 #include "Table.h"
 
@@ -18,7 +19,8 @@ namespace maintenance {
 // File repair: every table of the data folder is verified and repaired in turn, and reported
 // "Database OK" when it was sound, "Database fixed" when a repair made it sound again. A table
 // that stays damaged, or whose repair fails, is reported so. The data folder is this copy's
-// alone while it runs; the results of every table stay on screen afterwards.
+// alone while it runs; the results of every table stay on screen afterwards. The progress window
+// shows the table at hand; Cancel stops the run between two tables, each table whole.
 class TfmFilreparation : public ui::Form
 {
     Q_OBJECT
@@ -29,8 +31,9 @@ public:
 
     void btnStartClick();
     void btnHjalpClick();
-    // Verifies and repairs every table of the folder itself (not of its subfolders).
-    bool FindFiles(const QString &folder);
+    // Verifies and repairs every table of the folder itself (not of its subfolders). False when
+    // the user stopped it between two tables (the progress tells each table as it starts).
+    bool FindFiles(const QString &folder, const sys::Progress &progress = {});
 
     // The result of each table of the last run: its file name and what happened to it.
     QStringList results() const;

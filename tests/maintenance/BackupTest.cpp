@@ -428,8 +428,7 @@ TEST_F(BackupTest, AStoppedRestoreLeavesTheDataAsItWas)
 TEST_F(BackupTest, CancelInTheProgressWindowStopsBackupAndRestore)
 {
     installTables();
-    // a large settings file keeps the copy busy until Cancel is pressed
-    sizedFile(dataFile(QStringLiteral("OrvalenI.ini")), 256 << 20);
+    sizedFile(dataFile(QStringLiteral("OrvalenI.ini")), 4 << 20);
     writeFile(mediumFile(QStringLiteral("OrvalenC.ini")), "[Company]\nName=Earlier\n");
     const QMap<QString, QString> earlier = contents(context.drives.a);
 
@@ -438,6 +437,7 @@ TEST_F(BackupTest, CancelInTheProgressWindowStopsBackupAndRestore)
         ProgressUser user(true, QStringLiteral("progress-backup"));
         window.btnStartBackupClick();
         EXPECT_TRUE(user.cancelled);
+        ASSERT_FALSE(user.steps.isEmpty());
         EXPECT_TRUE(user.steps.first().startsWith(QStringLiteral("Backing up ")))
             << user.steps.first().toStdString();
     }

@@ -2,6 +2,7 @@
 
 #include "DataFolderLock.h"
 #include "MaintenanceFixture.h"
+#include "ProgressUser.h"
 #include "Sqlite.h"
 
 #include <QLabel>
@@ -156,4 +157,56 @@ TEST_F(FilreparationTest, NothingIsRepairedWhileAnotherCopyUsesTheData)
         QStringLiteral("The data is in use by another copy")));
     EXPECT_TRUE(window.results().isEmpty());
     EXPECT_NE(window.lbFilvisa->text(), QStringLiteral("DONE"));
+}
+
+// The repair tells each table as it starts and stops between two tables when asked: the tables
+// done keep their results, the others are not touched, and the window says so.
+TEST_F(FilreparationTest, StoppedBetweenTwoTablesTheRestIsLeftUntouched)
+{
+    installTables();
+    addCustomer(QStringLiteral("1"), QStringLiteral("Damaged Ltd"));
+    damageIndex(data::Tables::Customers, QStringLiteral("Company"), context.passwords.customers);
+    const QStringList files = data::tableFiles(context.DataFolder);
+    const qsizetype customers = files.indexOf(dataFile(QStringLiteral("Customers.DAT")));
+    ASSERT_GT(customers, 0);
+
+    TfmFilreparation window(context);
+    QList<sys::ProgressStep> steps;
+    // the user stops as the customers' table is about to start
+    EXPECT_FALSE(window.FindFiles(context.DataFolder, [&](const sys::ProgressStep &step) {
+        steps << step;
+        return step.what != QStringLiteral("Checking Customers.DAT");
+    }));
+    ASSERT_EQ(steps.size(), customers + 1);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].what, QStringLiteral("Checking ") + QFileInfo(files[i]).fileName());
+        EXPECT_EQ(steps[i].done, i);
+        EXPECT_EQ(steps[i].total, files.size());
+        EXPECT_TRUE(steps[i].canStop);
+    }
+    EXPECT_EQ(window.results(), allTables(QStringLiteral("Database OK")).mid(0, customers));
+
+    // the customers' table was not touched: still damaged, the next run fixes it
+    window.btnStartClick();
+    EXPECT_TRUE(window.results().contains(QStringLiteral("Customers.DAT: Database fixed")));
+    EXPECT_EQ(window.lbFilvisa->text(), QStringLiteral("DONE"));
+}
+
+// Cancel in the progress window stops the run at the next table; the window says which tables
+// were checked.
+TEST_F(FilreparationTest, CancelInTheProgressWindowStopsTheRun)
+{
+    installTables();
+    TfmFilreparation window(context);
+    ProgressUser user(true, QStringLiteral("progress-repair")); // at the first table
+    window.btnStartClick();
+    EXPECT_TRUE(user.cancelled);
+    ASSERT_FALSE(user.steps.isEmpty());
+    EXPECT_EQ(user.steps.first(),
+              QStringLiteral("Checking ")
+                  + QFileInfo(data::tableFiles(context.DataFolder).first()).fileName());
+    EXPECT_EQ(window.lbFilvisa->text(),
+              QStringLiteral("STOPPED: the tables not listed were not checked"));
+    EXPECT_TRUE(window.results().isEmpty());
+    EXPECT_TRUE(window.btnStart->isEnabled());
 }

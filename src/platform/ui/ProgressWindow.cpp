@@ -43,7 +43,6 @@ ProgressWindow::ProgressWindow(ModalRunner &runner, const QString &title, QWidge
         lbStep->setText(QStringLiteral("Stopping..."));
     });
     m_started.start();
-    m_lastDrawn.start();
 }
 
 ProgressWindow::~ProgressWindow() = default;
@@ -96,9 +95,10 @@ void ProgressWindow::showLatest()
 
 void ProgressWindow::keepDrawn()
 {
-    if (m_lastDrawn.elapsed() < DrawEveryMs)
+    // the first step is drawn at once, later ones every little while
+    if (m_lastDrawn.isValid() && m_lastDrawn.elapsed() < DrawEveryMs)
         return;
-    m_lastDrawn.restart();
+    m_lastDrawn.start();
     if (!isVisible() && m_started.elapsed() >= ShowAfterMs) {
         show();
         centreOnScreen(*this);
