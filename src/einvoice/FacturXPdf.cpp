@@ -105,7 +105,9 @@ void makeFacturX(const QString &pdfFile, const QByteArray &ciiXml)
     // written beside the file, then put in its place: a failure leaves the engine's file
     const QString work = pdfFile + QStringLiteral(".facturx");
     {
-        QPDFWriter writer(pdf, QFile::encodeName(work).constData());
+        // the writer keeps the name it is given until it writes, so the name must outlive it
+        const QByteArray workName = QFile::encodeName(work);
+        QPDFWriter writer(pdf, workName.constData());
         writer.setMinimumPDFVersion("1.7");
         writer.setCompressStreams(false); // the metadata stays plain text, as PDF/A wants it
         writer.write();

@@ -39,7 +39,10 @@ AgeChart::AgeChart(const QString &title, QWidget *parent)
     chart->addAxis(m_values, Qt::AlignLeft);
     m_series->attachAxis(m_values);
 
+    // the view lets go of the chart it made for itself without deleting it
+    QChart *own = this->chart();
     setChart(chart);
+    delete own;
     setRenderHint(QPainter::Antialiasing);
     connect(chart, &QChart::plotAreaChanged, this, [this] { placeTexts(); });
 }
