@@ -8,6 +8,7 @@
 #include "CustomerNumbers.h"
 #include "DbEdit.h"
 #include "ProgramContext.h"
+#include "RecordLockWait.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 #include "TableDefs.h"
@@ -265,7 +266,7 @@ void TfmCustreg::connectEInvoiceFields()
     // typing there changes the customer: the record is saved, and the section with it
     m_eInvoice->onEdited = [this] {
         if (dbCustReg.state() == db::DatasetState::Browse && !dbCustReg.isEmpty())
-            dbCustReg.edit();
+            ui::editWaitingForLock(runner(), dbCustReg, this);
         if (dbCustReg.state() != db::DatasetState::Browse && !dbCustReg.modified()) {
             db::Field key = dbCustReg.fieldByName(CustNo);
             key.setAsString(key.asString()); // the record counts as changed: leaving it saves

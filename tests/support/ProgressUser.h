@@ -11,8 +11,8 @@
 #include <QTimer>
 
 // A user watching long work: each time the progress window lets the windows be drawn, the texts
-// it shows are noted; once Cancel can be pressed, the window is shown, saved as a picture (when
-// a name is given) and Cancel is pressed.
+// it shows are noted and, once it is on screen, it is saved as a picture (when a name is given).
+// A user who cancels presses Cancel as soon as it can be pressed.
 class ProgressUser
 {
 public:
@@ -25,12 +25,17 @@ public:
             if (!window->lbStep->text().isEmpty()
                 && (steps.isEmpty() || steps.last() != window->lbStep->text()))
                 steps << window->lbStep->text();
+            if (!pictured && !pictureName.isEmpty() && window->isVisible()) {
+                pictured = true;
+                saveWindowPicture(*window, pictureName);
+            }
             if (!cancels || cancelled || !window->btnCancel->isEnabled())
                 return;
             cancelled = true; // showing the window draws the others, this timer among them
             window->showNow();
-            if (!pictureName.isEmpty())
+            if (!pictured && !pictureName.isEmpty())
                 saveWindowPicture(*window, pictureName);
+            pictured = true;
             window->btnCancel->click();
         });
         m_timer.start(0);
@@ -46,6 +51,7 @@ public:
 
     QStringList steps; // the texts the window showed, in order
     bool cancelled = false;
+    bool pictured = false;
 
 private:
     QTimer m_timer;

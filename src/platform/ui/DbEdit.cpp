@@ -3,6 +3,7 @@
 #include "Messages.h"
 
 #include "DisplayFormats.h"
+#include "RecordLockWait.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -121,7 +122,7 @@ void DbEdit::textTyped()
     {
         QScopedValueRollback<bool> starting(m_startingEdit, true);
         started = runGuarded(
-            m_runner, [dataset] { dataset->edit(); }, this);
+            m_runner, [this, dataset] { editWaitingForLock(m_runner, *dataset, this); }, this);
     }
     if (!started)
         showField();
@@ -141,7 +142,7 @@ bool DbEdit::updateRecord()
             if (!dataset)
                 return;
             if (dataset->state() == db::DatasetState::Browse)
-                dataset->edit();
+                editWaitingForLock(m_runner, *dataset, this);
             dataset->fieldByName(m_fieldName).setAsString(text());
         },
         this);

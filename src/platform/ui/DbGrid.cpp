@@ -2,6 +2,7 @@
 
 #include "DbGridDelegate.h"
 #include "Messages.h"
+#include "RecordLockWait.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -309,7 +310,7 @@ void DbGrid::editorTextEdited()
         return;
     // The first keystroke starts the edit (on an empty dataset, a new record).
     if (!runGuarded(
-            m_runner, [dataset] { dataset->edit(); }, this))
+            m_runner, [this, dataset] { editWaitingForLock(m_runner, *dataset, this); }, this))
         closeCellEditor();
 }
 
@@ -341,7 +342,7 @@ bool DbGrid::commitCell(bool refocusLater)
                 if (!dataset || field < 0)
                     return;
                 if (dataset->state() == db::DatasetState::Browse)
-                    dataset->edit();
+                    editWaitingForLock(m_runner, *dataset, this);
                 dataset->field(field).setAsString(editor->text());
             },
             this);

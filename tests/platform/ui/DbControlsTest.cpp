@@ -3,6 +3,7 @@
 #include "DbGrid.h"
 #include "DbNavigator.h"
 #include "DbText.h"
+#include "ProgressUser.h"
 #include "ScriptedRunner.h"
 #include "Sqlite.h"
 #include "Table.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -737,4 +739,63 @@ TEST_F(DbControlsTest, NavigatorDisablesTheButtonsThatCannotMove)
     while (!rows.isEmpty())
         rows.deleteRecord();
     EXPECT_EQ(enabled(), (QList<bool> { false, false, false, false }));
+}
+
+// Typing into a record another user holds waits for it, saying so, as long as the session's
+// tries last: the edit starts once the other user lets go, else (or when the user stops waiting)
+// it ends with the lock's message and the record as it was.
+TEST_F(DbControlsTest, TypingIntoALockedRecordShowsTheWaitForIt)
+{
+    addRows({ QStringLiteral("Bolts") });
+    const QString locked = QStringLiteral("Record locked by another user (table 'TRow')");
+    const QString waiting
+        = QStringLiteral("The record is locked by another user. Waiting for it to be free...");
+    struct Case
+    {
+        const char *what;
+        bool otherLetsGo;
+        bool userCancels;
+        QStringList messages;
+    };
+    const QList<Case> cases = {
+        { "the other user keeps the record", false, false, { locked } },
+        { "the other user lets go meanwhile", true, false, {} },
+        { "the user stops waiting", false, true, { locked } },
+    };
+    auto *description = addControl(new DbEdit(source, QStringLiteral("Description"), runner));
+    showWindow(description);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        runner.messages.clear();
+        session.setLockRetryCount(c.userCancels ? 1000 : 8);
+        session.setLockWaitTime(25);
+        db::Session otherUser(QStringLiteral("sOther"));
+        db::Table theirs(otherUser);
+        theirs.setDatabaseName(folder.path());
+        theirs.setTableName(QStringLiteral("TRow"));
+        theirs.open();
+        theirs.edit();
+
+        ProgressUser user(c.userCancels, QStringLiteral("progress-record-locked"));
+        QTimer letGo;
+        QObject::connect(&letGo, &QTimer::timeout, [&] {
+            if (c.otherLetsGo && !user.steps.isEmpty() && theirs.state() == db::DatasetState::Edit)
+                theirs.cancel();
+        });
+        letGo.start(0);
+        window.activateWindow();
+        description->setFocus();
+        description->selectAll();
+        QTest::keyClick(description, 'S');
+
+        EXPECT_EQ(user.steps.value(0), waiting);
+        EXPECT_EQ(runner.messageTexts(), c.messages);
+        EXPECT_EQ(rows.state(), c.otherLetsGo ? db::DatasetState::Edit : db::DatasetState::Browse);
+        EXPECT_EQ(session.lockRetryCount(), c.userCancels ? 1000 : 8); // as the session had it
+        EXPECT_EQ(ProgressUser::progressWindow(), nullptr);
+        if (rows.state() == db::DatasetState::Edit)
+            rows.cancel();
+        if (theirs.state() == db::DatasetState::Edit)
+            theirs.cancel();
+    }
 }
