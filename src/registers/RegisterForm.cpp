@@ -192,16 +192,21 @@ void RegisterForm::deleteRecord()
         m_table.deleteRecord();
 }
 
-void RegisterForm::sortBy(const QString &indexName)
+void RegisterForm::leaveEditing()
 {
-    if (!commitEdits())
-        return;
     if (m_table.state() != db::DatasetState::Browse) {
         if (m_table.modified())
             m_table.post();
         else
             m_table.cancel();
     }
+}
+
+void RegisterForm::sortBy(const QString &indexName)
+{
+    if (!commitEdits())
+        return;
+    leaveEditing();
     m_table.setIndexName(indexName);
 }
 
@@ -209,14 +214,29 @@ void RegisterForm::resetStatisticsAfterAsking(const QString &question)
 {
     if (!commitEdits() || !confirm(question))
         return;
-    // every record changes: on a large register it takes a while
+    leaveEditing();
+    // Every record changes: on a large register it takes a while. The change runs beside the
+    // event loop, so the windows stay drawn, through a table of its own: the window's table is
+    // read by its grid and boxes meanwhile. The session is made and ended here, in the window's
+    // thread; the work only uses it.
+    db::Session session;
+    for (const QString &password : m_session->passwords())
+        session.addPassword(password);
+    session.setLockRetryCount(m_session->lockRetryCount());
+    session.setLockWaitTime(m_session->lockWaitTime());
+    db::Table table(session);
+    table.setDatabaseName(m_table.databaseName());
+    table.setTableName(m_table.tableName());
+    table.open();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     ui::ProgressWindow window(runner(), QStringLiteral("Orvalen - statistics"), this);
-    const sys::Progress progress = window.progress();
-    sys::tell(progress, { QStringLiteral("Resetting the sales statistics"), 0, 0, false });
-    window.showNow(); // the reset tells nothing while it runs
-    resetStatistics(m_table, QDate::currentDate(), progress);
+    window.runInBackground([&](const sys::Progress &progress) {
+        resetStatistics(table, QDate::currentDate(), progress);
+    });
+    table.close();
+    m_table.refresh(); // the grid and boxes show the new sums
+    m_table.first();
 }
 
 void RegisterForm::importFile(data::ImportRegister target)

@@ -130,6 +130,8 @@ protected:
 
 private:
     db::PostErrorAction postError(const db::EngineError &error);
+    // The record shown saved when it was changed, else left.
+    void leaveEditing();
 
     std::unique_ptr<db::Session> m_ownSession;
     db::Session *m_session;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 
 namespace {
 
@@ -262,6 +263,44 @@ TEST_F(CustRegTest, ResetStatisticsMovesThePeriodIntoTheTotal)
     EXPECT_EQ(editFor("Periods sales")->text(), db::displayFormats().currency(db::Currency()));
     saveWindowPicture(w, QStringLiteral("TfmCustreg"));
     EXPECT_TRUE(close());
+}
+
+// The reset runs beside the windows, which stay drawn and answer meanwhile: here another user's
+// lock holds the reset back until the user, in a window drawn meanwhile, lets it go.
+TEST_F(CustRegTest, TheWindowsStayDrawnWhileTheStatisticsAreReset)
+{
+    add(Customers, { { "Cust. no", "1" }, { "Company", "Held" }, { "Periods sales", "10.00" } });
+    add(Customers, { { "Cust. no", "2" }, { "Company", "Free" }, { "Periods sales", "5.00" } });
+    registers::TfmCustreg &w = open();
+    db::Session otherUser(QStringLiteral("sOther"));
+    otherUser.addPassword(context.passwords.customers);
+    db::Table theirs(otherUser);
+    theirs.setDatabaseName(context.DataFolder);
+    theirs.setTableName(Customers);
+    theirs.open();
+    theirs.edit();
+
+    // the other user lets go once the windows have been drawn a few times during the reset
+    int drawnMeanwhile = 0;
+    QTimer otherWindow;
+    QObject::connect(&otherWindow, &QTimer::timeout, [&] {
+        if (++drawnMeanwhile == 5)
+            theirs.cancel();
+    });
+    otherWindow.start(0);
+    runner.answer(true);
+    w.Resetstatistics1->trigger();
+    otherWindow.stop();
+
+    EXPECT_GE(drawnMeanwhile, 5);
+    EXPECT_EQ(messages().count(QStringLiteral("Record locked")), 0) << messages().toStdString();
+    EXPECT_EQ(
+        records(Customers, { QStringLiteral("Total sales"), QStringLiteral("Periods sales") }),
+        (QStringList { QStringLiteral("10.00|0.00"), QStringLiteral("5.00|0.00") }));
+    // the window shows the new sums, from the first record in its order
+    EXPECT_EQ(current("Company"), QStringLiteral("Free"));
+    EXPECT_EQ(editFor("Total sales")->text(),
+              db::displayFormats().currency(db::Currency::fromScaled(50000)));
 }
 
 TEST_F(CustRegTest, TheAddressRowsFollowTheCountry)
