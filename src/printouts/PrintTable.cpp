@@ -2,6 +2,7 @@
 
 #include "DbGrid.h"
 #include "Form.h"
+#include "ProgressWindow.h"
 #include "Session.h"
 #include "Sqlite.h"
 #include "TableMaintenance.h"
@@ -9,6 +10,8 @@
 namespace printouts {
 
 namespace {
+
+constexpr qsizetype ToldEvery = 1000; // records gathered between two words to the progress
 
 const QString &memory()
 {
@@ -58,8 +61,15 @@ bool PrintTable::gather(ui::Form &window, db::Table &source, ui::DbGrid &grid, d
 
     if (!print.isActive())
         print.open();
-    // In the grid's order, whatever order the rows were clicked in.
-    copy(source, QSet<db::Bookmark>(selected.cbegin(), selected.cend()), print);
+    // In the grid's order, whatever order the rows were clicked in. A long list shows how far
+    // it is and may be cancelled: the print table is then left empty and the selection stays.
+    ui::ProgressWindow progress(window.runner(), QStringLiteral("Orvalen - list"), &window);
+    try {
+        copy(source, QSet<db::Bookmark>(selected.cbegin(), selected.cend()), print,
+             progress.progress());
+    } catch (const sys::Stopped &) {
+        return false;
+    }
 
     // every list needs a fresh selection
     grid.clearSelection();
@@ -67,7 +77,10 @@ bool PrintTable::gather(ui::Form &window, db::Table &source, ui::DbGrid &grid, d
     return true;
 }
 
-void PrintTable::copy(db::Table &source, const QSet<db::Bookmark> &picked, db::Table &print)
+void PrintTable::copy(db::Table &source,
+                      const QSet<db::Bookmark> &picked,
+                      db::Table &print,
+                      const sys::Progress &progress)
 {
     print.emptyTable();
 
@@ -103,25 +116,41 @@ void PrintTable::copy(db::Table &source, const QSet<db::Bookmark> &picked, db::T
                          QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
                              .arg(db::quoteIdentifier(name()), columns.join(QLatin1String(", ")),
                                   values.join(QLatin1String(", "))));
+    const qsizetype total = places.size();
+    const auto told = [&](qsizetype done) {
+        return sys::tell(
+            progress,
+            { QStringLiteral("Gathering the list: %L1 of %L2 records").arg(done).arg(total), done,
+              total, true });
+    };
     memoryDb.exec(QStringLiteral("BEGIN"));
     try {
-        qsizetype left = places.size();
-        source.readStoredRecords(fields, [&](const db::Statement &row) {
-            const auto place = places.constFind(row.integer(0));
-            if (place == places.cend())
-                return true;
-            const db::StatementReset reset(insert);
-            insert.bind(1, place.value());
-            for (int i = 0; i < fields.size(); ++i)
-                insert.bindColumn(i + 2, row, i + 1);
-            insert.step();
-            return --left > 0;
-        });
+        qsizetype left = total;
+        bool stopped = !told(0);
+        if (!stopped)
+            source.readStoredRecords(fields, [&](const db::Statement &row) {
+                const auto place = places.constFind(row.integer(0));
+                if (place == places.cend())
+                    return true;
+                const db::StatementReset reset(insert);
+                insert.bind(1, place.value());
+                for (int i = 0; i < fields.size(); ++i)
+                    insert.bindColumn(i + 2, row, i + 1);
+                insert.step();
+                --left;
+                if ((total - left) % ToldEvery == 0 && !told(total - left))
+                    stopped = true;
+                return left > 0 && !stopped;
+            });
+        if (stopped)
+            throw sys::Stopped();
         memoryDb.exec(QStringLiteral("COMMIT"));
     } catch (...) {
-        memoryDb.exec(QStringLiteral("ROLLBACK"));
+        memoryDb.exec(QStringLiteral("ROLLBACK")); // a stopped list leaves the table empty
+        print.refresh();
         throw;
     }
+    told(total);
     print.refresh();
 }
 

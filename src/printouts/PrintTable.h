@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FieldDefs.h"
+#include "Progress.h"
 #include "Table.h"
 
 #include <QSet>
@@ -29,12 +30,19 @@ public:
 
     // Copies the rows selected in the grid into the print table, in the grid's current order,
     // and clears the selection. Shows "Nothing to print" and returns false when the source is
-    // empty or no row is selected; the selection then stays as it was.
+    // empty or no row is selected; the selection then stays as it was. A long list shows the
+    // progress window; cancelled, it returns false with the print table empty and the selection
+    // as it was.
     static bool gather(ui::Form &window, db::Table &source, ui::DbGrid &grid, db::Table &print);
 
     // Empties the open print table and copies the picked records of the source into it, in the
-    // order of the source's view; the source's current record stays where it was.
-    static void copy(db::Table &source, const QSet<db::Bookmark> &picked, db::Table &print);
+    // order of the source's view; the source's current record stays where it was. The progress
+    // hears how many records are copied; stopped, the print table is left empty and
+    // sys::Stopped is thrown.
+    static void copy(db::Table &source,
+                     const QSet<db::Bookmark> &picked,
+                     db::Table &print,
+                     const sys::Progress &progress = {});
 };
 
 } // namespace printouts

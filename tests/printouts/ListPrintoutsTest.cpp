@@ -6,6 +6,7 @@
 #include "PrintTable.h"
 #include "Printers.h"
 #include "ProgramContext.h"
+#include "ProgressUser.h"
 #include "Report.h"
 #include "ScriptedRunner.h"
 #include "Session.h"
@@ -334,6 +335,97 @@ TEST_F(ListPrintoutsTest, GatheringCopiesThePickedRecordsOfTheViewInItsOrderAsSt
     EXPECT_EQ(print.recordCount(), 1);
     print.close();
     printouts::PrintTable::drop();
+}
+
+// Gathering a long list tells how far it is; stopped, it leaves the print table empty.
+TEST_F(ListPrintoutsTest, AStoppedGatheringLeavesThePrintTableEmpty)
+{
+    db::Session session(QStringLiteral("sTestMany"));
+    session.addPassword(context.passwords.forTable(QStringLiteral("Customers")));
+    db::Table source(session);
+    source.setDatabaseName(context.DataFolder);
+    source.setTableName(QStringLiteral("Customers"));
+    source.open();
+    session.startTransaction();
+    for (int i = 1; i <= 2500; ++i) {
+        source.append();
+        source.fieldByName(QStringLiteral("Cust. no")).setAsString(QString::number(i));
+        source.fieldByName(QStringLiteral("Company"))
+            .setAsString(QStringLiteral("Company %1").arg(i));
+        source.post();
+    }
+    session.commit();
+    const QList<db::Bookmark> all = source.viewBookmarks();
+    const QSet<db::Bookmark> picked(all.cbegin(), all.cend());
+
+    printouts::PrintTable::create(source.structure());
+    db::Table print;
+    print.setDatabaseName(db::Session::memoryDatabaseName());
+    print.setTableName(printouts::PrintTable::name());
+    print.open();
+    QList<sys::ProgressStep> steps;
+    printouts::PrintTable::copy(source, picked, print, [&](const sys::ProgressStep &step) {
+        steps << step;
+        return true;
+    });
+    EXPECT_EQ(print.recordCount(), 2500);
+    QList<qint64> done;
+    for (const sys::ProgressStep &step : steps) {
+        done << step.done;
+        EXPECT_EQ(step.total, 2500);
+        EXPECT_TRUE(step.canStop);
+    }
+    EXPECT_EQ(done, (QList<qint64> { 0, 1000, 2000, 2500 }));
+    EXPECT_EQ(steps.at(1).what, QStringLiteral("Gathering the list: 1,000 of 2,500 records"));
+
+    // stopped halfway, after a list was gathered before: nothing is left of either
+    steps.clear();
+    EXPECT_THROW(printouts::PrintTable::copy(source, picked, print,
+                                             [&](const sys::ProgressStep &step) {
+                                                 steps << step;
+                                                 return step.done < 1000;
+                                             }),
+                 sys::Stopped);
+    EXPECT_EQ(steps.size(), 2);
+    EXPECT_EQ(print.recordCount(), 0);
+    print.close();
+    printouts::PrintTable::drop();
+}
+
+// Cancel in the progress window of a list: no list is shown, the rows picked stay picked, and
+// the list can be printed from them afterwards.
+TEST_F(ListPrintoutsTest, ACancelledListShowsNothingAndKeepsThePick)
+{
+    addCustomers();
+    printouts::TfmCustOut window(context);
+    window.show();
+    pick(*window.gdCustOut, 0);
+    pick(*window.gdCustOut, 1);
+    {
+        ProgressUser user(true, QStringLiteral("progress-list"));
+        window.btnAdress->click();
+        EXPECT_TRUE(user.cancelled);
+    }
+    EXPECT_TRUE(preview.shown.isEmpty());
+    EXPECT_TRUE(runner.messages.isEmpty());
+    EXPECT_EQ(window.gdCustOut->selectedBookmarks().size(), 2);
+    {
+        db::Table print;
+        print.setDatabaseName(db::Session::memoryDatabaseName());
+        print.setTableName(printouts::PrintTable::name());
+        print.open();
+        EXPECT_EQ(print.recordCount(), 0);
+    }
+
+    window.btnAdress->click();
+    ASSERT_EQ(preview.shown.size(), 1);
+    QStringList texts;
+    for (const reports::TextItem &text : preview.shown.last().pages.first().texts())
+        texts << text.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Brown & Sons")))
+        << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Adams Bakery")))
+        << texts.join(QLatin1Char('|')).toStdString();
 }
 
 // ---- the lists against their golden page texts ----

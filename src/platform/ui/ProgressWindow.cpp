@@ -104,8 +104,10 @@ void ProgressWindow::keepDrawn()
         centreOnScreen(*this);
     }
     showLatest();
-    // The window is modal: the user reaches only its Cancel; the others are redrawn.
-    QApplication::processEvents();
+    // Shown, the window is modal: the user reaches only its Cancel; the others are redrawn. Not
+    // yet shown, it keeps the user's input for later, so no other window is worked in meanwhile.
+    QApplication::processEvents(isVisible() ? QEventLoop::AllEvents
+                                            : QEventLoop::ExcludeUserInputEvents);
 }
 
 void ProgressWindow::runInBackground(const std::function<void(const sys::Progress &)> &work)
