@@ -4,6 +4,7 @@
 #include "PageViewer.h"
 #include "PreviewPictures.h"
 #include "Printers.h"
+#include "ProgressWindow.h"
 #include "qrselect.h"
 
 #include <QApplication>
@@ -359,36 +360,49 @@ void TfrmNetScapePreview::btnPrintClick()
     ui::Printer *printer = m_printers ? m_printers->at(m_printerIndex) : nullptr;
     if (!printer)
         return; // no printer installed: nothing can print
-    if (select.firstPage == 0 && m_report)
-        printWholeReport(*printer, select.copies);
-    else
-        printPages(*printer, select.firstPage, select.lastPage, select.copies);
-}
-
-void TfrmNetScapePreview::printWholeReport(ui::Printer &printer, int copies)
-{
-    if (copies < 2) {
-        printReport(printer, copies);
-    } else if (!printer.canMakeCopies()) {
-        for (int copy = 0; copy < copies; ++copy)
-            printReport(printer, 1);
-    } else {
-        printReport(printer, copies);
+    // A long document shows how far the printing is; Cancel stops it before the next page, and
+    // the document is then not printed at all (nor a PDF file of it kept).
+    ui::ProgressWindow window(runner(), QStringLiteral("Orvalen - printing"), this);
+    const sys::Progress progress = window.progress();
+    try {
+        if (select.firstPage == 0 && m_report)
+            printWholeReport(*printer, select.copies, progress);
+        else
+            printPages(*printer, select.firstPage, select.lastPage, select.copies, progress);
+    } catch (const sys::Stopped &) {
+        return;
     }
 }
 
-void TfrmNetScapePreview::printReport(ui::Printer &printer, int copies)
+void TfrmNetScapePreview::printWholeReport(ui::Printer &printer,
+                                           int copies,
+                                           const sys::Progress &progress)
+{
+    if (copies < 2) {
+        printReport(printer, copies, progress);
+    } else if (!printer.canMakeCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            printReport(printer, 1, progress);
+    } else {
+        printReport(printer, copies, progress);
+    }
+}
+
+void TfrmNetScapePreview::printReport(ui::Printer &printer,
+                                      int copies,
+                                      const sys::Progress &progress)
 {
     // The report is produced again on the printer: its before-print handlers run again, and its
     // after-print handler once the printer has the document.
     const reports::Pages pages = m_report->produce();
     if (pages.pages.isEmpty())
         return; // the report's own handler cancelled it: nothing was printed
-    printer.print(pages, copies, documentName(pages));
-    m_report->runAfterPrint();
+    printer.print(pages, copies, documentName(pages), progress);
+    m_report->runAfterPrint(); // not when the printing was stopped
 }
 
-void TfrmNetScapePreview::printPages(ui::Printer &printer, int firstPage, int lastPage, int copies)
+void TfrmNetScapePreview::printPages(
+    ui::Printer &printer, int firstPage, int lastPage, int copies, const sys::Progress &progress)
 {
     // The pages shown are printed as they are, through saved page files; the report is not
     // produced again, so its after-print handler does not run.
@@ -410,7 +424,7 @@ void TfrmNetScapePreview::printPages(ui::Printer &printer, int firstPage, int la
     }
     const reports::Pages pages = reports::loadPages(toPrint);
     if (!pages.pages.isEmpty())
-        printer.print(pages, 1, documentName(QRPreview1->pages()));
+        printer.print(pages, 1, documentName(QRPreview1->pages()), progress);
 }
 
 QString TfrmNetScapePreview::documentName(const reports::Pages &pages) const

@@ -2,6 +2,7 @@
 
 #include "Form.h"
 #include "Pages.h"
+#include "Progress.h"
 #include "Report.h"
 
 class QFrame;
@@ -94,9 +95,14 @@ private:
     void UpdateInfo();
     bool handleKey(const QKeyEvent &key); // true when the key was the window's
     void goToPage(int page);
-    void printWholeReport(ui::Printer &printer, int copies);
-    void printReport(ui::Printer &printer, int copies);
-    void printPages(ui::Printer &printer, int firstPage, int lastPage, int copies);
+    // Each tells the progress its pages; stopped, sys::Stopped is thrown and nothing is printed.
+    void printWholeReport(ui::Printer &printer, int copies, const sys::Progress &progress);
+    void printReport(ui::Printer &printer, int copies, const sys::Progress &progress);
+    void printPages(ui::Printer &printer,
+                    int firstPage,
+                    int lastPage,
+                    int copies,
+                    const sys::Progress &progress);
     QString documentName(const reports::Pages &pages) const;
 
     ui::PrinterList *m_printers;

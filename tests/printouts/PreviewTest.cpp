@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "PageViewer.h"
+#include "ProgressUser.h"
 #include "RecordingPrinter.h"
 #include "Report.h"
 #include "ScriptedRunner.h"
@@ -411,6 +412,24 @@ TEST_F(PreviewTest, AllCopiesOnAPrinterWithoutCopiesProduceTheReportEachTime)
     EXPECT_EQ(productions, 3);
     EXPECT_EQ(afterPrints, 3); // every print is a whole print of the report
     EXPECT_TRUE(copier->prints.isEmpty());
+}
+
+// Printing shows the progress window; Cancel stops the print and the copies after it, and the
+// report's after-print handler does not run.
+TEST_F(PreviewTest, CancelledPrintingPrintsNothingAndRunsNoAfterPrint)
+{
+    buildReport(2);
+    for (const Choice &choice : { allPages(1, 3), somePages(0, 2, "1", "2") }) {
+        ProgressUser user(true, QStringLiteral("progress-printing"));
+        printWith(choice);
+        EXPECT_TRUE(user.cancelled);
+        EXPECT_EQ(user.steps.value(0), str("Printing page 1"));
+    }
+    EXPECT_TRUE(singleSheets->prints.isEmpty());
+    EXPECT_TRUE(copier->prints.isEmpty());
+    EXPECT_EQ(productions, 1); // the first copy's, which was then stopped
+    EXPECT_EQ(afterPrints, 0);
+    EXPECT_TRUE(runner.messages.isEmpty());
 }
 
 TEST_F(PreviewTest, AllCopiesOnAPrinterThatMakesCopiesPrintOnce)

@@ -9,7 +9,8 @@
 #include <stdexcept>
 
 // A printer for tests: keeps every document it is given instead of printing it. Whether it makes
-// copies itself is set by the test; so is an error it raises instead of printing.
+// copies itself is set by the test; so is an error it raises instead of printing. It tells the
+// progress each page, and keeps nothing when stopped.
 class RecordingPrinter : public ui::Printer
 {
 public:
@@ -38,12 +39,21 @@ public:
 
     QString name() const override { return m_name; }
     bool canMakeCopies() const override { return makesCopies; }
-    void print(const reports::Pages &pages, int copies, const QString &documentName) override
+    void print(const reports::Pages &pages,
+               int copies,
+               const QString &documentName,
+               const sys::Progress &progress = {}) override
     {
         if (whilePrinting)
             whilePrinting();
         if (!failure.isEmpty())
             throw std::runtime_error(failure.toStdString());
+        // each page is told as a printer tells it; stopped, nothing is kept
+        for (qsizetype i = 0; i < pages.pages.size(); ++i)
+            if (!sys::tell(
+                    progress,
+                    { QStringLiteral("Printing page %1").arg(i + 1), i, pages.pages.size(), true }))
+                throw sys::Stopped();
         prints.append(Print { pages, copies, documentName });
     }
 

@@ -1,5 +1,6 @@
 #include "PageRenderer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -325,10 +326,13 @@ void keepFreedMemoryForPrinting()
 #endif
 }
 
-void writePdf(const Pages &pages, const QString &fileName, bool archival)
+bool writePdf(const Pages &pages,
+              const QString &fileName,
+              bool archival,
+              const std::function<bool(qsizetype page, qsizetype pages)> &beforePage)
 {
     if (pages.pages.isEmpty())
-        return;
+        return true;
     keepFreedMemoryForPrinting();
     QPdfWriter writer(fileName);
     writer.setResolution(PdfResolution);
@@ -344,6 +348,11 @@ void writePdf(const Pages &pages, const QString &fileName, bool archival)
             QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
     const double devicePerMm = PdfResolution / MmPerInch;
     for (qsizetype i = 0; i < pages.pages.size(); ++i) {
+        if (beforePage && !beforePage(i, pages.pages.size())) {
+            painter.end();
+            QFile::remove(fileName);
+            return false;
+        }
         const Page &page = pages.pages[i];
         if (i > 0) {
             writer.setPageLayout(paperLayout(page.size));
@@ -355,6 +364,7 @@ void writePdf(const Pages &pages, const QString &fileName, bool archival)
     if (QFileInfo(fileName).size() <= 0)
         throw std::runtime_error(
             QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
+    return true;
 }
 
 } // namespace reports

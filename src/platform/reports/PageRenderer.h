@@ -4,6 +4,8 @@
 
 #include <QPageLayout>
 
+#include <functional>
+
 class QPainter;
 
 namespace reports {
@@ -33,8 +35,13 @@ void keepFreedMemoryForPrinting();
 
 // Writes the pages as a PDF file, each page at its own paper size; with `archival`, as PDF/A
 // (fonts embedded, an sRGB output intent, XMP metadata). Throws std::runtime_error when the file
-// cannot be written. With no pages nothing is written.
-void writePdf(const Pages &pages, const QString &fileName, bool archival = false);
+// cannot be written. With no pages nothing is written. `beforePage`, when given, runs before
+// each page with its index and the count of pages; false stops the writing: the file begun is
+// removed and writePdf returns false.
+bool writePdf(const Pages &pages,
+              const QString &fileName,
+              bool archival = false,
+              const std::function<bool(qsizetype page, qsizetype pages)> &beforePage = {});
 
 // Millimetres from the report pixels of the layouts' design: 120 per cent zoom at 96 dots per
 // inch, so 1 mm is 4.535 pixels.

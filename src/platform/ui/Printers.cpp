@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -21,6 +22,14 @@ namespace {
 std::runtime_error printError(const QString &message)
 {
     return std::runtime_error(message.toStdString());
+}
+
+// Tells the progress the page about to print; false when the user stopped.
+bool tellPage(const sys::Progress &progress, qsizetype page, qsizetype pages)
+{
+    return sys::tell(
+        progress,
+        { QStringLiteral("Printing page %L1 of %L2").arg(page + 1).arg(pages), page, pages, true });
 }
 
 } // namespace
@@ -41,7 +50,10 @@ bool SystemPrinter::canMakeCopies() const
     return printer.supportsMultipleCopies();
 }
 
-void SystemPrinter::print(const reports::Pages &pages, int copies, const QString &documentName)
+void SystemPrinter::print(const reports::Pages &pages,
+                          int copies,
+                          const QString &documentName,
+                          const sys::Progress &progress)
 {
     if (pages.pages.isEmpty())
         return;
@@ -61,6 +73,11 @@ void SystemPrinter::print(const reports::Pages &pages, int copies, const QString
     if (!painter.begin(&printer))
         throw printError(QStringLiteral("The printer \"%1\" cannot print now.").arg(m_name));
     for (int i = 0; i < pages.count(); ++i) {
+        if (!tellPage(progress, i, pages.count())) {
+            printer.abort(); // the job is cancelled, nothing of it printed
+            painter.end();
+            throw sys::Stopped();
+        }
         const reports::Page &page = pages.pages.at(i);
         if (i > 0) {
             printer.setPageLayout(reports::paperLayout(page.size));
@@ -86,7 +103,10 @@ QString PdfPrinter::defaultFolder()
         + QStringLiteral("/Printouts");
 }
 
-void PdfPrinter::print(const reports::Pages &pages, int copies, const QString &documentName)
+void PdfPrinter::print(const reports::Pages &pages,
+                       int copies,
+                       const QString &documentName,
+                       const sys::Progress &progress)
 {
     if (pages.pages.isEmpty())
         return;
@@ -107,7 +127,15 @@ void PdfPrinter::print(const reports::Pages &pages, int copies, const QString &d
     for (int copy = 0; copy < qMax(1, copies); ++copy)
         document.pages += pages.pages;
     // a document with more in it than its pages (an electronic invoice) is written archivable
-    reports::writePdf(document, file, pages.pdfAddition != nullptr);
+    const QString part = file + QStringLiteral(".part");
+    if (!reports::writePdf(
+            document, part, pages.pdfAddition != nullptr,
+            [&](qsizetype page, qsizetype count) { return tellPage(progress, page, count); }))
+        throw sys::Stopped();
+    if (!QFile::rename(part, file)) {
+        QFile::remove(part);
+        throw printError(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(file));
+    }
     m_lastFile = file;
     if (pages.pdfAddition)
         pages.pdfAddition->finish(file);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pages.h"
+#include "Progress.h"
 
 #include <QString>
 
@@ -19,8 +20,14 @@ public:
     // preview prints the report as many times as copies are wanted.
     virtual bool canMakeCopies() const = 0;
     // Prints the pages as one document; copies > 1 only on a printer that makes copies.
-    // Throws std::runtime_error with a clear text when the document cannot be printed.
-    virtual void print(const reports::Pages &pages, int copies, const QString &documentName) = 0;
+    // Throws std::runtime_error with a clear text when the document cannot be printed. The
+    // progress hears each page; the user may stop before any page: then nothing is printed (the
+    // print job is cancelled, a PDF file begun is removed) and sys::Stopped is thrown.
+    virtual void print(const reports::Pages &pages,
+                       int copies,
+                       const QString &documentName,
+                       const sys::Progress &progress = {})
+        = 0;
 };
 
 // The system's printer of that name, through Qt's print support.
@@ -30,7 +37,10 @@ public:
     explicit SystemPrinter(const QString &name);
     QString name() const override { return m_name; }
     bool canMakeCopies() const override;
-    void print(const reports::Pages &pages, int copies, const QString &documentName) override;
+    void print(const reports::Pages &pages,
+               int copies,
+               const QString &documentName,
+               const sys::Progress &progress = {}) override;
 
 private:
     QString m_name;
@@ -44,7 +54,12 @@ public:
     static QString defaultFolder(); // "Printouts" in the user's documents folder
     QString name() const override { return QStringLiteral("PDF file"); }
     bool canMakeCopies() const override { return true; }
-    void print(const reports::Pages &pages, int copies, const QString &documentName) override;
+    // The file is written under a name of its own (ending ".part") and takes its final name only
+    // once every page is in it, so a file of the folder ending ".pdf" is always whole.
+    void print(const reports::Pages &pages,
+               int copies,
+               const QString &documentName,
+               const sys::Progress &progress = {}) override;
     const QString &folder() const { return m_folder; }
     const QString &lastFile() const { return m_lastFile; } // the file written last
 

@@ -200,6 +200,41 @@ TEST(PrintersTest, APdfFolderThatCannotBeMadeIsReported)
     EXPECT_TRUE(printer.lastFile().isEmpty());
 }
 
+// A PDF print tells each page; stopped before any page it leaves no file, neither a PDF file
+// nor the one it was writing.
+TEST(PrintersTest, AStoppedPdfPrintLeavesNoFile)
+{
+    TempFolder temp;
+    PdfPrinter printer(temp.path());
+    QStringList told;
+    printer.print(twoPages(), 3, str("Invoice 12"), [&](const sys::ProgressStep &step) {
+        told << step.what;
+        EXPECT_TRUE(step.canStop);
+        EXPECT_EQ(step.total, 6);
+        return true;
+    });
+    EXPECT_EQ(told.size(), 6);
+    EXPECT_EQ(told.first(), str("Printing page 1 of 6"));
+    EXPECT_EQ(told.last(), str("Printing page 6 of 6"));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), pdfFiles(temp.path()));
+    ASSERT_EQ(pdfFiles(temp.path()).size(), 1);
+    EXPECT_EQ(pdfPageCount(printer.lastFile()), 6);
+
+    for (const int stopAt : { 1, 4, 6 }) {
+        SCOPED_TRACE(stopAt);
+        TempFolder folder;
+        PdfPrinter stopped(folder.path());
+        int pages = 0;
+        EXPECT_THROW(stopped.print(twoPages(), 3, str("Invoice 12"),
+                                   [&](const sys::ProgressStep &) { return ++pages < stopAt; }),
+                     sys::Stopped);
+        EXPECT_EQ(pages, stopAt);
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty())
+            << QDir(folder.path()).entryList(QDir::Files).join(str(", ")).toStdString();
+        EXPECT_TRUE(stopped.lastFile().isEmpty());
+    }
+}
+
 TEST(PrintersTest, AnUnknownSystemPrinterMakesNoCopiesAndCannotPrint)
 {
     SystemPrinter printer(str("No such printer 4711"));
