@@ -289,7 +289,10 @@ CopyFailures backUp(const QString &dataFolder,
     const QDir from(dataFolder);
     const QDir to(medium);
     const QStringList names = backupFiles(dataFolder);
-    CopyProgress told(progress, dataSize(dataFolder));
+    qint64 size = 0;
+    for (const QString &name : names)
+        size += QFileInfo(from.filePath(name)).size();
+    CopyProgress told(progress, size);
     CopyFailures failures;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString &name = names.at(i);

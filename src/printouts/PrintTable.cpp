@@ -2,7 +2,6 @@
 
 #include "DbGrid.h"
 #include "Form.h"
-#include "ProgressWindow.h"
 #include "Session.h"
 #include "Sqlite.h"
 #include "TableMaintenance.h"
@@ -46,7 +45,11 @@ void PrintTable::drop()
         db::TableMaintenance::deleteTable(db::Session::defaultSession(), memory(), name());
 }
 
-bool PrintTable::gather(ui::Form &window, db::Table &source, ui::DbGrid &grid, db::Table &print)
+bool PrintTable::gather(ui::Form &window,
+                        db::Table &source,
+                        ui::DbGrid &grid,
+                        db::Table &print,
+                        const sys::Progress &progress)
 {
     const QString nothing = QStringLiteral("Nothing to print");
     if (source.isEmpty()) {
@@ -61,19 +64,12 @@ bool PrintTable::gather(ui::Form &window, db::Table &source, ui::DbGrid &grid, d
 
     if (!print.isActive())
         print.open();
-    // In the grid's order, whatever order the rows were clicked in. A long list shows how far
-    // it is and may be cancelled: the print table is then left empty and the selection stays.
-    ui::ProgressWindow progress(window.runner(), QStringLiteral("Orvalen - list"), &window);
+    // In the grid's order, whatever order the rows were clicked in.
     try {
-        copy(source, QSet<db::Bookmark>(selected.cbegin(), selected.cend()), print,
-             progress.progress());
+        copy(source, QSet<db::Bookmark>(selected.cbegin(), selected.cend()), print, progress);
     } catch (const sys::Stopped &) {
         return false;
     }
-
-    // every list needs a fresh selection
-    grid.clearSelection();
-    grid.viewport()->update();
     return true;
 }
 

@@ -28,12 +28,15 @@ public:
     static bool exists();
     static void drop(); // when it exists
 
-    // Copies the rows selected in the grid into the print table, in the grid's current order,
-    // and clears the selection. Shows "Nothing to print" and returns false when the source is
-    // empty or no row is selected; the selection then stays as it was. A long list shows the
-    // progress window; cancelled, it returns false with the print table empty and the selection
-    // as it was.
-    static bool gather(ui::Form &window, db::Table &source, ui::DbGrid &grid, db::Table &print);
+    // Copies the rows selected in the grid into the print table, in the grid's current order.
+    // Shows "Nothing to print" and returns false when the source is empty or no row is selected.
+    // The progress hears how far the copy is; stopped, it returns false with the print table
+    // empty. The selection stays as it is.
+    static bool gather(ui::Form &window,
+                       db::Table &source,
+                       ui::DbGrid &grid,
+                       db::Table &print,
+                       const sys::Progress &progress = {});
 
     // Empties the open print table and copies the picked records of the source into it, in the
     // order of the source's view; the source's current record stays where it was. The progress

@@ -5,6 +5,9 @@
 #include "ListLayout.h"
 #include "PrintTable.h"
 #include "ProgramContext.h"
+#include "ProgressWindow.h"
+#include "Report.h"
+#include "prev2_32.h"
 
 #include <QAction>
 #include <QFrame>
@@ -162,11 +165,29 @@ void PrintoutWindow::gridTitleClick(int column)
 
 void PrintoutWindow::listClick(int list)
 {
-    if (!PrintTable::gather(*this, m_source, *m_grid, m_print))
-        return;
     const std::unique_ptr<ListLayout> layout = m_design.lists[list].makeList(m_context);
-    layout->bind(m_print);
-    layout->report().preview();
+    reports::Report &report = layout->report();
+    reports::Pages pages;
+    {
+        // Gathering a long list and making its pages take a while: the progress window shows
+        // how far, and its Cancel stops either. No list is shown then, the print table is left
+        // empty and the rows picked stay picked.
+        ui::ProgressWindow window(runner(), QStringLiteral("Orvalen - list"), this);
+        const sys::Progress progress = window.progress();
+        if (!PrintTable::gather(*this, m_source, *m_grid, m_print, progress))
+            return;
+        layout->bind(m_print);
+        try {
+            pages = TfrmNetScapePreview::produce(report, progress);
+        } catch (const sys::Stopped &) {
+            m_print.emptyTable();
+            return;
+        }
+    }
+    // every list needs a fresh selection
+    m_grid->clearSelection();
+    m_grid->viewport()->update();
+    report.preview(pages);
 }
 
 void PrintoutWindow::mnHelpClick()

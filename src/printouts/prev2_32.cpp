@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -350,6 +351,16 @@ void TfrmNetScapePreview::keyPressEvent(QKeyEvent *event)
 
 // ---- Printing ----
 
+reports::Pages TfrmNetScapePreview::produce(reports::Report &report, const sys::Progress &progress)
+{
+    report.pageBegun = [&progress](int page) {
+        if (!sys::tell(progress, { QStringLiteral("Making page %L1").arg(page), 0, 0, true }))
+            throw sys::Stopped();
+    };
+    const auto unhook = qScopeGuard([&report] { report.pageBegun = {}; });
+    return report.produce();
+}
+
 void TfrmNetScapePreview::btnPrintClick()
 {
     TfrmSelectPrinter select(runner(), m_printers, QRPreview1->pageCount());
@@ -394,7 +405,7 @@ void TfrmNetScapePreview::printReport(ui::Printer &printer,
 {
     // The report is produced again on the printer: its before-print handlers run again, and its
     // after-print handler once the printer has the document.
-    const reports::Pages pages = m_report->produce();
+    const reports::Pages pages = produce(*m_report, progress);
     if (pages.pages.isEmpty())
         return; // the report's own handler cancelled it: nothing was printed
     printer.print(pages, copies, documentName(pages), progress);

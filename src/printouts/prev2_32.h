@@ -45,6 +45,9 @@ public:
     // How far the pages shown are produced.
     enum class Status { NotStarted, Producing, Done };
 
+    // Produces the report, telling the progress each page begun; stopped, sys::Stopped is thrown.
+    static reports::Pages produce(reports::Report &report, const sys::Progress &progress);
+
     // report: the report the pages come from, produced again for a whole-report print (not
     // owned; null for pages without a report, which always print as saved pages).
     // printers: the installed printers (not owned; may be null).

@@ -392,8 +392,9 @@ TEST_F(ListPrintoutsTest, AStoppedGatheringLeavesThePrintTableEmpty)
     printouts::PrintTable::drop();
 }
 
-// Cancel in the progress window of a list: no list is shown, the rows picked stay picked, and
-// the list can be printed from them afterwards.
+// Cancel in the progress window of a list, while it is gathered or while its pages are made:
+// no list is shown, the print table is left empty, the rows picked stay picked, and the list can
+// be printed from them afterwards.
 TEST_F(ListPrintoutsTest, ACancelledListShowsNothingAndKeepsThePick)
 {
     addCustomers();
@@ -401,15 +402,17 @@ TEST_F(ListPrintoutsTest, ACancelledListShowsNothingAndKeepsThePick)
     window.show();
     pick(*window.gdCustOut, 0);
     pick(*window.gdCustOut, 1);
-    {
-        ProgressUser user(true, QStringLiteral("progress-list"));
-        window.btnAdress->click();
-        EXPECT_TRUE(user.cancelled);
-    }
-    EXPECT_TRUE(preview.shown.isEmpty());
-    EXPECT_TRUE(runner.messages.isEmpty());
-    EXPECT_EQ(window.gdCustOut->selectedBookmarks().size(), 2);
-    {
+    for (const QString &step :
+         { QStringLiteral("Gathering the list"), QStringLiteral("Making page") }) {
+        SCOPED_TRACE(step.toStdString());
+        {
+            ProgressUser user(true, QStringLiteral("progress-list"), step);
+            window.btnAdress->click();
+            EXPECT_TRUE(user.cancelled);
+        }
+        EXPECT_TRUE(preview.shown.isEmpty());
+        EXPECT_TRUE(runner.messages.isEmpty());
+        EXPECT_EQ(window.gdCustOut->selectedBookmarks().size(), 2);
         db::Table print;
         print.setDatabaseName(db::Session::memoryDatabaseName());
         print.setTableName(printouts::PrintTable::name());
@@ -418,6 +421,7 @@ TEST_F(ListPrintoutsTest, ACancelledListShowsNothingAndKeepsThePick)
     }
 
     window.btnAdress->click();
+    EXPECT_TRUE(window.gdCustOut->selectedBookmarks().isEmpty()); // a list made uses the pick up
     ASSERT_EQ(preview.shown.size(), 1);
     QStringList texts;
     for (const reports::TextItem &text : preview.shown.last().pages.first().texts())

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 using namespace printouts;
 
@@ -414,20 +415,26 @@ TEST_F(PreviewTest, AllCopiesOnAPrinterWithoutCopiesProduceTheReportEachTime)
     EXPECT_TRUE(copier->prints.isEmpty());
 }
 
-// Printing shows the progress window; Cancel stops the print and the copies after it, and the
-// report's after-print handler does not run.
+// Printing shows the progress window; Cancel, while the report is made again for the printer or
+// while its pages print, stops the print and the copies after it, and the report's after-print
+// handler does not run.
 TEST_F(PreviewTest, CancelledPrintingPrintsNothingAndRunsNoAfterPrint)
 {
     buildReport(2);
-    for (const Choice &choice : { allPages(1, 3), somePages(0, 2, "1", "2") }) {
-        ProgressUser user(true, QStringLiteral("progress-printing"));
+    const QList<std::pair<Choice, QString>> cases = {
+        { allPages(1, 3), str("Making page") },
+        { allPages(1, 3), str("Printing page") },
+        { somePages(0, 2, "1", "2"), str("Printing page") }, // saved pages: nothing is made
+    };
+    for (const auto &[choice, step] : cases) {
+        SCOPED_TRACE(step.toStdString());
+        ProgressUser user(true, QStringLiteral("progress-printing"), step);
         printWith(choice);
         EXPECT_TRUE(user.cancelled);
-        EXPECT_EQ(user.steps.value(0), str("Printing page 1"));
     }
     EXPECT_TRUE(singleSheets->prints.isEmpty());
     EXPECT_TRUE(copier->prints.isEmpty());
-    EXPECT_EQ(productions, 1); // the first copy's, which was then stopped
+    EXPECT_EQ(productions, 2); // the first copy's of each whole print, which was then stopped
     EXPECT_EQ(afterPrints, 0);
     EXPECT_TRUE(runner.messages.isEmpty());
 }

@@ -16,9 +16,12 @@
 class ProgressUser
 {
 public:
-    explicit ProgressUser(bool cancels, const QString &pictureName = QString())
+    // cancelAt: the user cancels only once the window's text begins so.
+    explicit ProgressUser(bool cancels,
+                          const QString &pictureName = QString(),
+                          const QString &cancelAt = QString())
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, cancels, pictureName] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, cancels, pictureName, cancelAt] {
             ui::ProgressWindow *window = progressWindow();
             if (!window)
                 return;
@@ -29,7 +32,8 @@ public:
                 pictured = true;
                 saveWindowPicture(*window, pictureName);
             }
-            if (!cancels || cancelled || !window->btnCancel->isEnabled())
+            if (!cancels || cancelled || !window->btnCancel->isEnabled()
+                || !window->lbStep->text().startsWith(cancelAt))
                 return;
             cancelled = true; // showing the window draws the others, this timer among them
             window->showNow();

@@ -346,6 +346,8 @@ private:
     void startPage()
     {
         ++m_report.m_currentPage;
+        if (m_report.pageBegun)
+            m_report.pageBegun(m_report.m_currentPage);
         m_page = Page { m_paper, {} };
         m_y = m_margins.top();
         m_bodyOnPage = false;
@@ -432,10 +434,16 @@ PreviewInterface *previewInterface()
 
 void Report::preview()
 {
+    if (!previewInterface())
+        throw std::runtime_error("No preview is registered");
+    preview(produce());
+}
+
+void Report::preview(const Pages &pages)
+{
     PreviewInterface *shower = previewInterface();
     if (!shower)
         throw std::runtime_error("No preview is registered");
-    const Pages pages = produce();
     shower->show(*this, pages);
 }
 

@@ -250,6 +250,9 @@ public:
     // Runs after the whole report has been produced on a printer: never for a preview alone and
     // never for a page range (the printing side calls runAfterPrint()).
     std::function<void(Report &report)> afterPrint;
+    // Runs as each page is begun while the report is produced, with the page's number: a long
+    // report tells how far it is. What it throws stops the production and comes out of produce().
+    std::function<void(int page)> pageBegun;
 
     Band &addBand(BandType type, const QString &name, double height);
     Band *band(const QString &name) const;
@@ -275,6 +278,8 @@ public:
     // Produces the report and shows it through the registered preview interface; returns when
     // the preview is closed. Throws std::runtime_error when no preview is registered.
     void preview();
+    // Shows pages this report produced through the registered preview interface, as preview().
+    void preview(const Pages &pages);
 
 private:
     class Producer; // lays the bands out on pages

@@ -50,13 +50,15 @@ ProgressWindow::~ProgressWindow() = default;
 sys::Progress ProgressWindow::progress()
 {
     return [this](const sys::ProgressStep &step) {
+        bool newPart = false; // a part of the work counted otherwise (gathering, then pages)
         {
             const QMutexLocker lock(&m_mutex);
+            newPart = step.total != m_latest.total;
             m_latest = step;
             m_fresh = true;
         }
         if (QThread::currentThread() == thread())
-            keepDrawn();
+            keepDrawn(newPart);
         return !(step.canStop && m_stop);
     };
 }
@@ -93,10 +95,10 @@ void ProgressWindow::showLatest()
     btnCancel->setEnabled(step.canStop && !m_stop);
 }
 
-void ProgressWindow::keepDrawn()
+void ProgressWindow::keepDrawn(bool now)
 {
-    // the first step is drawn at once, later ones every little while
-    if (m_lastDrawn.isValid() && m_lastDrawn.elapsed() < DrawEveryMs)
+    // the first step of each part is drawn at once, later ones every little while
+    if (!now && m_lastDrawn.isValid() && m_lastDrawn.elapsed() < DrawEveryMs)
         return;
     m_lastDrawn.start();
     if (!isVisible() && m_started.elapsed() >= ShowAfterMs) {

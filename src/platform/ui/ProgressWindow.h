@@ -48,7 +48,7 @@ public:
 
 private:
     void showLatest(); // in the window's thread
-    void keepDrawn();
+    void keepDrawn(bool now = false);
 
     QMutex m_mutex;
     sys::ProgressStep m_latest;
