@@ -75,6 +75,7 @@ void Dataset::close()
     m_row = NoRow;
     m_bof = m_eof = true;
     m_record.clear();
+    m_recordUnread = false;
     m_changed.clear();
     m_fields.clear();
     m_dataFieldCount = 0;
@@ -87,16 +88,32 @@ void Dataset::setPosition(int row)
     readCurrent();
 }
 
+// Room for the calculated fields. A row the dataset keeps is shared, not copied, when it has
+// them already (a resize copies a shared list even to the size it has).
+void Dataset::fitToFields(QList<QVariant> &values) const
+{
+    if (values.size() != m_fields.size())
+        values.resize(m_fields.size());
+}
+
 void Dataset::readCurrent()
 {
-    if (m_row != NoRow) {
-        m_record = readRow(m_row);
-        m_record.resize(m_fields.size());
-        calculate(m_record);
-    } else {
-        m_record = emptyRecord();
-    }
+    m_recordUnread = m_row != NoRow;
+    m_record = m_recordUnread ? QList<QVariant>() : emptyRecord();
     m_changed = QList<bool>(m_fields.size(), false);
+}
+
+void Dataset::readCurrentIfUnread() const
+{
+    // while calculated fields are worked out, m_record holds the row being calculated
+    if (!m_recordUnread || m_calculating)
+        return;
+    auto *self = const_cast<Dataset *>(this);
+    QList<QVariant> values = self->readRow(m_row);
+    fitToFields(values);
+    self->calculate(values);
+    m_record = std::move(values);
+    m_recordUnread = false;
 }
 
 void Dataset::calculate(QList<QVariant> &values)
@@ -261,6 +278,7 @@ void Dataset::append()
         beforeInsert(*this);
     m_appending = true;
     m_record = emptyRecord();
+    m_recordUnread = false;
     initNewRecord(m_record);
     m_changed = QList<bool>(m_fields.size(), false);
     for (int i = 0; i < m_dataFieldCount; ++i)
@@ -315,9 +333,10 @@ void Dataset::edit()
         throw EngineError(ErrorCode::SqlError,
                           QStringLiteral("Record has been deleted by another user"));
     }
-    values.resize(m_fields.size());
+    fitToFields(values);
     calculate(values);
     m_record = values;
+    m_recordUnread = false;
     m_changed = QList<bool>(m_fields.size(), false);
     m_editBookmark = bm;
     m_state = DatasetState::Edit;
@@ -526,16 +545,19 @@ QList<QVariant> Dataset::rowValues(int position)
     const int row = rowAtPosition(position);
     if (row == NoRow)
         return QList<QVariant>(m_fields.size());
-    if (row == m_row && m_state == DatasetState::Browse)
+    if (row == m_row && m_state == DatasetState::Browse) {
+        readCurrentIfUnread();
         return m_record;
+    }
     QList<QVariant> values = readRow(row);
-    values.resize(m_fields.size());
+    fitToFields(values);
     calculate(values);
     return values;
 }
 
 QVariant Dataset::currentValue(int index) const
 {
+    readCurrentIfUnread();
     if (index < 0 || index >= m_record.size())
         return QVariant();
     return m_record[index];
@@ -543,6 +565,7 @@ QVariant Dataset::currentValue(int index) const
 
 void Dataset::setCurrentValue(int index, const QVariant &value)
 {
+    readCurrentIfUnread();
     if (index < 0 || index >= m_record.size())
         throw notActive();
     const bool calculatedWrite = m_calculating && isCalculatedField(index);

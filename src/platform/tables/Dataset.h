@@ -192,7 +192,11 @@ protected:
 
 private:
     void readCurrent();
+    // Reads the current record when it is first asked for: moving through rows without
+    // looking at them (a filter switched off before closing, a search) reads no record.
+    void readCurrentIfUnread() const;
     void calculate(QList<QVariant> &values);
+    void fitToFields(QList<QVariant> &values) const;
     void setPosition(int row);
     void fireScroll();
     QList<QVariant> emptyRecord() const;
@@ -208,7 +212,8 @@ private:
     bool m_calculating = false;
     bool m_appending = false; // the record being inserted goes at the end (append, not insert)
     Bookmark m_editBookmark = NoBookmark;
-    QList<QVariant> m_record;
+    mutable QList<QVariant> m_record;
+    mutable bool m_recordUnread = false; // m_record is still to be read from row m_row
     QList<bool> m_changed;
     QList<QPair<DatasetObserver *, bool>> m_observers; // observer, is a link
     int m_disableCount = 0;

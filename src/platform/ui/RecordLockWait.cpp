@@ -50,10 +50,12 @@ void editWaitingForLock(ModalRunner &runner, db::Dataset &dataset, QWidget *pare
             const sys::Progress progress = window->progress();
             QElapsedTimer waited;
             waited.start();
-            while (waited.elapsed() < waitMs) {
+            for (qint64 left = waitMs; left > 0; left = waitMs - waited.elapsed()) {
                 if (!progress({ Waiting, attempt + 1, retries, true }))
                     throw; // the user stopped waiting: the lock's own message
-                QThread::msleep(qMin<qint64>(10, waitMs - waited.elapsed()));
+                // the time left is taken once: taken again it may have run out (a sleep of
+                // a negative time is one of years)
+                QThread::msleep(static_cast<unsigned long>(qMin<qint64>(10, left)));
             }
         }
     }
