@@ -8,7 +8,6 @@
 #include "CustomerNumbers.h"
 #include "DbEdit.h"
 #include "ProgramContext.h"
-#include "RecordLockWait.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 #include "TableDefs.h"
@@ -265,12 +264,14 @@ void TfmCustreg::connectEInvoiceFields()
     const auto number = [this] { return dbCustReg.fieldByName(CustNo).asString(); };
     // typing there changes the customer: the record is saved, and the section with it
     m_eInvoice->onEdited = [this] {
-        if (dbCustReg.state() == db::DatasetState::Browse && !dbCustReg.isEmpty())
-            ui::editWaitingForLock(runner(), dbCustReg, this);
-        if (dbCustReg.state() != db::DatasetState::Browse && !dbCustReg.modified()) {
-            db::Field key = dbCustReg.fieldByName(CustNo);
-            key.setAsString(key.asString()); // the record counts as changed: leaving it saves
-        }
+        guarded([this] {
+            if (dbCustReg.state() == db::DatasetState::Browse && !dbCustReg.isEmpty())
+                dbCustReg.edit();
+            if (dbCustReg.state() != db::DatasetState::Browse && !dbCustReg.modified()) {
+                db::Field key = dbCustReg.fieldByName(CustNo);
+                key.setAsString(key.asString()); // the record counts as changed: leaving it saves
+            }
+        });
     };
     dbCustReg.afterScroll = [this, number](db::Dataset &) { m_eInvoice->show(number()); };
     dbCustReg.afterInsert = [this](db::Dataset &) { m_eInvoice->show(QString()); };

@@ -2,12 +2,11 @@
 
 #include "Table.h"
 
+#include "LockWait.h"
 #include "RecordLock.h"
 #include "SqlDialect.h"
 #include "Sqlite.h"
 #include "TableCursor.h"
-
-#include <QThread>
 
 namespace db {
 
@@ -26,13 +25,9 @@ void Table::lockRow(Bookmark bookmark)
 {
     if (!m_locks)
         return;
-    for (int attempt = 0; attempt <= m_session->lockRetryCount(); ++attempt) {
-        if (m_locks->tryLock(bookmark, true)) {
-            m_records.remove(bookmark); // read afresh now that nobody else changes it
-            return;
-        }
-        if (attempt < m_session->lockRetryCount())
-            QThread::msleep(m_session->lockWaitTime());
+    if (tryWhileLocked(*m_session, [&] { return m_locks->tryLock(bookmark, true); })) {
+        m_records.remove(bookmark); // read afresh now that nobody else changes it
+        return;
     }
     throw EngineError(
         ErrorCode::RecordLocked,
@@ -173,12 +168,8 @@ int Table::updateEveryRecord(const QString &assignments,
     constexpr qint64 FirstRecord = 1;
     constexpr qint64 ToTheEnd = 0;
     if (m_locks) {
-        bool locked = false;
-        for (int attempt = 0; attempt <= m_session->lockRetryCount() && !locked; ++attempt) {
-            locked = m_locks->tryLock(FirstRecord, true, ToTheEnd);
-            if (!locked && attempt < m_session->lockRetryCount())
-                QThread::msleep(m_session->lockWaitTime());
-        }
+        const bool locked = tryWhileLocked(
+            *m_session, [&] { return m_locks->tryLock(FirstRecord, true, ToTheEnd); });
         if (!locked)
             throw EngineError(
                 ErrorCode::RecordLocked,

@@ -3,7 +3,6 @@
 #include "Messages.h"
 
 #include "DisplayFormats.h"
-#include "RecordLockWait.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -122,7 +121,7 @@ void DbEdit::textTyped()
     {
         QScopedValueRollback<bool> starting(m_startingEdit, true);
         started = runGuarded(
-            m_runner, [this, dataset] { editWaitingForLock(m_runner, *dataset, this); }, this);
+            m_runner, [dataset] { dataset->edit(); }, this);
     }
     if (!started)
         showField();
@@ -142,7 +141,7 @@ bool DbEdit::updateRecord()
             if (!dataset)
                 return;
             if (dataset->state() == db::DatasetState::Browse)
-                editWaitingForLock(m_runner, *dataset, this);
+                dataset->edit();
             dataset->fieldByName(m_fieldName).setAsString(text());
         },
         this);

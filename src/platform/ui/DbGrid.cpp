@@ -2,7 +2,6 @@
 
 #include "DbGridDelegate.h"
 #include "Messages.h"
-#include "RecordLockWait.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -310,7 +309,7 @@ void DbGrid::editorTextEdited()
         return;
     // The first keystroke starts the edit (on an empty dataset, a new record).
     if (!runGuarded(
-            m_runner, [this, dataset] { editWaitingForLock(m_runner, *dataset, this); }, this))
+            m_runner, [dataset] { dataset->edit(); }, this))
         closeCellEditor();
 }
 
@@ -342,7 +341,7 @@ bool DbGrid::commitCell(bool refocusLater)
                 if (!dataset || field < 0)
                     return;
                 if (dataset->state() == db::DatasetState::Browse)
-                    editWaitingForLock(m_runner, *dataset, this);
+                    dataset->edit();
                 dataset->field(field).setAsString(editor->text());
             },
             this);

@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "EngineError.h"
+#include "RecordLockWait.h"
 
 #include <QApplication>
 
@@ -59,6 +60,7 @@ void showException(ModalRunner &runner, const std::exception &e, QWidget *parent
 
 bool runGuarded(ModalRunner &runner, const std::function<void()> &action, QWidget *parent)
 {
+    const RecordLockWait lockWait(runner, parent);
     try {
         action();
         return true;

@@ -1,19 +1,36 @@
 #pragma once
 
-class QWidget;
+#include "LockWait.h"
 
-namespace db {
-class Dataset;
-}
+#include <memory>
+
+class QWidget;
 
 namespace ui {
 
 class ModalRunner;
+class ProgressWindow;
 
-// Starts editing the dataset's current record. While another user holds the record's lock, the
-// progress window says so and that the program waits for it, for as many tries as the session
-// gives; Cancel stops waiting. Ends as the edit itself would: editing, or the engine's error
-// "Record locked by another user".
-void editWaitingForLock(ModalRunner &runner, db::Dataset &dataset, QWidget *parent = nullptr);
+// While it lives, the waits of this thread for a record another user holds show in the progress
+// window: it says that the record is locked and that the program waits for it, through the
+// session's tries, and Cancel stops waiting (the work then ends with the engine's "Record locked
+// by another user"). Every window command runs under one; an inner one leaves the outer in place.
+class RecordLockWait : public db::LockWaiter
+{
+public:
+    RecordLockWait(ModalRunner &runner, QWidget *parent);
+    ~RecordLockWait() override;
+    RecordLockWait(const RecordLockWait &) = delete;
+    RecordLockWait &operator=(const RecordLockWait &) = delete;
+
+    bool wait(int attempt, int retries, int milliseconds) override;
+    void ended() override;
+
+private:
+    ModalRunner &m_runner;
+    QWidget *m_parent;
+    bool m_installed = false;
+    std::unique_ptr<ProgressWindow> m_window;
+};
 
 } // namespace ui

@@ -1,3 +1,4 @@
+#include "LockWait.h"
 #include "Query.h"
 #include "Table.h"
 #include "TableMaintenance.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,6 +288,69 @@ TEST(RecordLocks, AnEditedRecordIsLockedForOtherSessions)
                                                 QStringLiteral("Notes"));
               }),
               ErrorCode::TableLocked);
+}
+
+// The waits between the tries go to this thread's waiter, which may stop them; another thread
+// sleeps through its own.
+TEST(RecordLocks, TheWaitsForALockedRecordGoToTheThreadsWaiter)
+{
+    struct CountingWaiter : LockWaiter
+    {
+        int stopAt = 0;
+        QList<int> attempts;
+        int ends = 0;
+        bool wait(int attempt, int, int) override
+        {
+            attempts << attempt;
+            return attempt < stopAt;
+        }
+        void ended() override { ++ends; }
+    };
+    TempFolder folder;
+    Session first;
+    TableMaintenance::createTable(first, folder.path(), QStringLiteral("Notes"), notes());
+    Table a(first);
+    openNotes(a, folder.path());
+    addNote(a, QStringLiteral("one"));
+    Session second;
+    second.setLockRetryCount(5);
+    second.setLockWaitTime(1);
+    Table b(second);
+    openNotes(b, folder.path());
+    a.first();
+    a.edit();
+    b.first();
+
+    CountingWaiter waiter;
+    waiter.stopAt = 2; // stopped while the third wait is spent
+    LockWaiter::setCurrent(&waiter);
+    EXPECT_EQ(codeOf([&] { b.edit(); }), ErrorCode::RecordLocked);
+    EXPECT_EQ(waiter.attempts, (QList<int> { 0, 1, 2 }));
+    EXPECT_EQ(waiter.ends, 1);
+
+    waiter.attempts.clear();
+    waiter.stopAt = 100; // waits through all tries
+    EXPECT_EQ(codeOf([&] { b.edit(); }), ErrorCode::RecordLocked);
+    EXPECT_EQ(waiter.attempts, (QList<int> { 0, 1, 2, 3, 4 }));
+    EXPECT_EQ(waiter.ends, 2);
+
+    std::thread([&] {
+        Session third;
+        third.setLockRetryCount(2);
+        third.setLockWaitTime(1);
+        Table c(third);
+        openNotes(c, folder.path());
+        c.first();
+        EXPECT_EQ(LockWaiter::current(), nullptr);
+        EXPECT_EQ(codeOf([&] { c.edit(); }), ErrorCode::RecordLocked);
+    }).join();
+    EXPECT_EQ(waiter.attempts.size(), 5); // not told of the other thread's waits
+
+    a.cancel(); // free: no wait at all
+    b.edit();
+    EXPECT_EQ(waiter.ends, 2);
+    b.cancel();
+    LockWaiter::setCurrent(nullptr);
 }
 
 TEST(RecordLocks, AnEditedRecordIsLockedForOtherProcesses)

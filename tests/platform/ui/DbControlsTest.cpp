@@ -3,6 +3,7 @@
 #include "DbGrid.h"
 #include "DbNavigator.h"
 #include "DbText.h"
+#include "Messages.h"
 #include "ProgressUser.h"
 #include "ScriptedRunner.h"
 #include "Sqlite.h"
@@ -744,6 +745,31 @@ TEST_F(DbControlsTest, NavigatorDisablesTheButtonsThatCannotMove)
 // Typing into a record another user holds waits for it, saying so, as long as the session's
 // tries last: the edit starts once the other user lets go, else (or when the user stops waiting)
 // it ends with the lock's message and the record as it was.
+// Not only typing: any window command that waits for a record another user holds (a store
+// editing a head it pays, say) shows the wait and ends with the lock's message.
+TEST_F(DbControlsTest, AWindowCommandWaitingForALockedRecordSaysSo)
+{
+    addRows({ QStringLiteral("Bolts") });
+    session.setLockRetryCount(3);
+    session.setLockWaitTime(25);
+    db::Session otherUser(QStringLiteral("sOther"));
+    db::Table theirs(otherUser);
+    theirs.setDatabaseName(folder.path());
+    theirs.setTableName(QStringLiteral("TRow"));
+    theirs.open();
+    theirs.edit();
+
+    ProgressUser user(false, QStringLiteral("progress-record-locked-command"));
+    EXPECT_FALSE(ui::runGuarded(
+        runner, [&] { rows.edit(); }, &window));
+    EXPECT_EQ(user.steps.value(0),
+              QStringLiteral("The record is locked by another user. Waiting for it to be free..."));
+    EXPECT_EQ(runner.messageTexts(),
+              QStringList { QStringLiteral("Record locked by another user (table 'TRow')") });
+    EXPECT_EQ(ProgressUser::progressWindow(), nullptr);
+    theirs.cancel();
+}
+
 TEST_F(DbControlsTest, TypingIntoALockedRecordShowsTheWaitForIt)
 {
     addRows({ QStringLiteral("Bolts") });
