@@ -178,7 +178,7 @@ void Table::datasetEvent(Dataset &dataset, DatasetEvent event, int fieldIndex)
 
 QString Table::sourceName() const
 {
-    return quoteIdentifier(m_ref.schema) + QLatin1Char('.') + quoteIdentifier(m_ref.table);
+    return m_sourceName;
 }
 
 QList<FieldDef> Table::doOpen()
@@ -187,7 +187,15 @@ QList<FieldDef> Table::doOpen()
         throw EngineError(ErrorCode::TableNotFound, QStringLiteral("No table name given"));
     m_ref = m_session->acquireTable(m_database, m_tableName);
     try {
+        // every statement names the table and most read all of a record: both are said once
+        m_sourceName
+            = quoteIdentifier(m_ref.schema) + QLatin1Char('.') + quoteIdentifier(m_ref.table);
         readStructure();
+        QStringList columns;
+        for (const FieldDef &f : std::as_const(m_structure.fields))
+            columns << quoteIdentifier(f.name);
+        m_recordSelect = QLatin1String("SELECT rowid, ") + columns.join(QLatin1String(", "))
+            + QLatin1String(" FROM ") + m_sourceName;
         checkExpectedFields(m_tableName, m_structure.fields, m_expectedFields);
         if (!m_ref.memory) {
             m_locks = std::make_shared<LockFile>(m_ref.path);
@@ -219,6 +227,8 @@ QList<FieldDef> Table::doOpen()
         m_locks.reset();
         m_session->releaseTable(m_ref);
         m_ref = TableRef();
+        m_sourceName.clear();
+        m_recordSelect.clear();
         throw;
     }
     return m_structure.fields;
@@ -233,6 +243,8 @@ void Table::doClose()
     m_locks.reset(); // closing the descriptor drops every lock it held
     m_session->releaseTable(m_ref);
     m_ref = TableRef();
+    m_sourceName.clear();
+    m_recordSelect.clear();
     clearWindow(false);
     forgetRecords();
     m_countCache = -1;
@@ -471,11 +483,7 @@ QVariantList Table::readKeys(const Statement &statement, int firstColumn) const
 
 QString Table::recordSelect() const
 {
-    QStringList columns;
-    for (const FieldDef &f : std::as_const(m_structure.fields))
-        columns << quoteIdentifier(f.name);
-    return QLatin1String("SELECT rowid, ") + columns.join(QLatin1String(", "))
-        + QLatin1String(" FROM ") + sourceName();
+    return m_recordSelect;
 }
 
 } // namespace db

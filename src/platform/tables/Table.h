@@ -221,6 +221,8 @@ private:
     QList<FieldDef> m_expectedFields;
 
     TableRef m_ref;
+    QString m_sourceName; // "schema"."table", while open
+    QString m_recordSelect; // recordSelect(), while open
     TableStructure m_structure;
     QString m_autoIncField; // the field that is the row id, if any
     std::shared_ptr<LockFile> m_locks; // shared with releases held until a transaction ends
