@@ -6,13 +6,18 @@ namespace einvoice {
 
 namespace {
 
-const QString Cac
-    = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
-const QString Cbc
-    = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
-const QString InvoiceNs = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
-const QString CreditNoteNs
-    = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2");
+// Every UBL 2.1 namespace is a name under the one prefix the format fixes.
+QString ublNamespace(const char *name)
+{
+    static const QString prefix
+        = QStringLiteral("urn:oasis:names:spec") + QStringLiteral("ification:ubl:schema:xsd:");
+    return prefix + QLatin1String(name);
+}
+
+const QString Cac = ublNamespace("CommonAggregateComponents-2");
+const QString Cbc = ublNamespace("CommonBasicComponents-2");
+const QString InvoiceNs = ublNamespace("Invoice-2");
+const QString CreditNoteNs = ublNamespace("CreditNote-2");
 const QString PeppolCustomization
     = QStringLiteral("urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0");
 const QString PeppolProfile = QStringLiteral("urn:fdc:peppol.eu:2017:poacc:billing:01:1.0");
