@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,22 @@ void addNote(Table &t, const QString &text)
     t.append();
     t.fieldByName(QStringLiteral("Text")).setAsString(text);
     t.post();
+}
+
+// The notes table made in the folder and open in `t`, holding these texts.
+void makeNotes(Table &t, const QString &folder, const QStringList &texts)
+{
+    TableMaintenance::createTable(t.session(), folder, QStringLiteral("Notes"), notes());
+    openNotes(t, folder);
+    for (const QString &text : texts)
+        addNote(t, text);
+}
+
+// A session that tries for a lock `retries` times more, `waitMs` apart, before it gives up.
+void setTries(Session &session, int retries, int waitMs)
+{
+    session.setLockRetryCount(retries);
+    session.setLockWaitTime(waitMs);
 }
 
 int codeOf(const std::function<void()> &action)
@@ -204,11 +221,9 @@ TEST(RecordLocks, AnUpdateOfEveryRecordWaitsForNoneAndChangesAllOrNone)
 {
     TempFolder folder;
     Session first;
-    TableMaintenance::createTable(first, folder.path(), QStringLiteral("Notes"), notes());
     Table a(first);
-    openNotes(a, folder.path());
-    for (const char *text : { "one", "two", "three" })
-        addNote(a, QString::fromLatin1(text));
+    makeNotes(a, folder.path(),
+              { QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three") });
     const auto texts = [&] {
         a.refresh(); // what the other session wrote
         QStringList all;
@@ -218,8 +233,7 @@ TEST(RecordLocks, AnUpdateOfEveryRecordWaitsForNoneAndChangesAllOrNone)
     };
 
     Session second;
-    second.setLockRetryCount(2);
-    second.setLockWaitTime(10);
+    setTries(second, 2, 10);
     Table b(second);
     openNotes(b, folder.path());
     b.setFilter(QStringLiteral("Text <> 'three'"));
@@ -251,15 +265,11 @@ TEST(RecordLocks, AnEditedRecordIsLockedForOtherSessions)
 {
     TempFolder folder;
     Session first;
-    TableMaintenance::createTable(first, folder.path(), QStringLiteral("Notes"), notes());
     Table a(first);
-    openNotes(a, folder.path());
-    addNote(a, QStringLiteral("one"));
-    addNote(a, QStringLiteral("two"));
+    makeNotes(a, folder.path(), { QStringLiteral("one"), QStringLiteral("two") });
 
     Session second;
-    second.setLockRetryCount(2);
-    second.setLockWaitTime(10);
+    setTries(second, 2, 10);
     Table b(second);
     openNotes(b, folder.path());
 
@@ -281,8 +291,7 @@ TEST(RecordLocks, AnEditedRecordIsLockedForOtherSessions)
 
     // a table in use cannot be deleted
     Session maintenance;
-    maintenance.setLockRetryCount(1);
-    maintenance.setLockWaitTime(10);
+    setTries(maintenance, 1, 10);
     EXPECT_EQ(codeOf([&] {
                   TableMaintenance::deleteTable(maintenance, folder.path(),
                                                 QStringLiteral("Notes"));
@@ -308,13 +317,10 @@ TEST(RecordLocks, TheWaitsForALockedRecordGoToTheThreadsWaiter)
     };
     TempFolder folder;
     Session first;
-    TableMaintenance::createTable(first, folder.path(), QStringLiteral("Notes"), notes());
     Table a(first);
-    openNotes(a, folder.path());
-    addNote(a, QStringLiteral("one"));
+    makeNotes(a, folder.path(), { QStringLiteral("one") });
     Session second;
-    second.setLockRetryCount(5);
-    second.setLockWaitTime(1);
+    setTries(second, 5, 1);
     Table b(second);
     openNotes(b, folder.path());
     a.first();
@@ -324,6 +330,7 @@ TEST(RecordLocks, TheWaitsForALockedRecordGoToTheThreadsWaiter)
     CountingWaiter waiter;
     waiter.stopAt = 2; // stopped while the third wait is spent
     LockWaiter::setCurrent(&waiter);
+    const auto noWaiter = qScopeGuard([] { LockWaiter::setCurrent(nullptr); });
     EXPECT_EQ(codeOf([&] { b.edit(); }), ErrorCode::RecordLocked);
     EXPECT_EQ(waiter.attempts, (QList<int> { 0, 1, 2 }));
     EXPECT_EQ(waiter.ends, 1);
@@ -336,8 +343,7 @@ TEST(RecordLocks, TheWaitsForALockedRecordGoToTheThreadsWaiter)
 
     std::thread([&] {
         Session third;
-        third.setLockRetryCount(2);
-        third.setLockWaitTime(1);
+        setTries(third, 2, 1);
         Table c(third);
         openNotes(c, folder.path());
         c.first();
@@ -350,7 +356,6 @@ TEST(RecordLocks, TheWaitsForALockedRecordGoToTheThreadsWaiter)
     b.edit();
     EXPECT_EQ(waiter.ends, 2);
     b.cancel();
-    LockWaiter::setCurrent(nullptr);
 }
 
 TEST(RecordLocks, AnEditedRecordIsLockedForOtherProcesses)
@@ -390,8 +395,7 @@ TEST(RecordLocks, AnEditedRecordIsLockedForOtherProcesses)
     ASSERT_EQ(read(toParent[0], &locked, 1), 1);
 
     Session session;
-    session.setLockRetryCount(3);
-    session.setLockWaitTime(20);
+    setTries(session, 3, 20);
     Table t(session);
     openNotes(t, folder.path());
     EXPECT_EQ(codeOf([&] { t.edit(); }), ErrorCode::RecordLocked);
@@ -417,8 +421,7 @@ TEST(RecordLocks, AnOpenQueryKeepsItsTablesFromBeingRebuilt)
     q.setDatabaseName(folder.path());
     q.setSql({ QStringLiteral("SELECT Text FROM Notes") });
     q.open();
-    session.setLockRetryCount(1);
-    session.setLockWaitTime(10);
+    setTries(session, 1, 10);
     TableMaintenance::RestructureOptions options;
     options.structure
         = TableMaintenance::readStructure(session, folder.path(), QStringLiteral("Notes"));

@@ -742,40 +742,35 @@ TEST_F(DbControlsTest, NavigatorDisablesTheButtonsThatCannotMove)
     EXPECT_EQ(enabled(), (QList<bool> { false, false, false, false }));
 }
 
+namespace {
+
+const QString LockedRow = QStringLiteral("Record locked by another user (table 'TRow')");
+const QString WaitingForRow
+    = QStringLiteral("The record is locked by another user. Waiting for it to be free...");
+
+// Another user, in a session of their own, editing the first row of TRow.
+struct OtherUserEditing
+{
+    explicit OtherUserEditing(const QString &folder)
+        : table(session)
+    {
+        table.setDatabaseName(folder);
+        table.setTableName(QStringLiteral("TRow"));
+        table.open();
+        table.edit();
+    }
+    db::Session session { QStringLiteral("sOther") };
+    db::Table table;
+};
+
+} // namespace
+
 // Typing into a record another user holds waits for it, saying so, as long as the session's
 // tries last: the edit starts once the other user lets go, else (or when the user stops waiting)
 // it ends with the lock's message and the record as it was.
-// Not only typing: any window command that waits for a record another user holds (a store
-// editing a head it pays, say) shows the wait and ends with the lock's message.
-TEST_F(DbControlsTest, AWindowCommandWaitingForALockedRecordSaysSo)
-{
-    addRows({ QStringLiteral("Bolts") });
-    session.setLockRetryCount(3);
-    session.setLockWaitTime(25);
-    db::Session otherUser(QStringLiteral("sOther"));
-    db::Table theirs(otherUser);
-    theirs.setDatabaseName(folder.path());
-    theirs.setTableName(QStringLiteral("TRow"));
-    theirs.open();
-    theirs.edit();
-
-    ProgressUser user(false, QStringLiteral("progress-record-locked-command"));
-    EXPECT_FALSE(ui::runGuarded(
-        runner, [&] { rows.edit(); }, &window));
-    EXPECT_EQ(user.steps.value(0),
-              QStringLiteral("The record is locked by another user. Waiting for it to be free..."));
-    EXPECT_EQ(runner.messageTexts(),
-              QStringList { QStringLiteral("Record locked by another user (table 'TRow')") });
-    EXPECT_EQ(ProgressUser::progressWindow(), nullptr);
-    theirs.cancel();
-}
-
 TEST_F(DbControlsTest, TypingIntoALockedRecordShowsTheWaitForIt)
 {
     addRows({ QStringLiteral("Bolts") });
-    const QString locked = QStringLiteral("Record locked by another user (table 'TRow')");
-    const QString waiting
-        = QStringLiteral("The record is locked by another user. Waiting for it to be free...");
     struct Case
     {
         const char *what;
@@ -784,9 +779,9 @@ TEST_F(DbControlsTest, TypingIntoALockedRecordShowsTheWaitForIt)
         QStringList messages;
     };
     const QList<Case> cases = {
-        { "the other user keeps the record", false, false, { locked } },
+        { "the other user keeps the record", false, false, { LockedRow } },
         { "the other user lets go meanwhile", true, false, {} },
-        { "the user stops waiting", false, true, { locked } },
+        { "the user stops waiting", false, true, { LockedRow } },
     };
     auto *description = addControl(new DbEdit(source, QStringLiteral("Description"), runner));
     showWindow(description);
@@ -795,12 +790,8 @@ TEST_F(DbControlsTest, TypingIntoALockedRecordShowsTheWaitForIt)
         runner.messages.clear();
         session.setLockRetryCount(c.userCancels ? 1000 : 8);
         session.setLockWaitTime(25);
-        db::Session otherUser(QStringLiteral("sOther"));
-        db::Table theirs(otherUser);
-        theirs.setDatabaseName(folder.path());
-        theirs.setTableName(QStringLiteral("TRow"));
-        theirs.open();
-        theirs.edit();
+        OtherUserEditing other(folder.path());
+        db::Table &theirs = other.table;
 
         ProgressUser user(c.userCancels, QStringLiteral("progress-record-locked"));
         QTimer letGo;
@@ -814,7 +805,7 @@ TEST_F(DbControlsTest, TypingIntoALockedRecordShowsTheWaitForIt)
         description->selectAll();
         QTest::keyClick(description, 'S');
 
-        EXPECT_EQ(user.steps.value(0), waiting);
+        EXPECT_EQ(user.steps.value(0), WaitingForRow);
         EXPECT_EQ(runner.messageTexts(), c.messages);
         EXPECT_EQ(rows.state(), c.otherLetsGo ? db::DatasetState::Edit : db::DatasetState::Browse);
         EXPECT_EQ(session.lockRetryCount(), c.userCancels ? 1000 : 8); // as the session had it
@@ -824,4 +815,22 @@ TEST_F(DbControlsTest, TypingIntoALockedRecordShowsTheWaitForIt)
         if (theirs.state() == db::DatasetState::Edit)
             theirs.cancel();
     }
+}
+
+// Not only typing: any window command that waits for a record another user holds (a store
+// editing a head it pays, say) shows the wait and ends with the lock's message.
+TEST_F(DbControlsTest, AWindowCommandWaitingForALockedRecordSaysSo)
+{
+    addRows({ QStringLiteral("Bolts") });
+    session.setLockRetryCount(3);
+    session.setLockWaitTime(25);
+    OtherUserEditing other(folder.path());
+
+    ProgressUser user(false, QStringLiteral("progress-record-locked-command"));
+    EXPECT_FALSE(ui::runGuarded(
+        runner, [&] { rows.edit(); }, &window));
+    EXPECT_EQ(user.steps.value(0), WaitingForRow);
+    EXPECT_EQ(runner.messageTexts(), QStringList { LockedRow });
+    EXPECT_EQ(ProgressUser::progressWindow(), nullptr);
+    other.table.cancel();
 }
