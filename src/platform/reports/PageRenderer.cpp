@@ -361,9 +361,11 @@ bool writePdf(const Pages &pages,
         renderPage(painter, page, QRectF(QPointF(0, 0), page.size * devicePerMm));
     }
     painter.end();
-    if (QFileInfo(fileName).size() <= 0)
+    if (QFileInfo(fileName).size() <= 0) {
+        QFile::remove(fileName); // nothing of a failed write is left to pass for a file
         throw std::runtime_error(
             QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
+    }
     return true;
 }
 
