@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev
     xvfb xauth fonts-liberation fonts-urw-base35 poppler-utils
     libsqlcipher-dev sqlcipher libssl-dev libqpdf-dev
+    postgresql libpq-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-webengine-dev libqt6webenginecore6-bin
     qt6-charts-dev

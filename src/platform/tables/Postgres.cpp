@@ -1,0 +1,329 @@
+#include "Postgres.h"
+
+#include "EngineError.h"
+
+#include <QDate>
+
+#include <libpq-fe.h>
+
+#include <utility>
+#include <vector>
+
+namespace db::pg {
+
+namespace {
+
+// Type numbers of the server's built-in types (pg_type.oid), which never change.
+enum TypeOid : Oid {
+    BoolOid = 16,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    NumericOid = 1700,
+};
+
+QString serverText(const char *text)
+{
+    return QString::fromUtf8(text).trimmed();
+}
+
+// Holds a result until the scope ends, so none is left uncleared on an exception.
+class ResultHolder
+{
+public:
+    explicit ResultHolder(PGresult *result)
+        : m_result(result)
+    {
+    }
+    ~ResultHolder() { PQclear(m_result); }
+    ResultHolder(const ResultHolder &) = delete;
+    ResultHolder &operator=(const ResultHolder &) = delete;
+    PGresult *get() const { return m_result; }
+    PGresult *release() { return std::exchange(m_result, nullptr); }
+
+private:
+    PGresult *m_result;
+};
+
+bool succeeded(const PGresult *result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+} // namespace
+
+Connection::Connection(const ConnectionKeywords &keywords)
+{
+    std::vector<const char *> names;
+    std::vector<const char *> values;
+    bool encodingGiven = false;
+    for (const auto &[keyword, value] : keywords) {
+        names.push_back(keyword.constData());
+        values.push_back(value.constData());
+        encodingGiven = encodingGiven || keyword == "client_encoding";
+    }
+    if (!encodingGiven) {
+        names.push_back("client_encoding");
+        values.push_back("UTF8");
+    }
+    names.push_back(nullptr);
+    values.push_back(nullptr);
+    // expand_dbname 0: a database name is only a name, never a connection text of its own.
+    m_connection = PQconnectdbParams(names.data(), values.data(), 0);
+    if (PQstatus(m_connection) != CONNECTION_OK) {
+        const QString message = m_connection ? serverText(PQerrorMessage(m_connection))
+                                             : QStringLiteral("out of memory");
+        PQfinish(m_connection);
+        m_connection = nullptr;
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("Cannot connect to the database server: ") + message);
+    }
+    // The server's notices ("table does not exist, skipping") are not the user's concern.
+    PQsetNoticeProcessor(
+        m_connection, [](void *, const char *) {}, nullptr);
+    try {
+        exec(QStringLiteral("SET DateStyle = ISO, YMD"));
+    } catch (...) {
+        PQfinish(m_connection);
+        throw;
+    }
+}
+
+Connection::~Connection()
+{
+    PQfinish(m_connection);
+}
+
+void Connection::exec(const QString &sql)
+{
+    PGresult *result = PQexec(m_connection, sql.toUtf8().constData());
+    if (!succeeded(result))
+        fail(result);
+    PQclear(result);
+}
+
+QByteArray Connection::nextStatementName()
+{
+    return "orvalen_" + QByteArray::number(++m_statements);
+}
+
+void Connection::fail(pg_result *result, const QString &context) const
+{
+    QString text;
+    QByteArray state;
+    if (result) {
+        text = serverText(PQresultErrorMessage(result));
+        state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        PQclear(result);
+    }
+    if (text.isEmpty())
+        text = serverText(PQerrorMessage(m_connection));
+    if (!context.isEmpty())
+        text = context + QLatin1String(": ") + text;
+    if (state == "23505") // unique_violation
+        throw EngineError(ErrorCode::KeyViolation, QStringLiteral("Key violation"));
+    if (state == "23502") // not_null_violation
+        throw EngineError(ErrorCode::RequiredFieldEmpty, text);
+    if (state == "55P03") // lock_not_available
+        throw EngineError(ErrorCode::RecordLocked,
+                          QStringLiteral("Table is locked by another user"));
+    throw EngineError(ErrorCode::SqlError, text);
+}
+
+Statement::Statement(Connection &connection, const QString &sql, const QStringList &parameterNames)
+    : m_connection(connection)
+    , m_name(connection.nextStatementName())
+    , m_parameterNames(parameterNames)
+{
+    PGresult *prepared
+        = PQprepare(connection.handle(), m_name.constData(), sql.toUtf8().constData(), 0, nullptr);
+    if (!succeeded(prepared))
+        connection.fail(prepared, sql);
+    PQclear(prepared);
+    ResultHolder description(PQdescribePrepared(connection.handle(), m_name.constData()));
+    if (!succeeded(description.get()))
+        connection.fail(description.release(), sql);
+    m_parameterCount = PQnparams(description.get());
+    m_values.resize(m_parameterCount);
+    m_nulls.fill(true, m_parameterCount);
+}
+
+Statement::~Statement()
+{
+    PQclear(m_result);
+    // In a failed transaction the server refuses this until the rollback; the statement then
+    // lasts until the connection ends, which does no harm.
+    PQclear(PQexec(m_connection.handle(), ("DEALLOCATE " + m_name).constData()));
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    if (index < 1 || index > m_parameterCount)
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("No parameter %1 in the statement").arg(index));
+    QByteArray text;
+    bool null = !value.isValid() || value.isNull();
+    if (!null) {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            text = value.toBool() ? "1" : "0";
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            text = QByteArray::number(value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            text = QByteArray::number(value.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QDate:
+            null = !value.toDate().isValid();
+            text = value.toDate().toString(Qt::ISODate).toUtf8();
+            break;
+        default:
+            text = value.toString().toUtf8();
+            break;
+        }
+    }
+    m_values[index - 1] = text;
+    m_nulls[index - 1] = null;
+}
+
+void Statement::bind(const QString &name, const QVariant &value)
+{
+    for (qsizetype i = 0; i < m_parameterNames.size() && i < m_parameterCount; ++i)
+        if (m_parameterNames[i].compare(name, Qt::CaseInsensitive) == 0)
+            bind(int(i + 1), value);
+}
+
+int Statement::parameterCount() const
+{
+    return m_parameterCount;
+}
+
+QString Statement::parameterName(int index) const
+{
+    return index >= 1 && index <= m_parameterNames.size() ? m_parameterNames[index - 1] : QString();
+}
+
+void Statement::run()
+{
+    std::vector<const char *> values(size_t(m_parameterCount), nullptr);
+    for (int i = 0; i < m_parameterCount; ++i)
+        if (!m_nulls[i])
+            values[size_t(i)] = m_values[i].constData();
+    PGresult *result = PQexecPrepared(m_connection.handle(), m_name.constData(), m_parameterCount,
+                                      values.data(), nullptr, nullptr, 0);
+    if (!succeeded(result))
+        m_connection.fail(result);
+    m_result = result;
+    m_row = -1;
+}
+
+bool Statement::step()
+{
+    if (!m_result)
+        run();
+    if (m_row + 1 >= PQntuples(m_result))
+        return false;
+    ++m_row;
+    return true;
+}
+
+void Statement::reset()
+{
+    PQclear(m_result);
+    m_result = nullptr;
+    m_row = -1;
+}
+
+void Statement::clearBindings()
+{
+    m_nulls.fill(true);
+}
+
+int Statement::changes() const
+{
+    return m_result ? QByteArray(PQcmdTuples(m_result)).toInt() : 0;
+}
+
+int Statement::columnCount() const
+{
+    // The columns are known once the statement has run; before that, from its description.
+    if (m_result)
+        return PQnfields(m_result);
+    ResultHolder description(PQdescribePrepared(m_connection.handle(), m_name.constData()));
+    return succeeded(description.get()) ? PQnfields(description.get()) : 0;
+}
+
+QString Statement::columnName(int i) const
+{
+    if (m_result)
+        return QString::fromUtf8(PQfname(m_result, i));
+    ResultHolder description(PQdescribePrepared(m_connection.handle(), m_name.constData()));
+    return succeeded(description.get()) ? QString::fromUtf8(PQfname(description.get(), i))
+                                        : QString();
+}
+
+bool Statement::isNull(int i) const
+{
+    return !m_result || m_row < 0 || PQgetisnull(m_result, m_row, i);
+}
+
+qint64 Statement::integer(int i) const
+{
+    if (isNull(i))
+        return 0;
+    const char *text = PQgetvalue(m_result, m_row, i);
+    if (PQftype(m_result, i) == BoolOid)
+        return text[0] == 't' ? 1 : 0;
+    bool ok = false;
+    const qint64 whole = QByteArray(text).toLongLong(&ok);
+    return ok ? whole : qint64(QByteArray(text).toDouble());
+}
+
+double Statement::real(int i) const
+{
+    if (isNull(i))
+        return 0;
+    if (PQftype(m_result, i) == BoolOid)
+        return double(integer(i));
+    return QByteArray(PQgetvalue(m_result, m_row, i)).toDouble();
+}
+
+QString Statement::text(int i) const
+{
+    if (isNull(i))
+        return QString();
+    return QString::fromUtf8(PQgetvalue(m_result, m_row, i), PQgetlength(m_result, m_row, i));
+}
+
+QVariant Statement::value(int i) const
+{
+    if (isNull(i))
+        return QVariant();
+    switch (PQftype(m_result, i)) {
+    case BoolOid:
+    case Int8Oid:
+    case Int2Oid:
+    case Int4Oid:
+    case OidOid:
+        return QVariant(qlonglong(integer(i)));
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid:
+        return QVariant(real(i));
+    default:
+        return QVariant(text(i));
+    }
+}
+
+} // namespace db::pg

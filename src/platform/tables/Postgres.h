@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+
+namespace db::pg {
+
+// libpq connection keywords and their values, passed to the server as they are: a value is never
+// read as further keywords.
+using ConnectionKeywords = QList<QPair<QByteArray, QByteArray>>;
+
+// A connection to a PostgreSQL server (libpq), in UTF-8 with ISO dates.
+class Connection
+{
+public:
+    explicit Connection(const ConnectionKeywords &keywords);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Runs statements without parameters or rows (several may be separated by ';').
+    void exec(const QString &sql);
+    pg_conn *handle() const { return m_connection; }
+    // A name for a prepared statement not used before on this connection.
+    QByteArray nextStatementName();
+    // Throws EngineError for a failed result (which it clears), giving the server's message and
+    // mapping unique and not-null violations to the engine's codes.
+    [[noreturn]] void fail(pg_result *result, const QString &context = QString()) const;
+
+private:
+    pg_conn *m_connection = nullptr;
+    int m_statements = 0;
+};
+
+// One prepared statement with positional parameters $1..$n. The parameters' names, in the order
+// of their numbers (as the dialect rewriter lists them), let them be bound by name as well.
+// Parameters go to the server as text of unknown type, so the server reads each as the column or
+// expression it meets requires, as SQLite does with its loosely typed values.
+class Statement
+{
+public:
+    Statement(Connection &connection, const QString &sql, const QStringList &parameterNames = {});
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Binds QString, integers, double, bool (0/1), QDate (ISO text), or NULL. Index from 1.
+    void bind(int index, const QVariant &value);
+    void bind(const QString &name, const QVariant &value); // name without ':'; absent is ignored
+    int parameterCount() const;
+    QString parameterName(int index) const; // without ':'
+
+    // Runs the statement on the first call after a reset; then true while a row is there.
+    bool step();
+    void reset();
+    void clearBindings();
+    int changes() const; // rows a finished INSERT, UPDATE or DELETE touched
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    bool isNull(int i) const;
+    qint64 integer(int i) const;
+    double real(int i) const;
+    QString text(int i) const;
+    QVariant value(int i) const; // qlonglong, double or QString as the column's type is, or null
+
+private:
+    void run();
+
+    Connection &m_connection;
+    QByteArray m_name;
+    QStringList m_parameterNames;
+    int m_parameterCount = 0;
+    QList<QByteArray> m_values;
+    QList<bool> m_nulls;
+    pg_result *m_result = nullptr;
+    int m_row = -1; // the current row of m_result
+};
+
+} // namespace db::pg
