@@ -200,7 +200,7 @@ void Statement::bind(int index, const QVariant &value)
 void Statement::bind(const QString &name, const QVariant &value)
 {
     for (qsizetype i = 0; i < m_parameterNames.size() && i < m_parameterCount; ++i)
-        if (m_parameterNames[i].compare(name, Qt::CaseInsensitive) == 0)
+        if (m_parameterNames[i] == name)
             bind(int(i + 1), value);
 }
 

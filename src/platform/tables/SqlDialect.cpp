@@ -46,6 +46,15 @@ QString quote(const QString &text, QChar mark)
 
 } // namespace
 
+QString foldedName(const QString &name)
+{
+    QString folded = name;
+    for (QChar &c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return folded;
+}
+
 QString quoteIdentifier(const QString &name)
 {
     return quote(name, u'"');

@@ -5,10 +5,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace db::sql {
 
 // Reads the program's SQL texts and filter texts, written in the original engine's dialect, and
-// turns them into what SQLite reads the same way. Works on tokens, never on the raw text.
+// turns them into what SQLite, or a PostgreSQL server, reads the same way. Works on tokens, never
+// on the raw text.
 
 struct Token
 {
@@ -34,6 +37,7 @@ struct Statement
 {
     QString sql; // the text SQLite runs
     QStringList tables; // the tables the statement names, in order of appearance, each once
+    QStringList parameters; // PostgreSQL: the names of $1, $2, ... in order (without ':')
 };
 
 // Rewrites a statement:
@@ -44,6 +48,29 @@ struct Statement
 //    collected, so the caller can attach them.
 // Double-quoted names and strings keep SQLite's reading; parameters stay named (:Name).
 Statement rewriteStatement(const QString &sql);
+
+// The columns of a table the statement names (for the reading of double-quoted texts).
+using ColumnsOf = std::function<QStringList(const QString &table)>;
+
+// Rewrites a statement for a PostgreSQL server, whose tables and columns are named in lower case
+// (ASCII letters folded, as PostgreSQL folds a bare name, so names match without regard to case as
+// in SQLite):
+//  - "= NULL" and "<> NULL" as above; "NULL = x" becomes "NULL IS NOT DISTINCT FROM x";
+//  - True and False become 1 and 0 (booleans are stored as the integers 0 and 1 there too);
+//  - a double-quoted name is quoted in lower case when it names something: a column of a table
+//    the statement names, a table, a name next to a dot or after AS; otherwise it is a text
+//    constant, as SQLite reads it ("Invoice" -> 'Invoice');
+//  - LIKE becomes ILIKE, as SQLite's LIKE ignores letter case; ifnull becomes coalesce;
+//  - named parameters become $1..$n, a name used twice getting one number (`parameters` lists
+//    the names in order).
+Statement rewriteStatementForPostgres(const QString &sql, const ColumnsOf &columnsOf);
+
+// Numbers the named parameters of an SQL text for PostgreSQL (":Name" -> "$1", a name used twice
+// getting one number) and changes nothing else: for a text put together from pieces already
+// written for the server, such as a table's own SELECT and a filter's condition.
+Statement numberParameters(const QString &sql);
+
+enum class Target { SQLite, PostgreSQL };
 
 struct Filter
 {
@@ -60,9 +87,14 @@ struct Filter
 //    with the text before the '*' ("begins with" / "does not begin with");
 //  - with caseInsensitive, every text comparison ignores letter case.
 // A filter that is empty gives an empty condition. A text that does not parse throws EngineError.
+// For PostgreSQL the condition means the same there: field names in lower case, lower() on both
+// sides where letter case is ignored, ILIKE or LIKE with no escape character, coalesce, and a
+// comparison that meets a text made to read the field as text; its parameters stay named, for
+// numberParameters once the whole statement is put together.
 Filter translateFilter(const QString &filter,
                        bool caseInsensitive,
                        const QStringList &fieldNames,
-                       const QString &parameterPrefix = QStringLiteral("flt"));
+                       const QString &parameterPrefix = QStringLiteral("flt"),
+                       Target target = Target::SQLite);
 
 } // namespace db::sql

@@ -1,6 +1,7 @@
 #include "SqlDialect.h"
 #include "SqlTokens.h"
 
+#include <functional>
 #include <utility>
 
 namespace db::sql {
@@ -21,11 +22,13 @@ public:
     FilterParser(const QString &filter,
                  bool caseInsensitive,
                  const QStringList &fieldNames,
-                 const QString &parameterPrefix)
+                 const QString &parameterPrefix,
+                 Target target)
         : m_filter(filter)
         , m_caseInsensitive(caseInsensitive)
         , m_fieldNames(fieldNames)
         , m_prefix(parameterPrefix)
+        , m_postgres(target == Target::PostgreSQL)
     {
         for (const Token &token : tokenize(filter))
             if (token.kind != Token::Space)
@@ -145,6 +148,12 @@ private:
         if (acceptKeyword(QLatin1String("IS"))) {
             const bool negated = acceptKeyword(QLatin1String("NOT"));
             const Operand right = parseSum();
+            if (m_postgres && right.kind != Operand::Null) // PostgreSQL takes only NULL after IS
+                return compound(Operand::Other,
+                                left.sql
+                                    + (negated ? QLatin1String(" IS DISTINCT FROM ")
+                                               : QLatin1String(" IS NOT DISTINCT FROM "))
+                                    + right.sql);
             return compound(Operand::Other,
                             left.sql + (negated ? QLatin1String(" IS NOT ") : QLatin1String(" IS "))
                                 + right.sql);
@@ -203,13 +212,16 @@ private:
                 const QString prefix = value.chopped(1);
                 m_parameters[right.parameter].second = prefix;
                 subject.kind = left.isConstant() ? Operand::String : Operand::Text;
-                subject.sql = QLatin1String("substr(") + left.sql + QLatin1String(",1,")
-                    + QString::number(prefix.toUcs4().size()) + u')';
+                subject.sql = QLatin1String("substr(") + (m_postgres ? asText(left.sql) : left.sql)
+                    + QLatin1String(",1,") + QString::number(prefix.toUcs4().size()) + u')';
                 subject.atomic = true;
+                subject.parameter = -1;
             }
         }
-        return condition(subject, isTextComparison(left, right), right.kind == Operand::String,
-                         u' ' + op + u' ' + right.sql);
+        const bool fold = isTextComparison(left, right);
+        return condition(subject, fold, right.kind == Operand::String, [&](bool fallback) {
+            return u' ' + op + u' ' + operand(right, fold, fallback);
+        });
     }
 
     static QString mirrored(const QString &op)
@@ -227,16 +239,28 @@ private:
 
     QString like(const Operand &subject, const QString &no, const Operand &pattern)
     {
+        // PostgreSQL's LIKE respects letter case and ILIKE ignores it; neither takes an escape
+        // character here, as SQLite's LIKE takes none.
+        if (m_postgres) {
+            Operand text = subject;
+            text.sql = asText(subject.sql);
+            text.parameter = -1;
+            const QLatin1String op(m_caseInsensitive ? " ILIKE " : " LIKE ");
+            return condition(text, false, pattern.kind == Operand::String, [&](bool fallback) {
+                return no + op + operand(pattern, false, fallback) + QLatin1String(" ESCAPE ''");
+            });
+        }
         // SQLite's LIKE ignores letter case; a comparison that respects case uses GLOB, with the
         // pattern's wildcards translated.
         if (m_caseInsensitive)
             return condition(subject, false, pattern.kind == Operand::String,
-                             no + QLatin1String(" LIKE ") + pattern.sql);
+                             [&](bool) { return no + QLatin1String(" LIKE ") + pattern.sql; });
         if (pattern.kind != Operand::String)
             error(QStringLiteral("LIKE needs a text constant as its pattern"));
         QVariant &value = m_parameters[pattern.parameter].second;
         value = likeToGlob(value.toString());
-        return condition(subject, false, true, no + QLatin1String(" GLOB ") + pattern.sql);
+        return condition(subject, false, true,
+                         [&](bool) { return no + QLatin1String(" GLOB ") + pattern.sql; });
     }
 
     static QString likeToGlob(const QString &pattern)
@@ -258,18 +282,22 @@ private:
     QString in(const Operand &subject, const QString &no)
     {
         expectOperator(QLatin1String("("));
-        QStringList items;
+        QList<Operand> items;
         bool fold = false;
         bool againstText = false;
         do {
             const Operand item = parseSum();
-            items.append(item.sql);
+            items.append(item);
             fold = fold || isTextComparison(subject, item);
             againstText = againstText || item.kind == Operand::String;
         } while (acceptOperator(QLatin1String(",")));
         expectOperator(QLatin1String(")"));
-        return condition(subject, fold, againstText,
-                         no + QLatin1String(" IN (") + items.join(QLatin1String(", ")) + u')');
+        return condition(subject, fold, againstText, [&](bool fallback) {
+            QStringList list;
+            for (const Operand &item : std::as_const(items))
+                list.append(operand(item, fold, fallback));
+            return no + QLatin1String(" IN (") + list.join(QLatin1String(", ")) + u')';
+        });
     }
 
     QString between(const Operand &subject, const QString &no)
@@ -278,10 +306,12 @@ private:
         if (!acceptKeyword(QLatin1String("AND")))
             error(QStringLiteral("BETWEEN needs AND between its two bounds"));
         const Operand high = parseSum();
-        return condition(subject, isTextComparison(subject, low) || isTextComparison(subject, high),
-                         low.kind == Operand::String || high.kind == Operand::String,
-                         no + QLatin1String(" BETWEEN ") + low.sql + QLatin1String(" AND ")
-                             + high.sql);
+        const bool fold = isTextComparison(subject, low) || isTextComparison(subject, high);
+        return condition(subject, fold, low.kind == Operand::String || high.kind == Operand::String,
+                         [&](bool fallback) {
+                             return no + QLatin1String(" BETWEEN ") + operand(low, fold, fallback)
+                                 + QLatin1String(" AND ") + operand(high, fold, fallback);
+                         });
     }
 
     bool isTextComparison(const Operand &a, const Operand &b) const
@@ -293,17 +323,50 @@ private:
     // Writes "<subject> <rest>". Compared with a text constant, a NULL subject counts as the empty
     // text: the ifnull goes around the whole comparison rather than the field, so that a number
     // field keeps its column affinity ("ID = '12'" still finds 12). The fallback needs no
-    // COLLATE, as the empty text has no letters.
-    static QString
-    condition(const Operand &subject, bool fold, bool againstText, const QString &rest)
+    // COLLATE, as the empty text has no letters. rest(true) is the rest after that empty text.
+    QString condition(const Operand &subject,
+                      bool fold,
+                      bool againstText,
+                      const std::function<QString(bool fallback)> &rest) const
     {
-        QString compared = (subject.atomic || !fold) ? subject.sql : u'(' + subject.sql + u')';
-        if (fold)
-            compared += QLatin1String(" COLLATE NOCASE");
-        compared += rest;
+        QString compared;
+        if (m_postgres) {
+            compared = fold ? lowered(subject) : subject.sql;
+        } else {
+            compared = (subject.atomic || !fold) ? subject.sql : u'(' + subject.sql + u')';
+            if (fold)
+                compared += QLatin1String(" COLLATE NOCASE");
+        }
+        compared += rest(false);
         if (!againstText || subject.isConstant())
             return compared;
-        return QLatin1String("ifnull(") + compared + QLatin1String(", ''") + rest + u')';
+        return (m_postgres ? QLatin1String("coalesce(") : QLatin1String("ifnull(")) + compared
+            + QLatin1String(", ''") + rest(true) + u')';
+    }
+
+    // An operand on the right of a comparison. For PostgreSQL: in lower case where letter case is
+    // ignored, and after the empty text a parameter is read as text (its first use, beside the
+    // field, may have made it a number).
+    QString operand(const Operand &o, bool fold, bool fallback) const
+    {
+        if (!m_postgres)
+            return o.sql;
+        if (fold)
+            return lowered(o);
+        if (fallback && o.parameter >= 0)
+            return asText(o.sql);
+        return o.sql;
+    }
+
+    // PostgreSQL: lower() takes a text; a field of another type is read as text first.
+    static QString lowered(const Operand &o)
+    {
+        return QLatin1String("lower(") + (o.parameter >= 0 ? o.sql : asText(o.sql)) + u')';
+    }
+
+    static QString asText(const QString &sql)
+    {
+        return QLatin1String("CAST(") + sql + QLatin1String(" AS text)");
     }
 
     Operand parseSum()
@@ -418,7 +481,8 @@ private:
     {
         for (const QString &fieldName : m_fieldNames)
             if (fieldName.compare(name, Qt::CaseInsensitive) == 0)
-                return { Operand::Field, quoteIdentifier(fieldName) };
+                return { Operand::Field,
+                         quoteIdentifier(m_postgres ? foldedName(fieldName) : fieldName) };
         error(QStringLiteral("\"%1\" is not a field of the table").arg(name));
     }
 
@@ -447,6 +511,7 @@ private:
     const bool m_caseInsensitive;
     const QStringList m_fieldNames;
     const QString m_prefix;
+    const bool m_postgres;
     QList<Token> m_tokens; // without the Space tokens
     qsizetype m_pos = 0;
     int m_nesting = 0; // the recursive reads under way
@@ -458,9 +523,10 @@ private:
 Filter translateFilter(const QString &filter,
                        bool caseInsensitive,
                        const QStringList &fieldNames,
-                       const QString &parameterPrefix)
+                       const QString &parameterPrefix,
+                       Target target)
 {
-    return FilterParser(filter, caseInsensitive, fieldNames, parameterPrefix).run();
+    return FilterParser(filter, caseInsensitive, fieldNames, parameterPrefix, target).run();
 }
 
 } // namespace db::sql

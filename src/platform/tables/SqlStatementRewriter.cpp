@@ -1,11 +1,24 @@
 #include "SqlDialect.h"
 #include "SqlTokens.h"
 
+#include <QSet>
+
 #include <utility>
 
 namespace db::sql {
 
 namespace {
+
+// The number of a named parameter for PostgreSQL: its place among the names met so far.
+int parameterNumber(QStringList &names, const QString &name)
+{
+    qsizetype index = names.indexOf(name);
+    if (index < 0) {
+        names.append(name);
+        index = names.size() - 1;
+    }
+    return int(index + 1);
+}
 
 class StatementRewriter
 {
@@ -13,6 +26,18 @@ public:
     explicit StatementRewriter(const QString &sql)
         : m_tokens(tokenize(sql))
     {
+    }
+
+    // Rewrites for a PostgreSQL server; serverNames are what a double-quoted text may name there
+    // besides tables and aliases: the columns of the statement's tables (folded).
+    StatementRewriter(const QString &sql, const QSet<QString> &serverNames)
+        : m_tokens(tokenize(sql))
+        , m_postgres(true)
+        , m_serverNames(serverNames)
+    {
+        for (qsizetype i = 0; i < m_tokens.size(); ++i)
+            if (isAfterAs(i))
+                m_serverNames.insert(foldedName(m_tokens[i].text));
     }
 
     Statement run()
@@ -24,12 +49,16 @@ public:
             else if (token.kind == Token::Identifier)
                 readWord(i);
             else if (token.kind == Token::QuotedIdentifier)
-                readName(token.text);
+                readQuotedName(i);
+            else if (token.kind == Token::Parameter && m_postgres)
+                replaceWith(
+                    { { Token::Number,
+                        u'$' + QString::number(parameterNumber(m_parameters, token.text)) } });
             if (!m_replaced)
                 m_out.append(token);
             m_replaced = false;
         }
-        return { untokenize(m_out), m_tables };
+        return { untokenize(m_out), m_tables, m_parameters };
     }
 
 private:
@@ -75,7 +104,13 @@ private:
                 level().assignmentNext = true;
         } else if (token.text == u'=' && level().assignmentNext) {
             level().assignmentNext = false; // "SET x = NULL" assigns NULL
-        } else if (isEquality(token) && comparesWithNull(i)) {
+        } else if (m_postgres && isEquality(token) && !nullAfter(i) && nullBefore(i)) {
+            // PostgreSQL takes only NULL after IS.
+            if (token.text == u'=')
+                replaceWith(words({ "IS", "NOT", "DISTINCT", "FROM" }));
+            else
+                replaceWith(words({ "IS", "DISTINCT", "FROM" }));
+        } else if (isEquality(token) && (nullAfter(i) || nullBefore(i))) {
             if (token.text == u'=')
                 replaceWith({ { Token::Identifier, QStringLiteral("IS") } });
             else
@@ -106,9 +141,56 @@ private:
             replaceWith(
                 { { Token::Number,
                     word == QLatin1String("TRUE") ? QStringLiteral("1") : QStringLiteral("0") } });
+        } else if (m_postgres && word == QLatin1String("LIKE")) {
+            replaceWith(words({ "ILIKE" }));
+        } else if (m_postgres && word == QLatin1String("IFNULL")
+                   && isOperator(m_tokens.value(nextSignificant(i)), QLatin1String("("))) {
+            replaceWith(words({ "coalesce" }));
         } else {
             readName(m_tokens[i].text);
         }
+    }
+
+    // Words separated by single spaces.
+    static QList<Token> words(std::initializer_list<const char *> texts)
+    {
+        QList<Token> tokens;
+        for (const char *text : texts) {
+            if (!tokens.isEmpty())
+                tokens.append({ Token::Space, QStringLiteral(" ") });
+            tokens.append({ Token::Identifier, QString::fromLatin1(text) });
+        }
+        return tokens;
+    }
+
+    void readQuotedName(qsizetype i)
+    {
+        const Token &token = m_tokens[i];
+        const bool table = level().expect != Level::Expect::Nothing;
+        readName(token.text);
+        if (!m_postgres)
+            return;
+        // SQLite reads a double-quoted text that names nothing as a text constant.
+        const QString folded = foldedName(token.text);
+        if (table || isQualified(i) || isAfterAs(i) || m_serverNames.contains(folded)
+            || isTable(folded))
+            replaceWith({ { Token::QuotedIdentifier, folded } });
+        else
+            replaceWith({ { Token::String, token.text } });
+    }
+
+    bool isTable(const QString &folded) const
+    {
+        for (const QString &table : m_tables)
+            if (foldedName(table) == folded)
+                return true;
+        return false;
+    }
+
+    bool isAfterAs(qsizetype i) const
+    {
+        const qsizetype before = previousSignificant(i);
+        return before >= 0 && isKeyword(m_tokens[before], QLatin1String("AS"));
     }
 
     void readName(const QString &name)
@@ -141,13 +223,17 @@ private:
             || token.text == QLatin1String("!=");
     }
 
-    // "x = NULL" or "NULL = x", where NULL is the whole operand (not part of "NULL + 1").
-    bool comparesWithNull(qsizetype op) const
+    // "x = NULL", where NULL is the whole operand (not part of "NULL + 1").
+    bool nullAfter(qsizetype op) const
     {
         const qsizetype after = nextSignificant(op);
-        if (after >= 0 && isKeyword(m_tokens[after], QLatin1String("NULL"))
-            && !isArithmetic(nextSignificant(after)))
-            return true;
+        return after >= 0 && isKeyword(m_tokens[after], QLatin1String("NULL"))
+            && !isArithmetic(nextSignificant(after));
+    }
+
+    // "NULL = x".
+    bool nullBefore(qsizetype op) const
+    {
         const qsizetype before = previousSignificant(op);
         return before >= 0 && isKeyword(m_tokens[before], QLatin1String("NULL"))
             && !isArithmetic(previousSignificant(before));
@@ -193,6 +279,9 @@ private:
     QList<Token> m_out;
     bool m_replaced = false; // the current token has been written as something else
     QStringList m_tables;
+    const bool m_postgres = false;
+    QSet<QString> m_serverNames; // folded
+    QStringList m_parameters; // PostgreSQL: the names of $1, $2, ...
 };
 
 } // namespace
@@ -200,6 +289,27 @@ private:
 Statement rewriteStatement(const QString &sql)
 {
     return StatementRewriter(sql).run();
+}
+
+Statement rewriteStatementForPostgres(const QString &sql, const ColumnsOf &columnsOf)
+{
+    QSet<QString> columns;
+    for (const QString &table : rewriteStatement(sql).tables)
+        for (const QString &column : columnsOf(table))
+            columns.insert(foldedName(column));
+    return StatementRewriter(sql, columns).run();
+}
+
+Statement numberParameters(const QString &sql)
+{
+    QList<Token> tokens = tokenize(sql);
+    QStringList names;
+    for (Token &token : tokens) {
+        if (token.kind != Token::Parameter)
+            continue;
+        token = { Token::Number, u'$' + QString::number(parameterNumber(names, token.text)) };
+    }
+    return { untokenize(tokens), {}, names };
 }
 
 } // namespace db::sql

@@ -98,7 +98,7 @@ TEST_F(PostgresConnection, BindsValuesAndReadsThemBack)
     EXPECT_EQ(select.columnCount(), 7);
     EXPECT_EQ(select.columnName(1), QStringLiteral("title"));
     EXPECT_EQ(select.parameterName(1), QStringLiteral("From"));
-    select.bind(QStringLiteral("from"), 0);
+    select.bind(QStringLiteral("From"), 0);
     select.bind(QStringLiteral("Absent"), 5); // ignored, as the SQLite statement does
 
     ASSERT_TRUE(select.step());

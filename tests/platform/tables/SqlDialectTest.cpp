@@ -1,6 +1,7 @@
 #include "SqlDialect.h"
 
 #include "EngineError.h"
+#include "FilterCases.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -585,17 +586,8 @@ protected:
     {
         db.exec(R"(CREATE TABLE IHEAD (ID INTEGER, Customer VARCHAR(40), "Invoice no" VARCHAR(15),
                                        Archived DATE, Printed BOOLEAN, Total CURRENCY,
-                                       Contact VARCHAR(40));
-                   INSERT INTO IHEAD VALUES
-                     (1, 'Standard invoice', 'A1', NULL, 1, 100, 'standard invoice'),
-                     (2, 'STANDARDX', 'A2', NULL, 1, 50, NULL),
-                     (3, 'Acme', 'A3', NULL, 1, 200, 'ACME'),
-                     (4, NULL, 'A4', NULL, 0, 10, NULL),
-                     (5, 'ACME', NULL, NULL, 0, 0, 'Bob'),
-                     (6, 'Beta', 'A6', '2024-03-01', 1, 75, NULL),
-                     (7, 'standard', 'A7', NULL, 1, 20, NULL),
-                     (8, 'Stan', 'A8', NULL, 1, 30, NULL),
-                     (9, 'Gamma', '', NULL, 1, 40, NULL);)");
+                                       Contact VARCHAR(40)))");
+        db.exec(filterRows);
     }
 
     // The IDs of the rows the filter lets through, in ID order.
@@ -613,51 +605,7 @@ protected:
 
 TEST_F(FilterMeaning, FiltersFindTheRowsTheySay)
 {
-    struct Case
-    {
-        const char *filter;
-        bool caseInsensitive;
-        std::initializer_list<const char *> ids;
-    };
-    const char *payments = "Archived = NULL AND Customer <> 'standard*' AND \"Invoice no\" <> ''";
-    const Case cases[] = {
-        // Not archived, numbered, and not a standard invoice in any letter case; a row without
-        // a customer is not a standard invoice.
-        { payments, true, { "3", "4", "8" } },
-        { payments, false, { "1", "2", "3", "4", "8" } },
-        { "Archived = NULL", false, { "1", "2", "3", "4", "5", "7", "8", "9" } },
-        { "Archived <> NULL", false, { "6" } },
-        { "Printed = False", false, { "4", "5" } },
-        { "Printed = True", false, { "1", "2", "3", "6", "7", "8", "9" } },
-        { "ID = 3", false, { "3" } },
-        { "ID = '3'", false, { "3" } }, // a number field still compares with a text constant
-        { "Customer = 'acme'", true, { "3", "5" } },
-        { "Customer = 'Acme'", false, { "3" } },
-        { "Customer = 'st*'", true, { "1", "2", "7", "8" } },
-        { "Customer = 'Stan*'", false, { "1", "8" } },
-        { "Customer = ''", false, { "4" } },
-        { "Customer <> ''", false, { "1", "2", "3", "5", "6", "7", "8", "9" } },
-        { "Customer = '*'", false, { "1", "2", "3", "4", "5", "6", "7", "8", "9" } },
-        { "Customer < 'b'", true, { "3", "4", "5" } },
-        { "'acme' = Customer", true, { "3", "5" } },
-        { "5 < ID", false, { "6", "7", "8", "9" } },
-        { "- -ID = 3", false, { "3" } }, // no comment begins between the two minus signs
-        { "Total > 60.5", false, { "1", "3", "6" } },
-        { "Total * 2 >= 100", false, { "1", "2", "3", "6" } },
-        { "NOT (Printed = True) OR ID = 1", false, { "1", "4", "5" } },
-        { "Customer LIKE 'ac%'", true, { "3", "5" } },
-        { "Customer LIKE 'Ac%'", false, { "3" } },
-        { "Customer LIKE 'St_n%'", false, { "1", "8" } },
-        { "Customer NOT LIKE 'st%'", true, { "3", "4", "5", "6", "9" } },
-        { "Customer IN ('acme', 'beta')", true, { "3", "5", "6" } },
-        { "ID BETWEEN 2 AND 4", false, { "2", "3", "4" } },
-        { "UPPER(Customer) = 'ACME'", false, { "3", "5" } },
-        { "Customer = Contact", true, { "1", "3" } },
-        { "Customer = Contact", false, {} },
-        { "LOWER(Customer) = 'standard' OR \"Invoice no\" = ''", false, { "5", "7", "9" } },
-        { "Customer || '!' = 'Acme!'", false, { "3" } },
-    };
-    for (const Case &c : cases)
+    for (const FilterCase &c : filterCases)
         EXPECT_EQ(matching(c.filter, c.caseInsensitive), strings(c.ids))
             << c.filter << " / " << c.caseInsensitive;
 }
