@@ -100,7 +100,11 @@ void Dataset::readCurrent()
 {
     m_recordUnread = m_row != NoRow;
     m_record = m_recordUnread ? QList<QVariant>() : emptyRecord();
-    m_changed = QList<bool>(m_fields.size(), false);
+    // moving through the records must not allocate for every one of them
+    if (m_changed.size() == m_fields.size())
+        m_changed.fill(false);
+    else
+        m_changed = QList<bool>(m_fields.size(), false);
 }
 
 void Dataset::readCurrentIfUnread() const

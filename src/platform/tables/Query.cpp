@@ -32,13 +32,13 @@ Query::~Query()
     } catch (...) {
         // a result set holds nothing to save
     }
-    releaseTables();
+    forgetTables();
 }
 
 void Query::setSession(Session &session)
 {
     close();
-    releaseTables();
+    forgetTables();
     m_prepared.reset();
     m_session = &session;
 }
@@ -79,10 +79,20 @@ void Query::setExpectedFields(const QString &table, const QList<FieldDef> &field
 
 void Query::releaseTables()
 {
-    m_tableUse.clear();
+    for (TableUse &use : m_tableUse) {
+        if (use.held)
+            use.lock->unlock(0);
+        use.held = false;
+    }
     for (const TableRef &ref : std::as_const(m_tables))
         m_session->releaseTable(ref);
     m_tables.clear();
+}
+
+void Query::forgetTables()
+{
+    releaseTables();
+    m_tableUse.clear();
 }
 
 namespace {
@@ -100,17 +110,33 @@ const sql::Statement &rewritten(const QString &text)
 
 } // namespace
 
+// The lock file an earlier run kept, not holding it, for the same attachment of the table, if there
+// is one. A table attached anew (its file replaced) gets a new lock file, which finds the lock
+// file now there; one the previous run still holds stays that run's.
+Query::TableUse Query::takeKeptUse(std::vector<TableUse> &kept, const TableRef &ref)
+{
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (!it->held && it->ref.path == ref.path && it->ref.schema == ref.schema
+            && it->ref.connection == ref.connection) {
+            TableUse use = std::move(*it);
+            kept.erase(it);
+            use.ref = ref;
+            return use;
+        }
+    return TableUse { ref, nullptr, false };
+}
+
 // Rewrites the statement, attaches the tables it names and binds its parameters.
 class Query::Run
 {
 public:
     explicit Run(Query &query)
     {
-        const sql::Statement statement = rewritten(query.m_sql.join(QLatin1Char('\n')));
+        const sql::Statement &statement = rewritten(query.m_sql.join(QLatin1Char('\n')));
         // The tables are taken before those of the previous run are given back, so that a table
         // used again stays attached.
         QList<TableRef> tables;
-        std::vector<std::unique_ptr<LockFile>> uses;
+        std::vector<TableUse> uses;
         try {
             for (const QString &table : statement.tables) {
                 if (table.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0)
@@ -123,15 +149,20 @@ public:
                 if (!ref.memory) {
                     // like an open table, a query uses its tables shared, so nobody rebuilds them
                     // meanwhile
-                    auto use = std::make_unique<LockFile>(ref.path);
-                    if (!use->tryLock(0, false))
+                    TableUse use = takeKeptUse(query.m_tableUse, ref);
+                    if (!use.lock)
+                        use.lock = std::make_unique<LockFile>(ref.path);
+                    if (!use.lock->tryLock(0, false))
                         throw EngineError(
                             ErrorCode::TableLocked,
                             QStringLiteral("Table '%1' is in exclusive use").arg(table));
+                    use.held = true;
                     uses.push_back(std::move(use));
                 }
             }
         } catch (...) {
+            for (TableUse &use : uses)
+                use.lock->unlock(0);
             uses.clear();
             for (const TableRef &ref : std::as_const(tables))
                 query.m_session->releaseTable(ref);
@@ -139,7 +170,7 @@ public:
         }
         query.releaseTables();
         query.m_tables = tables;
-        query.m_tableUse = std::move(uses);
+        query.m_tableUse = std::move(uses); // a lock file this run did not take is closed
         // The in-memory database has a connection of its own: a statement on its tables runs there.
         const bool inMemory = !tables.isEmpty()
             && std::all_of(tables.cbegin(), tables.cend(),
@@ -153,14 +184,21 @@ public:
         Connection &connection
             = inMemory ? Session::memoryConnection() : query.m_session->connection();
         // A statement run again (a window's list read anew) keeps its preparation.
+        // Not when a table is attached anew (its file was replaced, by a rebuild elsewhere): the
+        // statement would describe the old file's columns until its first step.
+        QStringList schemas;
+        for (const TableRef &ref : std::as_const(tables))
+            schemas << ref.schema;
         if (query.m_prepared && query.m_preparedOn == &connection
-            && query.m_preparedSql == statement.sql) {
+            && query.m_preparedSql == statement.sql && query.m_preparedSchemas == schemas) {
             prepared = std::move(query.m_prepared);
             prepared->clearBindings();
+            reused = true;
         } else {
             query.m_prepared.reset();
             prepared = std::make_unique<Statement>(connection, statement.sql);
             query.m_preparedSql = statement.sql;
+            query.m_preparedSchemas = schemas;
         }
         query.m_preparedOn = &connection;
         for (int i = 1; i <= prepared->parameterCount(); ++i) {
@@ -173,30 +211,63 @@ public:
         }
     }
     std::unique_ptr<Statement> prepared;
+    bool reused = false; // prepared for an earlier run of the same text
 };
+
+namespace {
+
+QByteArray columnText(const char *text)
+{
+    return text ? QByteArray(text) : QByteArray();
+}
+
+bool sameText(const QByteArray &kept, const char *text)
+{
+    return text ? kept == text : kept.isNull();
+}
+
+// True when the statement's columns are still those described.
+bool describes(const Statement &s, const QList<QByteArray> &names, const QList<QByteArray> &types)
+{
+    const int columns = s.columnCount();
+    if (columns != names.size())
+        return false;
+    for (int i = 0; i < columns; ++i)
+        if (!sameText(names[i], sqlite3_column_name(s.handle(), i))
+            || !sameText(types[i], sqlite3_column_decltype(s.handle(), i)))
+            return false;
+    return true;
+}
+
+} // namespace
 
 QList<FieldDef> Query::doOpen()
 {
     Run run(*this);
     Statement &s = *run.prepared;
     const int columns = s.columnCount();
-    QList<FieldDef> fields;
-    QList<bool> typeKnown;
-    for (int i = 0; i < columns; ++i) {
-        FieldDef def;
-        def.name = s.columnName(i);
-        def.fieldNo = i + 1;
-        const QString declared = s.columnDeclaredType(i);
-        bool known = !declared.isEmpty() && parseDeclaredType(declared, def.type, def.size);
-        if (known && def.type == FieldType::AutoInc)
-            def.type = FieldType::Integer;
-        if (!known && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
-            def.type = FieldType::Integer; // an auto-increment key read through a query
-            known = true;
+    if (!run.reused || !describes(s, m_columns.names, m_columns.declaredTypes)) {
+        m_columns = ResultColumns();
+        for (int i = 0; i < columns; ++i) {
+            m_columns.names << columnText(sqlite3_column_name(s.handle(), i));
+            m_columns.declaredTypes << columnText(sqlite3_column_decltype(s.handle(), i));
+            FieldDef def;
+            def.name = s.columnName(i);
+            def.fieldNo = i + 1;
+            const QString declared = s.columnDeclaredType(i);
+            bool known = !declared.isEmpty() && parseDeclaredType(declared, def.type, def.size);
+            if (known && def.type == FieldType::AutoInc)
+                def.type = FieldType::Integer;
+            if (!known && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+                def.type = FieldType::Integer; // an auto-increment key read through a query
+                known = true;
+            }
+            m_columns.fields << def;
+            m_columns.typeKnown << known;
         }
-        fields << def;
-        typeKnown << known;
     }
+    QList<FieldDef> fields = m_columns.fields;
+    QList<bool> typeKnown = m_columns.typeKnown;
     m_rows.clear();
     while (s.step()) {
         QList<QVariant> row;
@@ -216,7 +287,7 @@ QList<FieldDef> Query::doOpen()
             }
             row << Field::normalize(fields[i], v);
         }
-        m_rows << row;
+        m_rows.append(std::move(row));
     }
     s.reset();
     m_prepared = std::move(run.prepared);

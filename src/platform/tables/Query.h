@@ -87,6 +87,7 @@ protected:
 private:
     class Run; // a prepared statement with its tables attached
     void releaseTables();
+    void forgetTables(); // releases the tables and closes their lock files
 
     Session *m_session;
     QString m_database;
@@ -94,11 +95,31 @@ private:
     QHash<QString, QVariant> m_params; // by lower-case name
     QHash<QString, QList<FieldDef>> m_expectedFields; // by lower-case table name
     QList<TableRef> m_tables;
-    std::vector<std::unique_ptr<LockFile>> m_tableUse; // shared use of each table while attached
+    // The shared use of each table of the last run, held while its rows are open. The lock files
+    // stay open between runs, so that running the same statement again takes no new descriptor.
+    struct TableUse
+    {
+        TableRef ref; // the attachment the lock file belongs to
+        std::unique_ptr<LockFile> lock;
+        bool held = false;
+    };
+    std::vector<TableUse> m_tableUse;
+    static TableUse takeKeptUse(std::vector<TableUse> &kept, const TableRef &ref);
     QList<QList<QVariant>> m_rows;
     // The statement last run, kept prepared for the next run of the same text.
     std::unique_ptr<Statement> m_prepared;
     QString m_preparedSql;
+    QStringList m_preparedSchemas; // the attachments of its tables when it was prepared
+    // What the rows of m_prepared hold, as its last run found them; checked against the statement
+    // before each reuse, since a table rebuilt meanwhile gives the same text other columns.
+    struct ResultColumns
+    {
+        QList<QByteArray> names;
+        QList<QByteArray> declaredTypes;
+        QList<FieldDef> fields;
+        QList<bool> typeKnown; // false: an expression, typed by its first value
+    };
+    ResultColumns m_columns;
     Connection *m_preparedOn = nullptr;
     int m_rowsAffected = 0;
 };

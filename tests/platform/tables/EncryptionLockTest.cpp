@@ -411,6 +411,8 @@ TEST(RecordLocks, AnEditedRecordIsLockedForOtherProcesses)
         close(fd);
 }
 
+// Run again after its table was rebuilt, the same statement holds the new file and reads the
+// fields the table has now.
 TEST(RecordLocks, AnOpenQueryKeepsItsTablesFromBeingRebuilt)
 {
     TempFolder folder;
@@ -419,17 +421,24 @@ TEST(RecordLocks, AnOpenQueryKeepsItsTablesFromBeingRebuilt)
     Session other;
     Query q(other);
     q.setDatabaseName(folder.path());
-    q.setSql({ QStringLiteral("SELECT Text FROM Notes") });
+    q.setSql({ QStringLiteral("SELECT * FROM Notes") });
     q.open();
     setTries(session, 1, 10);
     TableMaintenance::RestructureOptions options;
     options.structure
         = TableMaintenance::readStructure(session, folder.path(), QStringLiteral("Notes"));
-    EXPECT_EQ(codeOf([&] {
-                  TableMaintenance::restructure(session, folder.path(), QStringLiteral("Notes"),
-                                                options);
-              }),
-              ErrorCode::TableLocked);
+    const auto rebuild = [&] {
+        TableMaintenance::restructure(session, folder.path(), QStringLiteral("Notes"), options);
+    };
+    EXPECT_EQ(codeOf(rebuild), ErrorCode::TableLocked);
     q.close();
-    TableMaintenance::restructure(session, folder.path(), QStringLiteral("Notes"), options);
+    options.structure.fields.append(FieldDef { QStringLiteral("Extra"), FieldType::Text, 10 });
+    rebuild();
+
+    q.open();
+    EXPECT_EQ(q.fieldCount(), 3);
+    EXPECT_EQ(q.field(2).name(), QStringLiteral("Extra"));
+    EXPECT_EQ(codeOf(rebuild), ErrorCode::TableLocked);
+    q.close();
+    rebuild();
 }
