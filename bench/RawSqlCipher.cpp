@@ -3,6 +3,10 @@
 #include "Session.h"
 #include "TableKeys.h"
 
+#include <QVariant>
+
+#include <benchmark/benchmark.h>
+
 #include "BenchData.h"
 
 #include <stdexcept>
@@ -131,24 +135,29 @@ void RawStatement::reset()
 
 qint64 RawStatement::readColumns() const
 {
-    qint64 bytes = 0;
+    qint64 present = 0;
     const int columns = sqlite3_column_count(m_stmt);
     for (int i = 0; i < columns; ++i) {
+        QVariant value;
         switch (sqlite3_column_type(m_stmt, i)) {
         case SQLITE_INTEGER:
-            bytes += sqlite3_column_int64(m_stmt, i) != 0 ? 8 : 0;
+            value = QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
             break;
         case SQLITE_FLOAT:
-            bytes += sqlite3_column_double(m_stmt, i) != 0.0 ? 8 : 0;
+            value = QVariant(sqlite3_column_double(m_stmt, i));
             break;
         case SQLITE_TEXT:
-            bytes += sqlite3_column_text(m_stmt, i) ? sqlite3_column_bytes(m_stmt, i) : 0;
+            value = QVariant(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
+                                  sqlite3_column_bytes(m_stmt, i)));
             break;
         default:
             break;
         }
+        benchmark::DoNotOptimize(value);
+        present += value.isNull() ? 0 : 1;
     }
-    return bytes;
+    return present;
 }
 
 } // namespace bench

@@ -52,8 +52,9 @@ public:
     bool step(); // true while a row is there
     void reset();
     int columnCount() const { return sqlite3_column_count(m_stmt); }
-    // Reads every column of the current row as SQLite holds it; returns the bytes read, so the
-    // compiler cannot leave the reads out.
+    // Reads every column of the current row into the value a Qt program shows or computes with
+    // (a qlonglong, a double, a QString), as any window reading the row by hand must; returns
+    // how many were not null, so the compiler cannot leave the reads out.
     qint64 readColumns() const;
     double real(int column) const { return sqlite3_column_double(m_stmt, column); }
     QString text(int column) const
