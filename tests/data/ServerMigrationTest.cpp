@@ -1,0 +1,217 @@
+#include "DataFixture.h"
+#include "EngineError.h"
+#include "PostgresServer.h"
+#include "ServerTables.h"
+#include "TableMaintenance.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+[[maybe_unused]] const auto *const server = ::testing::AddGlobalTestEnvironment(new PostgresServer);
+
+// The tables an office's data moves with: every table but the working tables.
+const QStringList OfficeTables = { data::Tables::Customers, data::Tables::CustomerEInvoice,
+                                   data::Tables::Products,  data::Tables::IHead,
+                                   data::Tables::IRow,      data::Tables::Taxes,
+                                   data::Tables::Reminders };
+
+// A database of its own on the private server for each test.
+class ServerDatabase
+{
+public:
+    ServerDatabase()
+    {
+        static int count = 0;
+        PostgresServer *running = PostgresServer::instance();
+        if (!running)
+            return;
+        name = QStringLiteral("office_%1").arg(++count);
+        db::pg::Connection admin(running->connectionKeywords());
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        connection = std::make_unique<db::pg::Connection>(keywords());
+    }
+
+    db::pg::ConnectionKeywords keywords() const
+    {
+        db::pg::ConnectionKeywords result = PostgresServer::instance()->connectionKeywords();
+        for (auto &[keyword, value] : result)
+            if (keyword == "dbname")
+                value = name.toUtf8();
+        return result;
+    }
+
+    bool holds(const QString &serverTable)
+    {
+        db::pg::Statement probe(*connection, QStringLiteral("SELECT to_regclass($1) IS NOT NULL"));
+        probe.bind(1, serverTable);
+        return probe.step() && probe.text(0) == QLatin1String("t");
+    }
+
+    QString name;
+    std::unique_ptr<db::pg::Connection> connection;
+};
+
+// A data folder with a few awkward records: quotes, unicode, NULLs, dates, amounts with four
+// decimals, both booleans, an invoice counter past deleted records.
+class OfficeFolder : public FreshDataFolder
+{
+public:
+    OfficeFolder()
+    {
+        append(data::Tables::Customers,
+               { { "Cust. no", str("O'Brien \"Q\"") },
+                 { "Company", str("Ålänning & Søn 北京 😀") },
+                 { "Total sales", 1234.5678 },
+                 { "Periods sales", -0.0001 },
+                 { "Registered", QDate(2024, 2, 29) },
+                 { "Warning", true },
+                 { "Discount", 0.1 },
+                 { "Note", str("a\\b;c,d") } });
+        append(data::Tables::Customers,
+               { { "Cust. no", str("2") }, { "Company", str("plain") }, { "Warning", false } });
+        append(data::Tables::Taxes, { { "Description", str("VAT 25%") }, { "Percent", 25.0 } });
+        append(data::Tables::Reminders,
+               { { "Source", str("x") }, { "Date 3", QDate(1999, 12, 31) } });
+        for (int i = 1; i <= 3; ++i)
+            append(data::Tables::IHead,
+                   { { "Document", str("Invoice") },
+                     { "Invoice no", QString::number(i) },
+                     { "Invoice date", QDate(2025, 1, i) },
+                     { "Total", 99999999.9999 / i },
+                     { "Printed", i % 2 == 1 } });
+        // The last invoice is deleted: its number is never handed out again.
+        db::Table heads(session);
+        heads.setDatabaseName(path());
+        heads.setTableName(data::Tables::IHead);
+        heads.open();
+        heads.last();
+        heads.deleteRecord();
+        heads.close();
+        for (int i = 1; i <= 250; ++i) // more than one page of the copy
+            append(data::Tables::IRow,
+                   { { "ID", 1 + i % 2 },
+                     { "Code", QStringLiteral("P%1").arg(i) },
+                     { "Qty", i / 3.0 },
+                     { "Price", 0.0001 * i },
+                     { "Sum", 12.3456 } });
+    }
+};
+
+// Every record of a folder's table in the order of entry, each field's name and value (an amount
+// as the program reads it, in ten-thousandths).
+QStringList recordsOf(db::Session &session, const QString &folder, const QString &table)
+{
+    db::Table t(session);
+    t.setDatabaseName(folder);
+    t.setTableName(table);
+    t.setReadOnly(true);
+    t.open();
+    QStringList records;
+    for (t.first(); !t.eof(); t.next()) {
+        QStringList values;
+        for (int i = 0; i < t.fieldCount(); ++i)
+            values << t.field(i).name() + QLatin1Char('=')
+                    + (t.field(i).isNull() ? QStringLiteral("NULL")
+                           : t.field(i).type() == db::FieldType::Currency
+                           ? t.field(i).asCurrency().toText(4)
+                           : t.field(i).value().toString());
+        records << values.join(QLatin1Char('|'));
+    }
+    return records;
+}
+
+QString emptyFolder(const FreshDataFolder &beside)
+{
+    const QString folder = QDir(beside.programFolder()).filePath(QStringLiteral("Back"));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    return folder;
+}
+
+TEST(ServerTables, AFolderCopiedToTheServerAndBackComparesEqual)
+{
+    ServerDatabase database;
+    ASSERT_TRUE(database.connection);
+    OfficeFolder folder;
+    for (const QString &table : OfficeTables) {
+        const db::pg::TableTotals totals
+            = db::pg::copyTableToServer(folder.session, folder.path(), table, *database.connection);
+        EXPECT_EQ(totals.rows, recordsOf(folder.session, folder.path(), table).size());
+    }
+    EXPECT_TRUE(database.holds(QStringLiteral("ihead")));
+    EXPECT_EQ(db::pg::serverTables(*database.connection).size(), OfficeTables.size());
+
+    const QString back = emptyFolder(folder);
+    for (const QString &table : OfficeTables)
+        db::pg::copyTableToFolder(*database.connection, table, folder.session, back,
+                                  folder.passwords.forTable(table));
+    for (const QString &table : OfficeTables) {
+        SCOPED_TRACE(table.toStdString());
+        using namespace db::TableMaintenance;
+        const db::TableStructure structure = readStructure(folder.session, folder.path(), table);
+        EXPECT_EQ(readStructure(folder.session, back, table).fields, structure.fields);
+        EXPECT_EQ(readStructure(folder.session, back, table).indexes, structure.indexes);
+        EXPECT_EQ(db::pg::readServerStructure(*database.connection, table).fields,
+                  structure.fields);
+        EXPECT_EQ(readVersion(folder.session, back, table).major,
+                  readVersion(folder.session, folder.path(), table).major);
+        EXPECT_EQ(recordsOf(folder.session, back, table),
+                  recordsOf(folder.session, folder.path(), table));
+    }
+    EXPECT_FALSE(QFileInfo::exists(db::Session::tableFilePath(back, data::Tables::TRow)));
+
+    // The invoice counter goes on after the deleted third invoice, on the server as in the folder.
+    db::pg::Statement next(
+        *database.connection,
+        QStringLiteral("INSERT INTO ihead (document) VALUES ('x') RETURNING id"));
+    ASSERT_TRUE(next.step());
+    EXPECT_EQ(next.integer(0), 4);
+    db::Table heads(folder.session);
+    heads.setDatabaseName(back);
+    heads.setTableName(data::Tables::IHead);
+    heads.open();
+    heads.append();
+    heads.fieldByName(str("Document")).setValue(str("Receipt"));
+    heads.post();
+    EXPECT_EQ(heads.fieldByName(str("ID")).asInteger(), 4);
+}
+
+TEST(ServerTables, ACopyWhoseTotalsDifferLeavesNothingBehind)
+{
+    ServerDatabase database;
+    ASSERT_TRUE(database.connection);
+    OfficeFolder folder;
+    try {
+        db::pg::copyTableToServer(
+            folder.session, folder.path(), data::Tables::Customers, *database.connection, false,
+            [&](const QString &) {
+                database.connection->exec(
+                    QStringLiteral("UPDATE customers SET \"total sales\" = "
+                                   "coalesce(\"total sales\", 0) + 1 WHERE \"cust. no\" = '2'"));
+            });
+        FAIL() << "the copy was not refused";
+    } catch (const db::EngineError &e) {
+        EXPECT_EQ(e.message(),
+                  str("Table Customers was not copied, the copy differs: the sum of Total sales "
+                      "is 1234.5678 in the folder, 1235.5678 on the server"));
+    }
+    EXPECT_FALSE(database.holds(QStringLiteral("customers")));
+    EXPECT_TRUE(db::pg::serverTables(*database.connection).isEmpty());
+
+    // A table already on the server is replaced only when asked.
+    db::pg::copyTableToServer(folder.session, folder.path(), data::Tables::Taxes,
+                              *database.connection);
+    EXPECT_THROW(db::pg::copyTableToServer(folder.session, folder.path(), data::Tables::Taxes,
+                                           *database.connection),
+                 db::EngineError);
+    db::pg::copyTableToServer(folder.session, folder.path(), data::Tables::Taxes,
+                              *database.connection, true);
+    EXPECT_EQ(db::pg::serverTables(*database.connection), QStringList { data::Tables::Taxes });
+}
+
+} // namespace
