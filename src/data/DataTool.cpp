@@ -3,6 +3,8 @@
 #include "CsvFile.h"
 #include "DataFolderLock.h"
 #include "FreshInstallation.h"
+#include "PasswordInSession.h"
+#include "ServerMigration.h"
 #include "Table.h"
 #include "TableMaintenance.h"
 #include "TablePasswords.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
 #include <stdexcept>
 
 namespace data {
@@ -18,7 +21,8 @@ namespace {
 
 const QLatin1String
     UsageLine("Usage: orvalen-data [--passwords FILE] init FOLDER | verify FOLDER | "
-              "export FOLDER TABLE | import FOLDER Customers|Products FILE | --help");
+              "export FOLDER|SERVER TABLE | import FOLDER Customers|Products FILE | "
+              "migrate FOLDER SERVER [--replace] | migrate SERVER FOLDER | --help");
 
 const QLatin1String HelpText(
     "Looks after the tables of an Orvalen data folder.\n"
@@ -31,6 +35,7 @@ const QLatin1String HelpText(
     "  export FOLDER TABLE  write TABLE of FOLDER to standard output as CSV (RFC 4180):\n"
     "                       a header of field names, then the records in their order\n"
     "                       of entry; dates yyyy-MM-dd, amounts with '.', True/False\n"
+    "  export SERVER TABLE  the same for TABLE on the database server SERVER\n"
     "  import FOLDER Customers|Products FILE\n"
     "                       add the rows of the CSV file FILE to the customers or products\n"
     "                       of FOLDER, or update the record with the row's customer number\n"
@@ -40,11 +45,24 @@ const QLatin1String HelpText(
     "  einvoice FOLDER INVOICE-NO [--ubl|--cii]\n"
     "                       write the electronic invoice of a printed stored invoice to\n"
     "                       standard output: UBL (Peppol BIS 3.0, the default) or CII\n"
+    "  migrate FOLDER SERVER [--replace]\n"
+    "                       copy every table of FOLDER but the working tables onto the\n"
+    "                       database server SERVER, one transaction a table, each checked\n"
+    "                       by its record count and money sums; a server that holds the\n"
+    "                       tables already is refused unless --replace is given\n"
+    "  migrate SERVER FOLDER\n"
+    "                       copy the tables of SERVER into FOLDER, new or empty\n"
     "\n"
     "Options:\n"
     "  --passwords FILE     the table password settings (default: OrvalenP.ini in the\n"
-    "                       folder above FOLDER); given before the command\n"
+    "                       folder above FOLDER); given before the command. Its\n"
+    "                       [Database] section gives User, SslMode, SslRootCert and\n"
+    "                       PasswordFile (libpq's password file, mode 0600) for SERVER\n"
     "  --help               show this help\n"
+    "\n"
+    "\n"
+    "SERVER is an address postgresql://host:port/dbname; a password never goes on the\n"
+    "command line or into the address.\n"
     "\n"
     "Exit status: 0 done, 1 the tables reported an error, 2 wrong arguments, no such folder\n"
     "or table, the folder in use, or nothing to do (nothing is changed then).\n");
@@ -78,30 +96,6 @@ void requireFolder(const QString &folder)
         throw Misuse(QStringLiteral("The folder %1 does not exist").arg(native(folder)));
 }
 
-// A table password in a session for as long as one table is worked on.
-class PasswordInSession
-{
-public:
-    PasswordInSession(db::Session &session, const QString &password)
-        : m_session(session)
-        , m_password(password)
-    {
-        if (!m_password.isEmpty())
-            m_session.addPassword(m_password);
-    }
-    ~PasswordInSession()
-    {
-        if (!m_password.isEmpty())
-            m_session.removePassword(m_password);
-    }
-    PasswordInSession(const PasswordInSession &) = delete;
-    PasswordInSession &operator=(const PasswordInSession &) = delete;
-
-private:
-    db::Session &m_session;
-    QString m_password;
-};
-
 // ---------------------------------------------------------------------------------------------
 // CSV
 
@@ -114,26 +108,58 @@ QString currencyText(db::Currency amount)
     return text;
 }
 
+// A value of a field of this type, as a table hands it out (a server table's rows: QString,
+// qlonglong, double for Float and Currency, bool, QDate, or null).
+QString csvValue(db::FieldType type, const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    switch (type) {
+    case db::FieldType::Text:
+        return csvField(value.toString());
+    case db::FieldType::Integer:
+    case db::FieldType::AutoInc:
+        return QString::number(value.toLongLong());
+    case db::FieldType::Float:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case db::FieldType::Currency:
+        return currencyText(db::Currency::fromDouble(value.toDouble()));
+    case db::FieldType::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case db::FieldType::Date:
+        return value.toDate().toString(Qt::ISODate);
+    }
+    return QString();
+}
+
 QString csvValue(const db::Field &field)
 {
     if (field.isNull())
         return QString();
     switch (field.type()) {
-    case db::FieldType::Text:
-        return csvField(field.asString());
-    case db::FieldType::Integer:
-    case db::FieldType::AutoInc:
-        return QString::number(field.asInteger());
-    case db::FieldType::Float:
-        return QString::number(field.asFloat(), 'g', QLocale::FloatingPointShortest);
     case db::FieldType::Currency:
         return currencyText(field.asCurrency());
+    case db::FieldType::Float:
+        return csvValue(field.type(), field.asFloat());
     case db::FieldType::Boolean:
-        return field.asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+        return csvValue(field.type(), field.asBoolean());
     case db::FieldType::Date:
-        return field.asDate().toString(Qt::ISODate);
+        return csvValue(field.type(), field.asDate());
+    case db::FieldType::Integer:
+    case db::FieldType::AutoInc:
+        return csvValue(field.type(), field.asInteger());
+    case db::FieldType::Text:
+        break;
     }
-    return QString();
+    return csvValue(field.type(), field.asString());
+}
+
+QString csvHeader(const QList<db::FieldDef> &fields)
+{
+    QStringList header;
+    for (const db::FieldDef &def : fields)
+        header << csvField(def.name);
+    return header.join(QLatin1Char(',')) + QLatin1String("\r\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -211,15 +237,65 @@ int exportTable(const QString &folder,
     t.setReadOnly(true);
     t.open(); // no index: the order of entry
 
-    QStringList header;
-    for (const db::FieldDef &def : t.fieldDefs())
-        header << csvField(def.name);
-    out << header.join(QLatin1Char(',')) << QLatin1String("\r\n");
+    out << csvHeader(t.fieldDefs());
     for (t.first(); !t.eof(); t.next()) {
         QStringList values;
         for (int i = 0; i < t.fieldCount(); ++i)
             values << csvValue(t.field(i));
         out << values.join(QLatin1Char(',')) << QLatin1String("\r\n");
+    }
+    return DataToolExit::Done;
+}
+
+// A connection to the server at `address`, logging in as the settings file says.
+std::unique_ptr<db::pg::Connection> connectTo(const QString &address, const QString &settingsFile)
+{
+    return std::make_unique<db::pg::Connection>(
+        db::pg::connectionKeywords(serverSetting(address, settingsFile)));
+}
+
+int exportServerTable(db::pg::Connection &connection, const QString &tableName, QTextStream &out)
+{
+    const QString table = db::pg::findServerTable(connection, tableName);
+    if (table.isEmpty())
+        throw Misuse(QStringLiteral("The server holds no table '%1'").arg(tableName));
+    const db::TableStructure structure = db::pg::readServerStructure(connection, table);
+    out << csvHeader(structure.fields);
+    db::pg::readServerRows(connection, table, structure, [&](const QVariantList &row) {
+        QStringList values;
+        for (int i = 0; i < row.size(); ++i)
+            values << csvValue(structure.fields[i].type, row[i]);
+        out << values.join(QLatin1Char(',')) << QLatin1String("\r\n");
+    });
+    return DataToolExit::Done;
+}
+
+int migrate(QStringList arguments, const QString &passwordFile, QTextStream &out)
+{
+    MigrationOptions options;
+    options.replace = arguments.removeAll(QStringLiteral("--replace")) > 0;
+    if (arguments.size() != 2)
+        throw Misuse(QStringLiteral("'migrate' needs a folder and a server address, or a server "
+                                    "address and a folder"),
+                     true);
+    const bool toServer = isServerAddress(arguments.at(1));
+    if (toServer == isServerAddress(arguments.at(0)))
+        throw Misuse(QStringLiteral("'migrate' needs one folder and one server address "
+                                    "(postgresql://host:port/dbname)"),
+                     true);
+    if (!toServer && options.replace)
+        throw Misuse(QStringLiteral("--replace is for a migration onto a server"), true);
+    const QString folder = arguments.at(toServer ? 0 : 1);
+    const QString settings = passwordFile.isEmpty() ? defaultPasswordFile(folder) : passwordFile;
+    const TablePasswords passwords = TablePasswords::load(settings);
+    const auto connection = connectTo(arguments.at(toServer ? 1 : 0), settings);
+    try {
+        if (toServer)
+            migrateFolderToServer(folder, passwords, *connection, options, out);
+        else
+            migrateServerToFolder(*connection, folder, passwords, out);
+    } catch (const MigrationRefused &e) {
+        throw Misuse(e.message());
     }
     return DataToolExit::Done;
 }
@@ -304,6 +380,8 @@ int run(QStringList arguments,
         throw Misuse(QStringLiteral("No command given"), true);
 
     const QString command = arguments.takeFirst();
+    if (command == QLatin1String("migrate"))
+        return migrate(arguments, passwordFile, out);
     const qsizetype wanted = argumentCount(command);
     if (wanted < 0)
         throw Misuse(QStringLiteral("Unknown command '%1'").arg(command), true);
@@ -320,6 +398,8 @@ int run(QStringList arguments,
                      true);
 
     const QString folder = arguments.at(0);
+    if (command == QLatin1String("export") && isServerAddress(folder))
+        return exportServerTable(*connectTo(folder, passwordFile), arguments.at(1), out);
     const TablePasswords passwords
         = TablePasswords::load(passwordFile.isEmpty() ? defaultPasswordFile(folder) : passwordFile);
     if (command == QLatin1String("init"))

@@ -17,8 +17,9 @@ inline constexpr int Misuse = 2; // wrong arguments, no such folder or table: no
 } // namespace DataToolExit
 
 // The command-line tool for whoever looks after the data folder ("orvalen-data"):
-//   [--passwords FILE] init FOLDER | verify FOLDER | export FOLDER TABLE
-//   | import FOLDER Customers|Products FILE | --help
+//   [--passwords FILE] init FOLDER | verify FOLDER | export FOLDER|SERVER TABLE
+//   | import FOLDER Customers|Products FILE | migrate FOLDER SERVER [--replace]
+//   | migrate SERVER FOLDER | --help
 // `arguments` leaves out the program name. Results go to `out`, messages to `err`; returns the
 // exit code. `numbering` gives the automatic customer numbers of a data folder to an import;
 // without it, customers the file leaves without a number are refused.

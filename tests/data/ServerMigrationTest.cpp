@@ -1,10 +1,13 @@
+#include "ServerMigration.h"
 #include "DataFixture.h"
+#include "DataToolRun.h"
 #include "EngineError.h"
 #include "PostgresServer.h"
 #include "ServerTables.h"
 #include "TableMaintenance.h"
 
 #include <QDir>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,111 @@ TEST(ServerTables, ACopyWhoseTotalsDifferLeavesNothingBehind)
     db::pg::copyTableToServer(folder.session, folder.path(), data::Tables::Taxes,
                               *database.connection, true);
     EXPECT_EQ(db::pg::serverTables(*database.connection), QStringList { data::Tables::Taxes });
+}
+
+// The data tool's way to the server: its address on the command line, the login in the
+// [Database] section of OrvalenP.ini beside the data folder, the password in a private file.
+class ToolOnServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(database.connection);
+        PostgresServer *running = PostgresServer::instance();
+        const QString passwordFile = QDir(folder.programFolder()).filePath(str("pgpass"));
+        QFile file(passwordFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("%1:%2:%3:%4:%5\n")
+                       .arg(running->host())
+                       .arg(running->port())
+                       .arg(database.name, running->user(), running->password())
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        settings.setValue(str("Database/User"), running->user());
+        settings.setValue(str("Database/PasswordFile"), str("pgpass"));
+        address = QStringLiteral("postgresql://%1:%2/%3")
+                      .arg(running->host())
+                      .arg(running->port())
+                      .arg(database.name);
+    }
+
+    QString settingsFile() const { return data::defaultPasswordFile(folder.path()); }
+
+    ToolRun run(const QStringList &arguments)
+    {
+        const ToolRun result = runTool(arguments);
+        const QString password = PostgresServer::instance()->password();
+        EXPECT_FALSE(result.out.contains(password) || result.err.contains(password));
+        return result;
+    }
+
+    ServerDatabase database;
+    OfficeFolder folder;
+    QString address;
+};
+
+TEST_F(ToolOnServer, MigratesAFolderToTheServerAndBack)
+{
+    ToolRun run1 = run({ str("migrate"), folder.path(), address });
+    ASSERT_EQ(run1.exitCode, 0) << run1.err.toStdString();
+    EXPECT_TRUE(run1.out.contains(str("IHead: 2 records\n"))) << run1.out.toStdString();
+    EXPECT_TRUE(run1.out.contains(str("Copied 7 tables of "))) << run1.out.toStdString();
+
+    const ToolRun again = run({ str("migrate"), folder.path(), address });
+    EXPECT_EQ(again.exitCode, 2);
+    EXPECT_EQ(again.err,
+              str("orvalen-data: The server already holds the tables CustomerEInvoice, "
+                  "Customers, IHead, IRow, Products, Reminders, Taxes; give --replace "
+                  "to replace them\n"));
+    const ToolRun replaced = run({ str("migrate"), folder.path(), address, str("--replace") });
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+
+    for (const QString &table :
+         { data::Tables::Customers, data::Tables::IHead, data::Tables::IRow }) {
+        const ToolRun fromFolder = run({ str("export"), folder.path(), table });
+        const ToolRun fromServer
+            = run({ str("--passwords"), settingsFile(), str("export"), address, table.toLower() });
+        EXPECT_EQ(fromServer.exitCode, 0) << fromServer.err.toStdString();
+        EXPECT_EQ(fromServer.out, fromFolder.out);
+    }
+
+    const ToolRun notEmpty = run({ str("migrate"), address, folder.path() });
+    EXPECT_EQ(notEmpty.exitCode, 2);
+    EXPECT_TRUE(notEmpty.err.contains(str("is not empty"))) << notEmpty.err.toStdString();
+
+    const QString back = QDir(folder.programFolder()).filePath(str("Back"));
+    const ToolRun backRun = run({ str("migrate"), address, back });
+    ASSERT_EQ(backRun.exitCode, 0) << backRun.err.toStdString();
+    for (const QString &table : OfficeTables)
+        EXPECT_EQ(recordsOf(folder.session, back, table),
+                  recordsOf(folder.session, folder.path(), table))
+            << table.toStdString();
+    EXPECT_TRUE(db::TableMaintenance::exists(back, data::Tables::TRow));
+}
+
+TEST_F(ToolOnServer, AMigrationStopsAtATableWhoseCopyDiffers)
+{
+    QString out;
+    QTextStream stream(&out);
+    data::MigrationOptions options;
+    options.beforeCheck = [&](const QString &table) {
+        if (table == data::Tables::IHead)
+            database.connection->exec(str("DELETE FROM ihead WHERE id = 2"));
+    };
+    try {
+        data::migrateFolderToServer(folder.path(), folder.passwords, *database.connection, options,
+                                    stream);
+        FAIL() << "the migration did not stop";
+    } catch (const db::EngineError &e) {
+        EXPECT_TRUE(e.message().startsWith(str("Table IHead was not copied, the copy differs: 2 "
+                                               "records in the folder, 1 on the server; the sum "
+                                               "of Total is ")))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(database.holds(str("ihead")));
+    EXPECT_TRUE(database.holds(str("customers"))) << "the tables before it are copied";
 }
 
 } // namespace
