@@ -215,6 +215,24 @@ TEST(ServerTables, ACopyWhoseTotalsDifferLeavesNothingBehind)
     db::pg::copyTableToServer(folder.session, folder.path(), data::Tables::Taxes,
                               *database.connection, true);
     EXPECT_EQ(db::pg::serverTables(*database.connection), QStringList { data::Tables::Taxes });
+
+    // The way back is checked too: an amount the server holds that a folder cannot hold exactly
+    // (past the 15 or so digits of its stored number) leaves no table file behind.
+    db::pg::copyTableToServer(folder.session, folder.path(), data::Tables::Products,
+                              *database.connection);
+    database.connection->exec(
+        str("INSERT INTO products (code, price) VALUES ('big', 999999999999.9999)"));
+    const QString back = emptyFolder(folder);
+    try {
+        db::pg::copyTableToFolder(*database.connection, data::Tables::Products, folder.session,
+                                  back, folder.passwords.forTable(data::Tables::Products));
+        FAIL() << "the copy was not refused";
+    } catch (const db::EngineError &e) {
+        EXPECT_EQ(e.message(),
+                  str("Table Products was not copied, the copy differs: the sum of Price is "
+                      "1000000000000.0000 in the folder, 999999999999.9999 on the server"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(db::Session::tableFilePath(back, data::Tables::Products)));
 }
 
 // The data tool's way to the server: its address on the command line, the login in the
