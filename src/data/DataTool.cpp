@@ -60,7 +60,6 @@ const QLatin1String HelpText(
     "                       PasswordFile (libpq's password file, mode 0600) for SERVER\n"
     "  --help               show this help\n"
     "\n"
-    "\n"
     "SERVER is an address postgresql://host:port/dbname; a password never goes on the\n"
     "command line or into the address.\n"
     "\n"
