@@ -33,8 +33,27 @@ Connection::Connection(const QString &mainFile)
 
 Connection::~Connection()
 {
+    m_prepared.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+std::shared_ptr<Statement> Connection::prepared(const QString &sql)
+{
+    constexpr size_t Limit = 256;
+    const auto it = m_prepared.find(sql);
+    if (it != m_prepared.end()) {
+        if (it->second.use_count() > 1)
+            return std::make_shared<Statement>(*this, sql);
+        it->second->reset(); // as a statement fresh from preparing: no row, nothing bound
+        it->second->clearBindings();
+        return it->second;
+    }
+    if (m_prepared.size() >= Limit)
+        std::erase_if(m_prepared, [](const auto &entry) { return entry.second.use_count() == 1; });
+    auto statement = std::make_shared<Statement>(*this, sql);
+    m_prepared.emplace(sql, statement);
+    return statement;
 }
 
 void Connection::exec(const QString &sql)

@@ -6,6 +6,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <memory>
+#include <unordered_map>
 
 namespace db {
 
@@ -79,6 +80,10 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     void exec(const QString &sql);
+    // A statement of this text prepared on this connection, kept for the next caller: the
+    // program runs the same few texts again and again, also from tables opened anew. One that
+    // somebody still holds is not handed out twice: that caller gets a statement of its own.
+    std::shared_ptr<Statement> prepared(const QString &sql);
     sqlite3 *handle() const { return m_db; }
     qint64 lastInsertRowId() const;
     int changes() const;
@@ -86,6 +91,7 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    std::unordered_map<QString, std::shared_ptr<Statement>> m_prepared;
 };
 
 // Quotes a name as an SQL identifier: "Invoice no" -> "\"Invoice no\"".

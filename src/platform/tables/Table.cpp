@@ -222,7 +222,6 @@ QList<FieldDef> Table::doOpen()
             m_master->addObserver(this, true);
         rebuildView();
     } catch (...) {
-        m_statements.clear();
         m_readStatement.reset();
         m_locks.reset();
         m_session->releaseTable(m_ref);
@@ -238,7 +237,6 @@ void Table::doClose()
 {
     if (m_master)
         m_master->removeObserver(this);
-    m_statements.clear();
     m_readStatement.reset();
     m_locks.reset(); // closing the descriptor drops every lock it held
     m_session->releaseTable(m_ref);

@@ -233,8 +233,6 @@ private:
     QString m_viewWhere; // filter and master range
     QList<QPair<QString, QVariant>> m_viewParams; // their parameter values
     bool m_masterEmpty = false;
-    // Prepared statements by their text, kept while the view stays as it is.
-    mutable std::unordered_map<QString, std::shared_ptr<Statement>> m_statements;
 
     // The window of row ids: row 0 is the anchor. Rows after it are in m_after (the anchor
     // first), rows before it in m_before (nearest first), so growing either way moves nothing.

@@ -21,7 +21,6 @@ constexpr int LargestChunk = 16384;
 constexpr int RecordCacheLimit = 512;
 constexpr int FarBlock = 64; // records read around a row far from the window
 constexpr int NearRows = 1024; // a row this close to the window is reached by growing the window
-constexpr size_t StatementCacheLimit = 64;
 
 // The fields of a record, read from the statement's columns from firstColumn on.
 inline QList<QVariant>

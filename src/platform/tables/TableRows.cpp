@@ -87,13 +87,7 @@ QStringList Table::keysetSegments(const QVariantList &keys, bool after) const
 
 std::shared_ptr<Statement> Table::statement(const QString &sql) const
 {
-    if (const auto it = m_statements.find(sql); it != m_statements.end())
-        return it->second;
-    if (m_statements.size() >= StatementCacheLimit)
-        m_statements.clear(); // whoever uses one holds it still
-    auto prepared = std::make_shared<Statement>(*m_ref.connection, sql);
-    m_statements.emplace(sql, prepared);
-    return prepared;
+    return m_ref.connection->prepared(sql);
 }
 
 void Table::resetRows()
