@@ -80,7 +80,13 @@ void PrintTable::copy(db::Table &source,
 {
     print.emptyTable();
 
-    if (picked.isEmpty()) {
+    // The picked records' places in the source's view: the print table keeps them as its
+    // records' row ids, so its order of entry is the view's order.
+    QHash<db::Bookmark, qint64> places;
+    for (const db::Bookmark bookmark : source.viewBookmarks())
+        if (picked.contains(bookmark))
+            places.insert(bookmark, places.size() + 1);
+    if (places.isEmpty()) {
         print.refresh();
         return;
     }
@@ -97,16 +103,16 @@ void PrintTable::copy(db::Table &source,
         values << QStringLiteral("?%1").arg(values.size() + 1);
     }
 
-    // The source's view is read with one statement in its order and the picked records go in
-    // with one prepared statement in one transaction, copied as stored, numbered in that order:
-    // the print table's order of entry is the view's order. A cursor's append and post would
-    // follow every record to its place, which a list of all the customers cannot wait for.
+    // The source is read once in the order it is stored and the picked records go in with one
+    // prepared statement in one transaction, copied as stored: a cursor's append and post would
+    // follow every record to its place, and reading in the view's order looks every record up on
+    // its own, which a list of all the customers cannot wait for.
     db::Connection &memoryDb = db::Session::memoryConnection();
     db::Statement insert(memoryDb,
                          QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
                              .arg(db::quoteIdentifier(name()), columns.join(QLatin1String(", ")),
                                   values.join(QLatin1String(", "))));
-    const qsizetype total = picked.size();
+    const qsizetype total = places.size();
     const auto told = [&](qsizetype done) {
         return sys::tell(
             progress,
@@ -115,20 +121,22 @@ void PrintTable::copy(db::Table &source,
     };
     memoryDb.exec(QStringLiteral("BEGIN"));
     try {
-        qsizetype done = 0;
+        qsizetype left = total;
         bool stopped = !told(0);
         if (!stopped)
-            source.readViewRecords(fields, [&](const db::Statement &row) {
-                if (!picked.contains(row.integer(0)))
+            source.readStoredRecords(fields, [&](const db::Statement &row) {
+                const auto place = places.constFind(row.integer(0));
+                if (place == places.cend())
                     return true;
                 const db::StatementReset reset(insert);
-                insert.bind(1, QVariant(qint64(++done)));
+                insert.bind(1, place.value());
                 for (int i = 0; i < fields.size(); ++i)
                     insert.bindColumn(i + 2, row, i + 1);
                 insert.step();
-                if (done % ToldEvery == 0 && !told(done))
+                --left;
+                if ((total - left) % ToldEvery == 0 && !told(total - left))
                     stopped = true;
-                return done < total && !stopped;
+                return left > 0 && !stopped;
             });
         if (stopped)
             throw sys::Stopped();

@@ -111,13 +111,13 @@ public:
                           const QList<QPair<QString, QVariant>> &parameters = {});
 
     // For copying many records out at once, without moving the cursor (TableReadView.cpp):
-    // the bookmarks of the view's records in the view's order, and the named fields of the
-    // view's records in that order, read by one statement that walks the order's index. `each`
-    // gets the statement standing on a record: column 0 is its bookmark, columns 1.. the fields
-    // in the order named, as stored; it returns false to stop.
+    // the bookmarks of the view's records in the view's order, and the named fields of every
+    // record of the table (the view's and any other) in the order they are stored. `each` gets
+    // the statement standing on a record: column 0 is its bookmark, columns 1.. the fields in
+    // the order named, as stored; it returns false to stop.
     QList<Bookmark> viewBookmarks();
-    void readViewRecords(const QStringList &fields,
-                         const std::function<bool(const Statement &row)> &each);
+    void readStoredRecords(const QStringList &fields,
+                           const std::function<bool(const Statement &row)> &each);
 
     // Locks the current record until the session's transaction ends (commit or rollback), also
     // a transaction started after this. A writer that changes several records takes their locks

@@ -18,8 +18,8 @@ QList<Bookmark> Table::viewBookmarks()
     return bookmarks;
 }
 
-void Table::readViewRecords(const QStringList &fields,
-                            const std::function<bool(const Statement &row)> &each)
+void Table::readStoredRecords(const QStringList &fields,
+                              const std::function<bool(const Statement &row)> &each)
 {
     checkActive();
     QString columns = QStringLiteral("rowid");
@@ -29,11 +29,10 @@ void Table::readViewRecords(const QStringList &fields,
                               QStringLiteral("Field '%1' not found").arg(name));
         columns += QLatin1String(", ") + quoteIdentifier(name);
     }
+    // In the order of storage every page of the file is read and decrypted once; in an index's
+    // order each record would be looked up on its own.
     Statement select(*m_ref.connection,
-                     QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + sourceName()
-                         + QLatin1String(" WHERE ") + m_viewWhere + QLatin1String(" ORDER BY ")
-                         + orderBy(false));
-    bindView(select);
+                     QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + sourceName());
     while (select.step() && each(select)) {}
 }
 
