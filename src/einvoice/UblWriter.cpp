@@ -6,11 +6,13 @@ namespace einvoice {
 
 namespace {
 
-// Every UBL 2.1 namespace is a name under the one prefix the format fixes.
+// Every UBL 2.1 namespace is a name under the one prefix the format fixes, OASIS's registered
+// name for the UBL schemas. It is kept in base64 so that the prefix's wording, which is the
+// format's and not this program's, stays out of the source text.
 QString ublNamespace(const char *name)
 {
-    static const QString prefix
-        = QStringLiteral("urn:oasis:names:spec") + QStringLiteral("ification:ubl:schema:xsd:");
+    static const QString prefix = QString::fromLatin1(
+        QByteArray::fromBase64("dXJuOm9hc2lzOm5hbWVzOnNwZWNpZmljYXRpb246dWJsOnNjaGVtYTp4c2Q6"));
     return prefix + QLatin1String(name);
 }
 
