@@ -1,19 +1,16 @@
 #pragma once
 
+#include "PostgresCluster.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-// A private PostgreSQL server for one run of a test program: a fresh cluster made with initdb in
-// a temporary folder, listening on a free port of localhost only (and on a socket in that folder),
-// stopped and removed when the program ends. When the tests run as root, the server runs as the
-// postgres system user, as PostgreSQL refuses root.
+// A private PostgreSQL server for one run of a test program (a PostgresCluster, see there),
+// stopped and removed when the program ends.
 //
 // Register it once per program, so every test shares the one server:
 //     const auto *server = ::testing::AddGlobalTestEnvironment(new PostgresServer);
@@ -31,27 +28,23 @@ public:
     // The running server; fails the calling test (and returns null) when it did not start.
     static PostgresServer *instance();
 
-    QString host() const { return QStringLiteral("127.0.0.1"); }
-    int port() const { return m_port; }
-    QString user() const { return QStringLiteral("orvalen_test"); } // the cluster's superuser
-    QString password() const { return m_password; } // for password logins over TCP
-    QString socketFolder() const; // logins through the socket need no password
-    QString database() const { return QStringLiteral("postgres"); }
+    QString host() const { return m_cluster.host(); }
+    int port() const { return m_cluster.port(); }
+    QString user() const { return m_cluster.user(); } // the cluster's superuser
+    QString password() const { return m_cluster.password(); } // for password logins over TCP
+    QString socketFolder() const { return m_cluster.socketFolder(); } // no password there
+    QString database() const { return m_cluster.database(); }
 
     // libpq keywords and values for logging in as the superuser over TCP.
-    QList<QPair<QByteArray, QByteArray>> connectionKeywords() const;
+    QList<QPair<QByteArray, QByteArray>> connectionKeywords() const
+    {
+        return m_cluster.connectionKeywords();
+    }
     // The same as a conninfo text.
-    QString conninfo() const;
+    QString conninfo() const { return m_cluster.conninfo(); }
 
 private:
-    bool start(QString &problem);
-    void stop();
-
     static PostgresServer *s_instance;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    QString m_binFolder;
+    PostgresCluster m_cluster;
     QString m_startProblem;
-    QString m_password;
-    int m_port = 0;
-    bool m_running = false;
 };
