@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TableLocks.h"
+
 #include <QString>
 
 namespace db {
@@ -8,19 +10,19 @@ namespace db {
 // description, so two sessions of one process exclude each other as two processes do.
 // Byte 0 stands for the table itself: every open table holds it shared, and whoever needs the
 // table to itself (restructure, repair, delete) takes it exclusively. Byte n stands for record n.
-class LockFile
+class LockFile : public TableLocks
 {
 public:
     explicit LockFile(const QString &tablePath); // the table file; the lock file lies beside it
-    ~LockFile();
+    ~LockFile() override;
     LockFile(const LockFile &) = delete;
     LockFile &operator=(const LockFile &) = delete;
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const override { return m_fd >= 0; }
     // One attempt; false when another holder conflicts. A length of 0 reaches to the end of
     // every offset there can be (all records from `offset` on).
-    bool tryLock(qint64 offset, bool exclusive, qint64 length = 1);
-    void unlock(qint64 offset, qint64 length = 1);
+    bool tryLock(qint64 offset, bool exclusive, qint64 length = 1) override;
+    void unlock(qint64 offset, qint64 length = 1) override;
 
     static QString lockFilePath(const QString &tablePath);
 
