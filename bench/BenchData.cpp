@@ -169,18 +169,6 @@ QDate archiveBefore()
     return QDate(2023, 1, 1);
 }
 
-QString markerText(const Scale &scale)
-{
-    return QStringLiteral(
-               "Orvalen benchmark data, generator version %1, customers %2, products %3, "
-               "heads %4, rows %5\n")
-        .arg(GeneratorVersion)
-        .arg(scale.customers)
-        .arg(scale.products)
-        .arg(scale.heads)
-        .arg(scale.rows);
-}
-
 void removeTableFiles(const QString &folder)
 {
     QDir dir(folder);
@@ -630,6 +618,18 @@ private:
 };
 
 } // namespace
+
+QString markerText(const Scale &scale)
+{
+    return QStringLiteral(
+               "Orvalen benchmark data, generator version %1, customers %2, products %3, "
+               "heads %4, rows %5\n")
+        .arg(GeneratorVersion)
+        .arg(scale.customers)
+        .arg(scale.products)
+        .arg(scale.heads)
+        .arg(scale.rows);
+}
 
 QString defaultDataFolder()
 {

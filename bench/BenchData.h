@@ -23,6 +23,10 @@ struct Scale
 // Raised whenever the generator makes different data; a folder of another version is made anew.
 inline constexpr int GeneratorVersion = 4;
 
+// What the data's marker says: the generator's version and the scale. A copy of the data kept
+// elsewhere (on a database server) is marked with it too.
+QString markerText(const Scale &scale = Scale());
+
 // ORVALEN_BENCH_DATA when set, else "bench-data" in the build folder.
 QString defaultDataFolder();
 
