@@ -73,6 +73,7 @@ void Dataset::close()
     doClose();
     m_state = DatasetState::Inactive;
     m_row = NoRow;
+    m_firstPending = false;
     m_bof = m_eof = true;
     m_record.clear();
     m_recordUnread = false;
@@ -85,6 +86,7 @@ void Dataset::close()
 void Dataset::setPosition(int row)
 {
     m_row = row;
+    m_firstPending = false;
     readCurrent();
 }
 
@@ -109,6 +111,7 @@ void Dataset::readCurrent()
 
 void Dataset::readCurrentIfUnread() const
 {
+    settle();
     // while calculated fields are worked out, m_record holds the row being calculated
     if (!m_recordUnread || m_calculating)
         return;
@@ -137,6 +140,29 @@ void Dataset::calculate(QList<QVariant> &values)
     }
     m_calculating = false;
     std::swap(values, m_record);
+}
+
+void Dataset::firstWhenAsked()
+{
+    checkBrowseMode();
+    m_row = NoRow;
+    readCurrent();
+    m_firstPending = true;
+    m_bof = true;
+    m_eof = false;
+    fireScroll();
+}
+
+void Dataset::settle() const
+{
+    if (!m_firstPending)
+        return;
+    // only in browse mode: append() and edit() settle first
+    auto *self = const_cast<Dataset *>(this);
+    const int row = self->anchorAtStart(); // on failure still to be done
+    self->setPosition(row);
+    self->m_bof = true;
+    self->m_eof = row == NoRow;
 }
 
 void Dataset::fireScroll()
@@ -177,6 +203,7 @@ void Dataset::prior()
 int Dataset::moveBy(int distance)
 {
     checkBrowseMode();
+    settle();
     if (m_row == NoRow) {
         m_bof = m_eof = true;
         return 0;
@@ -204,6 +231,7 @@ int Dataset::moveBy(int distance)
 bool Dataset::isEmpty()
 {
     checkActive();
+    settle();
     if (m_row != NoRow && loadRow(m_row))
         return false;
     return anchorAtStart() == NoRow;
@@ -217,6 +245,7 @@ int Dataset::recordCount()
 
 int Dataset::recordCountIfKnown() const
 {
+    settle();
     return isActive() ? knownRowCount() : -1;
 }
 
@@ -224,12 +253,14 @@ int Dataset::recordCountSoFar() const
 {
     if (!isActive())
         return -1;
+    settle();
     const int known = knownRowCount();
     return known >= 0 ? known : knownRowsEnd();
 }
 
 int Dataset::recNo() const
 {
+    settle();
     if (!isActive() || m_state == DatasetState::Insert || m_row == NoRow)
         return 0;
     return rowOrigin() + m_row + 1;
@@ -254,6 +285,7 @@ void Dataset::goToRow(int row)
 
 Bookmark Dataset::bookmark() const
 {
+    settle();
     if (!isActive() || m_row == NoRow)
         return NoBookmark;
     return rowBookmark(m_row);
@@ -278,6 +310,7 @@ void Dataset::append()
     checkBrowseMode();
     if (!canModify())
         throw EngineError(ErrorCode::SqlError, QStringLiteral("Cannot modify a read-only dataset"));
+    settle(); // the record it falls back to
     if (beforeInsert)
         beforeInsert(*this);
     m_appending = true;
@@ -546,6 +579,7 @@ void Dataset::addCalculatedField(const FieldDef &def)
 QList<QVariant> Dataset::rowValues(int position)
 {
     checkActive();
+    settle();
     const int row = rowAtPosition(position);
     if (row == NoRow)
         return QList<QVariant>(m_fields.size());

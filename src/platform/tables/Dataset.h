@@ -63,8 +63,16 @@ public:
     void next();
     void prior();
     int moveBy(int distance); // returns the distance actually moved
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
+    bool bof() const
+    {
+        settle();
+        return m_bof;
+    }
+    bool eof() const
+    {
+        settle();
+        return m_eof;
+    }
     bool isEmpty();
     int recordCount();
     // The number of records when it is known without counting them (a small view read whole, or
@@ -187,10 +195,15 @@ protected:
     void reloadAt(Bookmark bookmark, Fallback fallback);
     // Makes a row found by a search the current record.
     void goToRow(int row);
+    // first() for a view just set up, carried out when the cursor is next looked at or moved:
+    // a view set up and given up unseen (a filter switched on for a search and off again before
+    // closing) reads nothing of it. Observers hear of the move at once.
+    void firstWhenAsked();
     void checkActive() const;
     void checkBrowseMode();
 
 private:
+    void settle() const; // carries out a first() put off by firstWhenAsked
     void readCurrent();
     // Reads the current record when it is first asked for: moving through rows without
     // looking at them (a filter switched off before closing, a search) reads no record.
@@ -214,6 +227,7 @@ private:
     Bookmark m_editBookmark = NoBookmark;
     mutable QList<QVariant> m_record;
     mutable bool m_recordUnread = false; // m_record is still to be read from row m_row
+    bool m_firstPending = false; // firstWhenAsked: the first record is still to be found
     QList<bool> m_changed;
     QList<QPair<DatasetObserver *, bool>> m_observers; // observer, is a link
     int m_disableCount = 0;

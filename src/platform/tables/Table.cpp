@@ -104,7 +104,7 @@ void Table::setFilter(const QString &filter)
     if (isActive() && m_filtered) {
         checkBrowseMode();
         rebuildView();
-        first();
+        firstWhenAsked();
         notify(DatasetEvent::Reloaded);
     }
 }
@@ -117,7 +117,7 @@ void Table::setFiltered(bool filtered)
     if (isActive()) {
         checkBrowseMode();
         rebuildView();
-        first();
+        firstWhenAsked();
         notify(DatasetEvent::Reloaded);
     }
 }
@@ -128,7 +128,7 @@ void Table::setFilterCaseInsensitive(bool caseInsensitive)
     if (isActive() && m_filtered) {
         checkBrowseMode();
         rebuildView();
-        first();
+        firstWhenAsked();
         notify(DatasetEvent::Reloaded);
     }
 }
@@ -144,7 +144,7 @@ void Table::setMasterSource(Dataset *master, const QStringList &masterFields)
     if (isActive()) {
         checkBrowseMode();
         rebuildView();
-        first();
+        firstWhenAsked();
         notify(DatasetEvent::Reloaded);
     }
 }
@@ -172,7 +172,7 @@ void Table::datasetEvent(Dataset &dataset, DatasetEvent event, int fieldIndex)
             cancel();
     }
     rebuildView();
-    first();
+    firstWhenAsked();
     notify(DatasetEvent::Reloaded);
 }
 

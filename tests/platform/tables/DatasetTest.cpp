@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace db;
 
 namespace {
@@ -497,6 +499,77 @@ TEST_F(DatasetTest, FiltersBeginsWithAndCaseInsensitive)
     t.post();
     EXPECT_EQ(t.recordCount(), 2);
     EXPECT_EQ(t.fieldByName(QStringLiteral("City")).asString(), QStringLiteral("Oslo"));
+}
+
+// A view switched unseen finds its first record only when the cursor is looked at or moved; each
+// way of looking finds it where first() would have put it.
+TEST_F(DatasetTest, AViewSwitchedUnseenStandsOnItsFirstRecordWhenLookedAt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QString(Table &)> look; // what the cursor shows, as the Cust. no
+    };
+    const auto no = [](Table &t) { return t.fieldByName(QStringLiteral("Cust. no")).asString(); };
+    const QList<Case> cases = {
+        { "field value", no },
+        { "end tests", [&](Table &t) { return t.bof() && !t.eof() ? no(t) : QString(); } },
+        { "record number", [&](Table &t) { return t.recNo() == 1 ? no(t) : QString(); } },
+        { "next",
+          [&](Table &t) {
+              t.next();
+              t.prior();
+              return no(t);
+          } },
+        { "append and cancel",
+          [&](Table &t) {
+              t.append();
+              t.cancel();
+              return no(t);
+          } },
+        { "edit",
+          [&](Table &t) {
+              t.edit();
+              const QString edited = no(t);
+              t.cancel();
+              return edited;
+          } },
+        { "bookmark",
+          [&](Table &t) {
+              const Bookmark mark = t.bookmark();
+              t.last();
+              t.gotoBookmark(mark);
+              return no(t);
+          } },
+        { "grid row", [](Table &t) { return t.rowValues(0).value(0).toString(); } },
+        { "switched again unseen",
+          [&](Table &t) {
+              t.setFiltered(true);
+              t.setFiltered(false);
+              return no(t);
+          } },
+    };
+
+    Table t(session);
+    openCustomers(t, QStringLiteral("Company"));
+    addCustomer(t, QStringLiteral("1"), QStringLiteral("Moss"));
+    addCustomer(t, QStringLiteral("2"), QStringLiteral("Acme"));
+    addCustomer(t, QStringLiteral("3"), QStringLiteral("Zeta"));
+    t.setFilter(QStringLiteral("Company = NULL"));
+    for (const Case &c : cases) {
+        t.last();
+        t.setFiltered(true);
+        EXPECT_TRUE(t.isEmpty()) << c.name;
+        t.setFiltered(false);
+        EXPECT_EQ(c.look(t), QStringLiteral("2")) << c.name;
+    }
+
+    // a delete straight after takes the first record
+    t.setFiltered(true);
+    t.setFiltered(false);
+    t.deleteRecord();
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")),
+              (QStringList { QStringLiteral("1"), QStringLiteral("3") }));
 }
 
 TEST_F(DatasetTest, MasterDetailFollowsAndAppendsWithTheMastersId)
