@@ -2,6 +2,7 @@
 
 #include "DbGrid.h"
 #include "Form.h"
+#include "KeptRows.h"
 #include "Session.h"
 #include "Sqlite.h"
 #include "TableMaintenance.h"
@@ -103,10 +104,11 @@ void PrintTable::copy(db::Table &source,
         values << QStringLiteral("?%1").arg(values.size() + 1);
     }
 
-    // The source is read once in the order it is stored and the picked records go in with one
-    // prepared statement in one transaction, copied as stored: a cursor's append and post would
-    // follow every record to its place, and reading in the view's order looks every record up on
-    // its own, which a list of all the customers cannot wait for.
+    // The source is read once in the order it is stored, the picked records kept as stored, and
+    // they go in in the view's order with one prepared statement in one transaction: a cursor's
+    // append and post would follow every record to its place, reading in the view's order looks
+    // every record up on its own, and rows written in the order they are read would land all
+    // over the print table's B-tree, where rows in the order of their row ids are appended.
     db::Connection &memoryDb = db::Session::memoryConnection();
     db::Statement insert(memoryDb,
                          QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
@@ -119,30 +121,43 @@ void PrintTable::copy(db::Table &source,
             { QStringLiteral("Gathering the list: %L1 of %L2 records").arg(done).arg(total), done,
               total, true });
     };
-    memoryDb.exec(QStringLiteral("BEGIN"));
+    bool stopped = !told(0);
+    db::KeptRows kept(int(fields.size()));
+    // by place - 1; -1 for a record another user deleted since its place was taken
+    std::vector<int> keptAt(total, -1);
     try {
-        qsizetype left = total;
-        bool stopped = !told(0);
         if (!stopped)
             source.readStoredRecords(fields, [&](const db::Statement &row) {
                 const auto place = places.constFind(row.integer(0));
                 if (place == places.cend())
                     return true;
-                const db::StatementReset reset(insert);
-                insert.bind(1, place.value());
-                for (int i = 0; i < fields.size(); ++i)
-                    insert.bindColumn(i + 2, row, i + 1);
-                insert.step();
-                --left;
-                if ((total - left) % ToldEvery == 0 && !told(total - left))
+                keptAt[place.value() - 1] = kept.keep(row, 1);
+                const qsizetype done = kept.count();
+                if (done % ToldEvery == 0 && !told(done))
                     stopped = true;
-                return left > 0 && !stopped;
+                return done < total && !stopped;
             });
-        if (stopped)
-            throw sys::Stopped();
+    } catch (...) {
+        print.refresh();
+        throw;
+    }
+    if (stopped) {
+        print.refresh(); // a stopped list leaves the table empty
+        throw sys::Stopped();
+    }
+    memoryDb.exec(QStringLiteral("BEGIN"));
+    try {
+        for (qsizetype i = 0; i < total; ++i) {
+            if (keptAt[i] < 0)
+                continue;
+            const db::StatementReset reset(insert);
+            insert.bind(1, qint64(i + 1));
+            kept.bind(insert, keptAt[i], 2);
+            insert.step();
+        }
         memoryDb.exec(QStringLiteral("COMMIT"));
     } catch (...) {
-        memoryDb.exec(QStringLiteral("ROLLBACK")); // a stopped list leaves the table empty
+        memoryDb.exec(QStringLiteral("ROLLBACK"));
         print.refresh();
         throw;
     }

@@ -238,37 +238,6 @@ QString Statement::text(int i) const
     return data ? QString::fromUtf8(data, size) : QString();
 }
 
-void Statement::bindColumn(int index, const Statement &from, int column)
-{
-    sqlite3_stmt *source = from.m_stmt;
-    int rc = SQLITE_OK;
-    switch (sqlite3_column_type(source, column)) {
-    case SQLITE_INTEGER:
-        rc = sqlite3_bind_int64(m_stmt, index, sqlite3_column_int64(source, column));
-        break;
-    case SQLITE_FLOAT:
-        rc = sqlite3_bind_double(m_stmt, index, sqlite3_column_double(source, column));
-        break;
-    case SQLITE_TEXT: {
-        const unsigned char *text = sqlite3_column_text(source, column);
-        rc = sqlite3_bind_text(m_stmt, index, reinterpret_cast<const char *>(text),
-                               sqlite3_column_bytes(source, column), SQLITE_STATIC);
-        break;
-    }
-    case SQLITE_BLOB: {
-        const void *blob = sqlite3_column_blob(source, column);
-        rc = sqlite3_bind_blob(m_stmt, index, blob, sqlite3_column_bytes(source, column),
-                               SQLITE_STATIC);
-        break;
-    }
-    default:
-        rc = sqlite3_bind_null(m_stmt, index);
-        break;
-    }
-    if (rc != SQLITE_OK)
-        m_connection.fail(rc);
-}
-
 QVariant Statement::value(int i) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {

@@ -24,9 +24,6 @@ public:
     // Binds QString (empty stays ''), integers, double, bool (0/1), QDate (ISO text), or NULL.
     void bind(int index, const QVariant &value);
     void bind(const QString &name, const QVariant &value); // name without ':'; absent is ignored
-    // Binds a column of another statement's current row as it is stored, without converting or
-    // copying it: run this statement before `from` steps on, or bind the parameter again.
-    void bindColumn(int index, const Statement &from, int column);
     int parameterCount() const;
     QString parameterName(int index) const; // without ':'
 
@@ -44,6 +41,7 @@ public:
     QVariant value(int i) const; // the stored value as it is: qlonglong, double, QString or null
 
     sqlite3_stmt *handle() const { return m_stmt; }
+    Connection &connection() const { return m_connection; }
 
 private:
     Connection &m_connection;
