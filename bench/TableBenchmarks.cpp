@@ -841,6 +841,9 @@ void registerTableBenchmarks(const QString &folder)
         guarded(std::bind(findCustomerEngine, _1, _2, true, false), folder))
         ->MinTime(minTime);
     add("LocateCustNo/raw", guarded(findCustomerRaw, folder))->MinTime(minTime);
+    // the same hundred customers from a connection of its own, as the searches after opening
+    // above come to pages not read before
+    add("LocateCustNoFirstAfterOpen/raw", guarded(findCustomerRaw, folder))->Iterations(100);
     add("AppendPostCustomer/engine", guarded(appendCustomerEngine, folder))->Iterations(50);
     add("AppendPostCustomer/raw", guarded(appendCustomerRaw, folder))->Iterations(50);
     add("StoreInvoice20Rows/engine", guarded(std::bind(storeInvoiceEngine, _1, _2, false), folder))
