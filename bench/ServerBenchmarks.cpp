@@ -360,6 +360,8 @@ void registerServerBenchmarks(BenchServer &server)
     add("FindNearestMoFreshOpen/raw-pg", findNearestMo, server)->MinTime(minTime);
     add("FindNearestPrefixesOpenTable/raw-pg", findNearestPrefixes, server)->MinTime(minTime);
     add("LocateCustNo/raw-pg", locateCustomer, server)->MinTime(minTime);
+    // the same hundred customers from a connection of its own, as the folder's line has them
+    add("LocateCustNoFirstAfterOpen/raw-pg", locateCustomer, server)->Iterations(100);
     add("AppendPostCustomer/raw-pg", appendCustomer, server)->Iterations(50);
     // the server commits a head and its rows together by itself: there is no commit through the
     // data folder, so this one line stands beside both StoreInvoice20Rows lines of the folder
