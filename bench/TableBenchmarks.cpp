@@ -416,17 +416,24 @@ void findNearestOpenRaw(benchmark::State &state, const QString &folder)
 // Table::locate on "Cust. no" in "Company" order, or findKey on the index "Customer no.".
 // reopen: the search is the first one after opening (the table is reopened outside the timing);
 // otherwise the table stays open and searches follow one another.
-void findCustomerEngine(benchmark::State &state,
-                        const QString &folder,
-                        bool useFindKey,
-                        bool reopen)
+//
+// The customers searched for: with `runs`, another hundred in each run of the line (the k-th run
+// of an engine line and of its raw line search for the same ones), so that a search after opening
+// comes to pages not read before as the user's does; otherwise the same sequence every time.
+quint64 searchSeed(int *runs)
+{
+    return runs ? 1000 + quint64((*runs)++) : 11;
+}
+
+void findCustomerEngine(
+    benchmark::State &state, const QString &folder, bool useFindKey, bool reopen, int *runs)
 {
     db::Session session(QStringLiteral("benchLocate"));
     addTablePasswords(session);
     auto t = makeTable(session, folder, Customers,
                        useFindKey ? QStringLiteral("Customer no.") : QStringLiteral("Company"));
     t->open();
-    Random random(11);
+    Random random(searchSeed(runs));
     const int customers = Scale().customers;
     for (auto _ : state) {
         if (reopen) {
@@ -446,13 +453,13 @@ void findCustomerEngine(benchmark::State &state,
     }
 }
 
-void findCustomerRaw(benchmark::State &state, const QString &folder)
+void findCustomerRaw(benchmark::State &state, const QString &folder, int *runs)
 {
     RawDatabase db;
     db.attach(folder, Customers, rawKey(folder, Customers));
     {
         RawStatement select(db, RawCustomerByNumber);
-        Random random(11);
+        Random random(searchSeed(runs));
         const int customers = Scale().customers;
         for (auto _ : state) {
             select.bind(1, customerNumber(random.below(customers)));
@@ -828,22 +835,25 @@ void registerTableBenchmarks(const QString &folder)
     add("FindNearestPrefixesOpenTable/engine", guarded(findNearestOpenEngine, folder))
         ->MinTime(minTime);
     add("FindNearestPrefixesOpenTable/raw", guarded(findNearestOpenRaw, folder))->MinTime(minTime);
+    static int locateRuns = 0, findKeyRuns = 0, rawRuns = 0;
     add("LocateCustNoFirstAfterOpen/engine",
-        guarded(std::bind(findCustomerEngine, _1, _2, false, true), folder))
+        guarded(std::bind(findCustomerEngine, _1, _2, false, true, &locateRuns), folder))
         ->Iterations(100);
     add("LocateCustNoOpenTable/engine",
-        guarded(std::bind(findCustomerEngine, _1, _2, false, false), folder))
+        guarded(std::bind(findCustomerEngine, _1, _2, false, false, nullptr), folder))
         ->MinTime(minTime);
     add("FindKeyCustomerNoFirstAfterOpen/engine",
-        guarded(std::bind(findCustomerEngine, _1, _2, true, true), folder))
+        guarded(std::bind(findCustomerEngine, _1, _2, true, true, &findKeyRuns), folder))
         ->Iterations(100);
     add("FindKeyCustomerNoOpenTable/engine",
-        guarded(std::bind(findCustomerEngine, _1, _2, true, false), folder))
+        guarded(std::bind(findCustomerEngine, _1, _2, true, false, nullptr), folder))
         ->MinTime(minTime);
-    add("LocateCustNo/raw", guarded(findCustomerRaw, folder))->MinTime(minTime);
-    // the same hundred customers from a connection of its own, as the searches after opening
-    // above come to pages not read before
-    add("LocateCustNoFirstAfterOpen/raw", guarded(findCustomerRaw, folder))->Iterations(100);
+    add("LocateCustNo/raw", guarded(std::bind(findCustomerRaw, _1, _2, nullptr), folder))
+        ->MinTime(minTime);
+    // the hundred customers of the searches after opening above, from a connection of its own
+    add("LocateCustNoFirstAfterOpen/raw",
+        guarded(std::bind(findCustomerRaw, _1, _2, &rawRuns), folder))
+        ->Iterations(100);
     add("AppendPostCustomer/engine", guarded(appendCustomerEngine, folder))->Iterations(50);
     add("AppendPostCustomer/raw", guarded(appendCustomerRaw, folder))->Iterations(50);
     add("StoreInvoice20Rows/engine", guarded(std::bind(storeInvoiceEngine, _1, _2, false), folder))
