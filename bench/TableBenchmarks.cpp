@@ -425,6 +425,17 @@ quint64 searchSeed(int *runs)
     return runs ? 1000 + quint64((*runs)++) : 11;
 }
 
+// Reads the customers' file through once, so that every line of searches after opening finds it
+// in the system's file cache, as a program in use does: which line came to a page first must not
+// decide which one waits for the disk.
+void warmSystemCache(const QString &folder)
+{
+    QFile file(db::Session::tableFilePath(folder, Customers));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (!file.read(1 << 20).isEmpty()) {}
+}
+
 void findCustomerEngine(
     benchmark::State &state, const QString &folder, bool useFindKey, bool reopen, int *runs)
 {
@@ -433,6 +444,8 @@ void findCustomerEngine(
     auto t = makeTable(session, folder, Customers,
                        useFindKey ? QStringLiteral("Customer no.") : QStringLiteral("Company"));
     t->open();
+    if (runs)
+        warmSystemCache(folder);
     Random random(searchSeed(runs));
     const int customers = Scale().customers;
     for (auto _ : state) {
@@ -459,6 +472,8 @@ void findCustomerRaw(benchmark::State &state, const QString &folder, int *runs)
     db.attach(folder, Customers, rawKey(folder, Customers));
     {
         RawStatement select(db, RawCustomerByNumber);
+        if (runs)
+            warmSystemCache(folder);
         Random random(searchSeed(runs));
         const int customers = Scale().customers;
         for (auto _ : state) {
