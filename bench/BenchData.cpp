@@ -707,6 +707,32 @@ QString benchCustomerPrefix()
     return QStringLiteral("B-");
 }
 
+QString benchCustomerNo(int serial)
+{
+    return benchCustomerPrefix() + QString::number(serial).rightJustified(7, u'0');
+}
+
+QString benchCompany(int serial)
+{
+    static const QStringList first { QStringLiteral("Modern"), QStringLiteral("Karat"),
+                                     QStringLiteral("Stone"),  QStringLiteral("Beacon"),
+                                     QStringLiteral("Green"),  QStringLiteral("Nova"),
+                                     QStringLiteral("Linden"), QStringLiteral("Arrow"),
+                                     QStringLiteral("Eagle") };
+    return first[serial % first.size()] + QStringLiteral(" Bench Trading AB");
+}
+
+QString benchInvoiceNo(int serial)
+{
+    return QStringLiteral("9%1").arg(serial, 8, 10, QLatin1Char('0'));
+}
+
+int nextSerial()
+{
+    static int serial = 0;
+    return ++serial;
+}
+
 void removeBenchRecords(const QString &folder, const Scale &scale)
 {
     db::Session session(QStringLiteral("benchCleanup"));

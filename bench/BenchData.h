@@ -48,10 +48,20 @@ QString customerNumber(int index); // index 0 .. customers-1
 QStringList companyPrefixes(); // two-letter prefixes that begin many company names
 QDate lastInvoiceDate(); // the last day that has invoices
 QDate reminderLimit(); // the reminder list's limit date: overdue before it
+// The finance list's interest rate of 8 % and threshold of 100.00 (Trosk is the threshold
+// times 36000).
+inline constexpr double FinanceRate = 8.0;
+inline constexpr double FinanceTrosk = 100.0 * 36000;
 
 // Records the benchmarks add: customer numbers with this prefix, and heads (with their rows)
 // whose ID lies above the generated ones. Removed again after each benchmark.
 QString benchCustomerPrefix();
+QString benchCustomerNo(int serial); // the prefix and the serial
+// Company names for added customers, spread over the whole "Company" order.
+QString benchCompany(int serial);
+// New invoice numbers follow the generated ones in the "Invoice no" order, as new numbers do.
+QString benchInvoiceNo(int serial);
+int nextSerial(); // 1, 2, ...: a new number for each record added in this process
 void removeBenchRecords(const QString &folder, const Scale &scale = Scale());
 
 } // namespace bench

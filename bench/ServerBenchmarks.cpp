@@ -120,36 +120,6 @@ QString insertRows()
         + rows.join(QLatin1String(", "));
 }
 
-// The same facts of the data the folder's benchmarks use.
-constexpr double FinanceRate = 8.0;
-constexpr double FinanceTrosk = 100.0 * 36000;
-
-QString benchCompany(int serial)
-{
-    static const QStringList first { QStringLiteral("Modern"), QStringLiteral("Karat"),
-                                     QStringLiteral("Stone"),  QStringLiteral("Beacon"),
-                                     QStringLiteral("Green"),  QStringLiteral("Nova"),
-                                     QStringLiteral("Linden"), QStringLiteral("Arrow"),
-                                     QStringLiteral("Eagle") };
-    return first[serial % first.size()] + QStringLiteral(" Bench Trading AB");
-}
-
-QString benchCustomerNo(int serial)
-{
-    return benchCustomerPrefix() + QString::number(serial).rightJustified(7, u'0');
-}
-
-QString benchInvoiceNo(int serial)
-{
-    return QStringLiteral("9%1").arg(serial, 8, 10, QLatin1Char('0'));
-}
-
-int nextSerial()
-{
-    static int serial = 0;
-    return ++serial;
-}
-
 // --- the shapes the lines take ------------------------------------------------------------------
 
 // A statement prepared once on the connection and run again and again, every row read; `bind`

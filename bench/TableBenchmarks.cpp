@@ -157,9 +157,6 @@ QStringList financeListSql()
             "0))")
     };
 }
-// An interest rate of 8 % and a threshold of 100.00: Trosk is the threshold times 36000.
-constexpr double FinanceRate = 8.0;
-constexpr double FinanceTrosk = 100.0 * 36000;
 
 QStringList customerInvoiceListSql()
 {
@@ -171,34 +168,6 @@ QStringList customerInvoiceListSql()
 QString paymentFilter()
 {
     return QStringLiteral("Archived = NULL AND Customer <> 'standard*' AND \"Invoice no\" <> ''");
-}
-
-// Company names for added customers, spread over the whole "Company" order.
-QString benchCompany(int serial)
-{
-    static const QStringList first { QStringLiteral("Modern"), QStringLiteral("Karat"),
-                                     QStringLiteral("Stone"),  QStringLiteral("Beacon"),
-                                     QStringLiteral("Green"),  QStringLiteral("Nova"),
-                                     QStringLiteral("Linden"), QStringLiteral("Arrow"),
-                                     QStringLiteral("Eagle") };
-    return first[serial % first.size()] + QStringLiteral(" Bench Trading AB");
-}
-
-QString benchCustomerNo(int serial)
-{
-    return benchCustomerPrefix() + QString::number(serial).rightJustified(7, u'0');
-}
-
-// New invoice numbers follow the generated ones in the "Invoice no" order, as new numbers do.
-QString benchInvoiceNo(int serial)
-{
-    return QStringLiteral("9%1").arg(serial, 8, 10, QLatin1Char('0'));
-}
-
-int nextSerial()
-{
-    static int serial = 0;
-    return ++serial;
 }
 
 // --- the shapes every pair takes --------------------------------------------------------------
