@@ -126,6 +126,11 @@ QString indexStatement(const QString &table, const TableStructure &structure, co
         columns << entryColumn(structure);
         for (const QString &name : index.included)
             columns << column(name);
+    } else if (!index.unique) {
+        // Ties go in the order of entry, as the engine orders them: with it in the index, as
+        // SQLite's indexes carry the row id, the server reads a view in its order from the index
+        // and finds the order of entry there without visiting the table.
+        columns << entryColumn(structure);
     }
     QString statement = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                             .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),

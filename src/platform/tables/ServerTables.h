@@ -25,7 +25,8 @@ namespace db::pg {
 // "orvalen_row" (an identity) that numbers the rows as they were entered. The catalog tables
 // "orvalen_tables" (name, structure version) and "orvalen_indexes" (the named indexes as
 // defined) say which tables are the program's. An index that ignores case orders by lower() of
-// its text fields, as the folder's COLLATE NOCASE does.
+// its text fields, as the folder's COLLATE NOCASE does; one that is not unique ends with the
+// order of entry, as the folder's indexes end with the row id.
 
 // The column that keeps the order of entry in a table without an auto-increment field.
 inline const QString EntryColumn = QStringLiteral("orvalen_row");
