@@ -1,4 +1,5 @@
 #include "BenchData.h"
+#include "BenchInvoice.h"
 #include "BenchRandom.h"
 #include "BenchServer.h"
 #include "RawPostgres.h"
@@ -214,30 +215,11 @@ void storeInvoice(benchmark::State &state, BenchServer &server)
         for (auto _ : state) {
             const int serial = nextSerial();
             connection.exec("BEGIN");
-            head.bind(1, QStringLiteral("Invoice"))
-                .bind(2, benchInvoiceNo(serial))
-                .bind(3, date)
-                .bind(4, due)
-                .bind(5, customerNumber(serial % 1000))
-                .bind(6, benchCompany(serial))
-                .bind(7, QStringLiteral("12 Bench Street"))
-                .bind(8, QStringLiteral("21145 Malmö"))
-                .bind(9, QStringLiteral("Anna Berg"))
-                .bind(10, QStringLiteral("Sara"))
-                .bind(11, 25000.0)
-                .bind(12, qint64(1));
+            bindBenchHead(head, serial, date, due);
             head.run();
             rows.bind(1, head.integer(0, 0));
             for (int r = 0; r < InvoiceRows; ++r) {
-                const int at = 2 + r * 8;
-                rows.bind(at, QString::number(r + 1))
-                    .bind(at + 1, QStringLiteral("A%1").arg(10001 + r))
-                    .bind(at + 2, QStringLiteral("Steel bolt M8"))
-                    .bind(at + 3, 5.0)
-                    .bind(at + 4, QStringLiteral("pcs"))
-                    .bind(at + 5, 200.0)
-                    .bind(at + 6, 0.0)
-                    .bind(at + 7, 1000.0);
+                bindBenchRow(rows, r, 2 + r * 8);
             }
             rows.run();
             connection.exec("COMMIT");

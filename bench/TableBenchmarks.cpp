@@ -1,6 +1,7 @@
 #include "TableBenchmarks.h"
 
 #include "BenchData.h"
+#include "BenchInvoice.h"
 #include "BenchRandom.h"
 #include "RawSqlCipher.h"
 #include "Reminders.h"
@@ -590,31 +591,13 @@ void storeInvoiceRaw(benchmark::State &state, const QString &folder, bool throug
             for (auto _ : state) {
                 const int serial = nextSerial();
                 db.exec("BEGIN");
-                insertHead.bind(1, QStringLiteral("Invoice"))
-                    .bind(2, benchInvoiceNo(serial))
-                    .bind(3, date)
-                    .bind(4, due)
-                    .bind(5, customerNumber(serial % 1000))
-                    .bind(6, benchCompany(serial))
-                    .bind(7, QStringLiteral("12 Bench Street"))
-                    .bind(8, QStringLiteral("21145 Malmö"))
-                    .bind(9, QStringLiteral("Anna Berg"))
-                    .bind(10, QStringLiteral("Sara"))
-                    .bind(11, 25000.0)
-                    .bind(12, qint64(1));
+                bindBenchHead(insertHead, serial, date, due);
                 insertHead.step();
                 insertHead.reset();
                 const qint64 id = sqlite3_last_insert_rowid(db.handle());
                 for (int r = 0; r < InvoiceRows; ++r) {
-                    insertRow.bind(1, id)
-                        .bind(2, QString::number(r + 1))
-                        .bind(3, QStringLiteral("A%1").arg(10001 + r))
-                        .bind(4, QStringLiteral("Steel bolt M8"))
-                        .bind(5, 5.0)
-                        .bind(6, QStringLiteral("pcs"))
-                        .bind(7, 200.0)
-                        .bind(8, 0.0)
-                        .bind(9, 1000.0);
+                    insertRow.bind(1, id);
+                    bindBenchRow(insertRow, r, 2);
                     insertRow.step();
                     insertRow.reset();
                 }
