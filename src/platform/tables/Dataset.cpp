@@ -319,7 +319,7 @@ void Dataset::append()
     initNewRecord(m_record);
     m_changed = QList<bool>(m_fields.size(), false);
     for (int i = 0; i < m_dataFieldCount; ++i)
-        m_changed[i] = !m_record[i].isNull();
+        m_changed[i] = !m_record.at(i).isNull();
     m_state = DatasetState::Insert;
     if (onNewRecord)
         onNewRecord(*this);
@@ -396,7 +396,7 @@ void Dataset::post()
         try {
             for (int i = 0; i < m_dataFieldCount; ++i) {
                 if (m_fields[i].required && m_fields[i].type != FieldType::AutoInc
-                    && m_record[i].isNull())
+                    && m_record.at(i).isNull())
                     throw EngineError(
                         ErrorCode::RequiredFieldEmpty,
                         QStringLiteral("Field '%1' requires a value").arg(m_fields[i].name));
@@ -598,7 +598,7 @@ QVariant Dataset::currentValue(int index) const
     readCurrentIfUnread();
     if (index < 0 || index >= m_record.size())
         return QVariant();
-    return m_record[index];
+    return m_record.at(index); // read without detaching: the record may share the rows read
 }
 
 void Dataset::setCurrentValue(int index, const QVariant &value)
