@@ -46,18 +46,21 @@ void Query::setSession(Session &session)
 void Query::clearSql()
 {
     close();
+    m_rewritten.reset();
     m_sql.clear();
 }
 
 void Query::addSql(const QString &line)
 {
     close();
+    m_rewritten.reset();
     m_sql.append(line);
 }
 
 void Query::setSql(const QStringList &lines)
 {
     close();
+    m_rewritten.reset();
     m_sql = lines;
 }
 
@@ -98,14 +101,16 @@ void Query::forgetTables()
 namespace {
 
 // The program runs the same few statements again and again: each is rewritten once.
-const sql::Statement &rewritten(const QString &text)
+std::shared_ptr<const sql::Statement> rewritten(const QString &text)
 {
-    thread_local QHash<QString, sql::Statement> done;
+    thread_local QHash<QString, std::shared_ptr<const sql::Statement>> done;
     if (const auto it = done.constFind(text); it != done.constEnd())
         return it.value();
     if (done.size() >= 256)
         done.clear();
-    return done.insert(text, sql::rewriteStatement(text)).value();
+    auto statement = std::make_shared<const sql::Statement>(sql::rewriteStatement(text));
+    done.insert(text, statement);
+    return statement;
 }
 
 } // namespace
@@ -132,7 +137,9 @@ class Query::Run
 public:
     explicit Run(Query &query)
     {
-        const sql::Statement &statement = rewritten(query.m_sql.join(QLatin1Char('\n')));
+        if (!query.m_rewritten)
+            query.m_rewritten = rewritten(query.m_sql.join(QLatin1Char('\n')));
+        const sql::Statement &statement = *query.m_rewritten;
         // The tables are taken before those of the previous run are given back, so that a table
         // used again stays attached.
         QList<TableRef> tables;
@@ -143,9 +150,10 @@ public:
                     continue;
                 const TableRef ref = query.m_session->acquireTable(query.m_database, table);
                 tables.append(ref);
-                if (const auto expected = query.m_expectedFields.constFind(table.toLower());
-                    expected != query.m_expectedFields.constEnd())
-                    checkExpectedFields(table, readFieldDefs(ref, table), expected.value());
+                if (!query.m_expectedFields.isEmpty())
+                    if (const auto expected = query.m_expectedFields.constFind(table.toLower());
+                        expected != query.m_expectedFields.constEnd())
+                        checkExpectedFields(table, readFieldDefs(ref, table), expected.value());
                 if (!ref.memory) {
                     // like an open table, a query uses its tables shared, so nobody rebuilds them
                     // meanwhile
@@ -199,14 +207,17 @@ public:
             prepared = std::make_unique<Statement>(connection, statement.sql);
             query.m_preparedSql = statement.sql;
             query.m_preparedSchemas = schemas;
+            query.m_preparedParams.clear();
+            for (int i = 1; i <= prepared->parameterCount(); ++i)
+                query.m_preparedParams << prepared->parameterName(i).toLower();
         }
         query.m_preparedOn = &connection;
-        for (int i = 1; i <= prepared->parameterCount(); ++i) {
-            const QString name = prepared->parameterName(i);
-            const auto it = query.m_params.constFind(name.toLower());
+        for (int i = 1; i <= query.m_preparedParams.size(); ++i) {
+            const auto it = query.m_params.constFind(query.m_preparedParams[i - 1]);
             if (it == query.m_params.constEnd())
-                throw EngineError(ErrorCode::SqlError,
-                                  QStringLiteral("No value for parameter '%1'").arg(name));
+                throw EngineError(
+                    ErrorCode::SqlError,
+                    QStringLiteral("No value for parameter '%1'").arg(prepared->parameterName(i)));
             prepared->bind(i, it.value());
         }
     }
@@ -270,11 +281,11 @@ QList<FieldDef> Query::doOpen()
     QList<bool> typeKnown = m_columns.typeKnown;
     m_rows.clear();
     while (s.step()) {
-        QList<QVariant> row;
-        row.reserve(columns);
+        QList<QVariant> row(columns);
+        QVariant *values = row.data(); // filled in place: no check for room at each value
         for (int i = 0; i < columns; ++i) {
             if (typeKnown[i]) {
-                row << storedFieldValue(s, i, fields[i]);
+                values[i] = storedFieldValue(s, i, fields[i]);
                 continue;
             }
             const QVariant v = s.value(i);
@@ -285,7 +296,7 @@ QList<FieldDef> Query::doOpen()
                                                                    : FieldType::Text;
                 typeKnown[i] = true;
             }
-            row << Field::normalize(fields[i], v);
+            values[i] = Field::normalize(fields[i], v);
         }
         m_rows.append(std::move(row));
     }

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Session.h"
+#include "SqlDialect.h"
 
 #include <QHash>
 
@@ -95,6 +96,8 @@ private:
     QHash<QString, QVariant> m_params; // by lower-case name
     QHash<QString, QList<FieldDef>> m_expectedFields; // by lower-case table name
     QList<TableRef> m_tables;
+    // The statement rewritten, kept until the text changes: a list read anew is not rewritten.
+    std::shared_ptr<const sql::Statement> m_rewritten;
     // The shared use of each table of the last run, held while its rows are open. The lock files
     // stay open between runs, so that running the same statement again takes no new descriptor.
     struct TableUse
@@ -109,6 +112,7 @@ private:
     // The statement last run, kept prepared for the next run of the same text.
     std::unique_ptr<Statement> m_prepared;
     QString m_preparedSql;
+    QStringList m_preparedParams; // its parameters' names in lower case, by position
     QStringList m_preparedSchemas; // the attachments of its tables when it was prepared
     // What the rows of m_prepared hold, as its last run found them; checked against the statement
     // before each reuse, since a table rebuilt meanwhile gives the same text other columns.
