@@ -461,6 +461,15 @@ void findCustomerRaw(benchmark::State &state, const QString &folder, int *runs)
 
 // --- append and post one customer in "Company" order -------------------------------------------
 
+// A write's first runs in the process create the journal beside its file and find the pages it
+// changes cold; each line of a pair runs a few unmeasured ones first, so that whichever of the two
+// runs first does not pay that alone.
+template<typename Write> void warmUpWrites(const Write &write)
+{
+    for (int i = 0; i < 5; ++i)
+        write();
+}
+
 void appendCustomerEngine(benchmark::State &state, const QString &folder)
 {
     {
@@ -468,7 +477,7 @@ void appendCustomerEngine(benchmark::State &state, const QString &folder)
         addTablePasswords(session);
         auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
         t->open();
-        for (auto _ : state) {
+        const auto appendOne = [&t] {
             const int serial = nextSerial();
             t->append();
             t->fieldByName(QStringLiteral("Cust. no")).setAsString(benchCustomerNo(serial));
@@ -480,7 +489,10 @@ void appendCustomerEngine(benchmark::State &state, const QString &folder)
             t->fieldByName(QStringLiteral("Phone")).setAsString(QStringLiteral("040-123456"));
             t->fieldByName(QStringLiteral("Registered")).setAsDate(lastInvoiceDate());
             t->post();
-        }
+        };
+        warmUpWrites(appendOne);
+        for (auto _ : state)
+            appendOne();
     }
     removeBenchRecords(folder);
 }
@@ -492,7 +504,7 @@ void appendCustomerRaw(benchmark::State &state, const QString &folder)
         db.attach(folder, Customers, rawKey(folder, Customers));
         {
             RawStatement insert(db, RawInsertCustomer);
-            for (auto _ : state) {
+            const auto insertOne = [&insert] {
                 const int serial = nextSerial();
                 insert.bind(1, benchCustomerNo(serial))
                     .bind(2, benchCompany(serial))
@@ -503,7 +515,10 @@ void appendCustomerRaw(benchmark::State &state, const QString &folder)
                     .bind(7, lastInvoiceDate().toString(Qt::ISODate));
                 insert.step();
                 insert.reset();
-            }
+            };
+            warmUpWrites(insertOne);
+            for (auto _ : state)
+                insertOne();
         }
         db.detach(Customers);
     }
@@ -530,7 +545,7 @@ void storeInvoiceEngine(benchmark::State &state, const QString &folder, bool thr
         heads->open();
         rows->setMasterSource(heads.get(), { QStringLiteral("ID") });
         rows->open();
-        for (auto _ : state) {
+        const auto storeOne = [&session, &heads, &rows] {
             const int serial = nextSerial();
             session.startTransaction();
             heads->append();
@@ -569,7 +584,10 @@ void storeInvoiceEngine(benchmark::State &state, const QString &folder, bool thr
                 rows->post();
             }
             session.commit();
-        }
+        };
+        warmUpWrites(storeOne);
+        for (auto _ : state)
+            storeOne();
         state.counters["rows"] = rows->recordCount();
     }
     removeBenchRecords(folder);
@@ -588,7 +606,7 @@ void storeInvoiceRaw(benchmark::State &state, const QString &folder, bool throug
             RawStatement insertRow(db, RawInsertRow);
             const QString date = lastInvoiceDate().toString(Qt::ISODate);
             const QString due = lastInvoiceDate().addDays(30).toString(Qt::ISODate);
-            for (auto _ : state) {
+            const auto storeOne = [&] {
                 const int serial = nextSerial();
                 db.exec("BEGIN");
                 bindBenchHead(insertHead, serial, date, due);
@@ -602,7 +620,10 @@ void storeInvoiceRaw(benchmark::State &state, const QString &folder, bool throug
                     insertRow.reset();
                 }
                 db.exec("COMMIT");
-            }
+            };
+            warmUpWrites(storeOne);
+            for (auto _ : state)
+                storeOne();
         }
         db.detach(IHead);
         db.detach(IRow);
