@@ -99,6 +99,9 @@ void PhoneListGather(benchmark::State &state)
 {
     Register reg;
     PrintTable print(reg.customers);
+    // one gathering unmeasured on each side first: a process's first one grows its heap and finds
+    // the file's pages cold, which whichever side ran first would pay alone
+    printouts::PrintTable::copy(reg.customers, reg.picked, print.table);
     for (auto _ : state)
         printouts::PrintTable::copy(reg.customers, reg.picked, print.table);
     state.counters["records"] = double(print.table.recordCount());
@@ -112,11 +115,14 @@ void PhoneListGatherRaw(benchmark::State &state)
     bench::RawDatabase db;
     db.attach(dataFolder, table, bench::rawKey(dataFolder, table));
     db.exec("CREATE TABLE main.Printfil AS SELECT * FROM Customers.Customers WHERE 0");
-    for (auto _ : state) {
+    const auto gather = [&db] {
         db.exec("DELETE FROM main.Printfil");
         db.exec("INSERT INTO main.Printfil SELECT * FROM Customers.Customers "
                 "ORDER BY Company COLLATE NOCASE, rowid");
-    }
+    };
+    gather(); // unmeasured, as the engine's line does
+    for (auto _ : state)
+        gather();
     bench::RawStatement count(db, "SELECT count(*) FROM main.Printfil");
     count.step();
     state.counters["records"] = count.real(0);
