@@ -22,7 +22,7 @@ namespace {
 const QLatin1String
     UsageLine("Usage: orvalen-data [--passwords FILE] init FOLDER | verify FOLDER | "
               "export FOLDER|SERVER TABLE | import FOLDER Customers|Products FILE | "
-              "migrate FOLDER SERVER [--replace] | migrate SERVER FOLDER | --help");
+              "migrate FOLDER SERVER [--replace] [--grant ROLE] | migrate SERVER FOLDER | --help");
 
 const QLatin1String HelpText(
     "Looks after the tables of an Orvalen data folder.\n"
@@ -45,11 +45,14 @@ const QLatin1String HelpText(
     "  einvoice FOLDER INVOICE-NO [--ubl|--cii]\n"
     "                       write the electronic invoice of a printed stored invoice to\n"
     "                       standard output: UBL (Peppol BIS 3.0, the default) or CII\n"
-    "  migrate FOLDER SERVER [--replace]\n"
+    "  migrate FOLDER SERVER [--replace] [--grant ROLE]\n"
     "                       copy every table of FOLDER but the working tables onto the\n"
     "                       database server SERVER, one transaction a table, each checked\n"
     "                       by its record count and money sums; a server that holds the\n"
-    "                       tables already is refused unless --replace is given\n"
+    "                       tables already is refused unless --replace is given. With\n"
+    "                       --grant, the role ROLE (the one the workstations connect as)\n"
+    "                       may read and change the records of the tables, and nobody\n"
+    "                       else but their owner may use them\n"
     "  migrate SERVER FOLDER\n"
     "                       copy the tables of SERVER into FOLDER, new or empty\n"
     "\n"
@@ -273,6 +276,12 @@ int migrate(QStringList arguments, const QString &passwordFile, QTextStream &out
 {
     MigrationOptions options;
     options.replace = arguments.removeAll(QStringLiteral("--replace")) > 0;
+    if (const qsizetype grant = arguments.indexOf(QStringLiteral("--grant")); grant >= 0) {
+        if (grant + 1 >= arguments.size())
+            throw Misuse(QStringLiteral("--grant needs the name of a role"), true);
+        options.grantTo = arguments.at(grant + 1);
+        arguments.remove(grant, 2);
+    }
     if (arguments.size() != 2)
         throw Misuse(QStringLiteral("'migrate' needs a folder and a server address, or a server "
                                     "address and a folder"),
@@ -282,8 +291,9 @@ int migrate(QStringList arguments, const QString &passwordFile, QTextStream &out
         throw Misuse(QStringLiteral("'migrate' needs one folder and one server address "
                                     "(postgresql://host:port/dbname)"),
                      true);
-    if (!toServer && options.replace)
-        throw Misuse(QStringLiteral("--replace is for a migration onto a server"), true);
+    if (!toServer && (options.replace || !options.grantTo.isEmpty()))
+        throw Misuse(QStringLiteral("--replace and --grant are for a migration onto a server"),
+                     true);
     const QString folder = arguments.at(toServer ? 0 : 1);
     const QString settings = passwordFile.isEmpty() ? defaultPasswordFile(folder) : passwordFile;
     const TablePasswords passwords = TablePasswords::load(settings);

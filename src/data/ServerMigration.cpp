@@ -95,6 +95,12 @@ void migrateFolderToServer(const QString &folder,
         throw MigrationRefused(QStringLiteral("The server already holds the tables %1; give "
                                               "--replace to replace them")
                                    .arg(onServer.join(QLatin1String(", "))));
+    if (!options.grantTo.isEmpty()
+        && (options.grantTo.contains(QChar(0)) || !db::pg::roleExists(connection, options.grantTo)))
+        throw MigrationRefused(
+            QStringLiteral("The server has no role '%1' to grant the tables to; its "
+                           "administrator creates it first (CREATE ROLE ... LOGIN)")
+                .arg(options.grantTo));
     // No running copy may change the folder while it is copied.
     sys::DataFolderLock lock;
     QString reason;
@@ -115,6 +121,11 @@ void migrateFolderToServer(const QString &folder,
     out << QStringLiteral("Copied %1 tables of %2 to the server\n")
                .arg(tables.size())
                .arg(native(folder));
+    if (!options.grantTo.isEmpty()) {
+        db::pg::grantProgramTables(connection, options.grantTo);
+        out << QStringLiteral("Role %1 may read and change the records of the tables\n")
+                   .arg(options.grantTo);
+    }
 }
 
 void migrateServerToFolder(db::pg::Connection &connection,

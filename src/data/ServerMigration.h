@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServerAccess.h"
 #include "ServerSetting.h"
 #include "ServerTables.h"
 #include "TablePasswords.h"
@@ -45,14 +46,17 @@ private:
 struct MigrationOptions
 {
     bool replace = false; // a server that holds the program's tables has them replaced
+    // The role the workstations connect as, given the records of the tables copied (see
+    // db::pg::grantProgramTables); empty: the privileges are left as the server gives them.
+    QString grantTo {};
     db::pg::BeforeCheck beforeCheck {}; // for tests: runs in each table's copy before its check
 };
 
 // Copies every table of the folder but the working tables onto the server, one transaction a
 // table, each checked by its record count and money sums (a table that differs is undone and
 // the migration stops with EngineError naming it). Refuses (MigrationRefused) a server that holds
-// any of the program's tables unless options.replace, and a folder a running copy of the program
-// uses. Reports each table on `out`.
+// any of the program's tables unless options.replace, a role to grant to that the server does not
+// know, and a folder a running copy of the program uses. Reports each table on `out`.
 void migrateFolderToServer(const QString &folder,
                            const TablePasswords &passwords,
                            db::pg::Connection &connection,

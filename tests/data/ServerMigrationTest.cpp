@@ -340,4 +340,58 @@ TEST_F(ToolOnServer, AMigrationStopsAtATableWhoseCopyDiffers)
     EXPECT_TRUE(database.holds(str("customers"))) << "the tables before it are copied";
 }
 
+// The workstations' role works with the records and nothing more; any other role reads nothing.
+TEST_F(ToolOnServer, AGrantedRoleUsesTheRecordsAndNobodyElseReadsThem)
+{
+    const QString staff = database.name + str("_staff");
+    const QString outsider = database.name + str("_outsider");
+    for (const QString &role : { staff, outsider })
+        database.connection->exec(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'secret-%1'").arg(role));
+    // a server whose tables everyone may read unless told otherwise
+    database.connection->exec(str("ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO PUBLIC"));
+    const auto connectAs = [&](const QString &role) {
+        db::pg::ConnectionKeywords keywords = database.keywords();
+        for (auto &[keyword, value] : keywords) {
+            if (keyword == "user")
+                value = role.toUtf8();
+            if (keyword == "password")
+                value = (str("secret-") + role).toUtf8();
+        }
+        return std::make_unique<db::pg::Connection>(keywords);
+    };
+
+    const ToolRun unknown
+        = run({ str("migrate"), folder.path(), address, str("--grant"), str("nobody here") });
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains(str("The server has no role 'nobody here'")))
+        << unknown.err.toStdString();
+    EXPECT_FALSE(database.holds(str("customers"))) << "refused before anything is copied";
+
+    const ToolRun granted = run({ str("migrate"), folder.path(), address, str("--grant"), staff });
+    ASSERT_EQ(granted.exitCode, 0) << granted.err.toStdString();
+    EXPECT_TRUE(granted.out.contains(
+        QStringLiteral("Role %1 may read and change the records of the tables\n").arg(staff)));
+
+    const auto workstation = connectAs(staff);
+    db::pg::Statement count(*workstation, str("SELECT count(*) FROM customers"));
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), 2);
+    for (const char *allowed :
+         { "INSERT INTO ihead (document) VALUES ('Invoice')",
+           "INSERT INTO taxes (description) VALUES ('none')",
+           "UPDATE customers SET company = 'renamed'", "DELETE FROM reminders",
+           "SELECT * FROM orvalen_tables", "SELECT * FROM orvalen_indexes" })
+        EXPECT_NO_THROW(workstation->exec(str(allowed))) << allowed;
+    for (const char *refused : { "DROP TABLE customers", "CREATE INDEX ON customers (zip)",
+                                 "ALTER TABLE ihead ADD COLUMN extra integer",
+                                 "DELETE FROM orvalen_tables", "TRUNCATE irow" })
+        EXPECT_THROW(workstation->exec(str(refused)), db::EngineError) << refused;
+
+    const auto other = connectAs(outsider);
+    for (const char *refused : { "SELECT * FROM customers", "SELECT * FROM ihead",
+                                 "SELECT * FROM orvalen_tables", "DELETE FROM irow" })
+        EXPECT_THROW(other->exec(str(refused)), db::EngineError) << refused;
+}
+
 } // namespace
