@@ -326,4 +326,19 @@ QVariant Statement::value(int i) const
     }
 }
 
+quint32 Statement::columnTable(int i) const
+{
+    return m_result ? quint32(PQftable(m_result, i)) : 0;
+}
+
+int Statement::columnTableColumn(int i) const
+{
+    return m_result ? PQftablecol(m_result, i) : 0;
+}
+
+quint32 Statement::columnType(int i) const
+{
+    return m_result ? quint32(PQftype(m_result, i)) : 0;
+}
+
 } // namespace db::pg

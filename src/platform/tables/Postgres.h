@@ -72,6 +72,11 @@ public:
     double real(int i) const;
     QString text(int i) const;
     QVariant value(int i) const; // qlonglong, double or QString as the column's type is, or null
+    // Where a result column comes from, once the statement has run: the table's oid and the
+    // column's number in it (0 for an expression), and the oid of the column's type.
+    quint32 columnTable(int i) const;
+    int columnTableColumn(int i) const;
+    quint32 columnType(int i) const;
 
 private:
     void run();

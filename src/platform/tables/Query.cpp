@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Postgres.h"
 #include "RecordLock.h"
 #include "SqlDialect.h"
 #include "Sqlite.h"
@@ -40,6 +41,7 @@ void Query::setSession(Session &session)
     close();
     forgetTables();
     m_prepared.reset();
+    m_serverPrepared.reset();
     m_session = &session;
 }
 
@@ -47,6 +49,7 @@ void Query::clearSql()
 {
     close();
     m_rewritten.reset();
+    m_serverPrepared.reset();
     m_sql.clear();
 }
 
@@ -54,6 +57,7 @@ void Query::addSql(const QString &line)
 {
     close();
     m_rewritten.reset();
+    m_serverPrepared.reset();
     m_sql.append(line);
 }
 
@@ -61,6 +65,7 @@ void Query::setSql(const QStringList &lines)
 {
     close();
     m_rewritten.reset();
+    m_serverPrepared.reset();
     m_sql = lines;
 }
 
@@ -254,6 +259,8 @@ bool describes(const Statement &s, const QList<QByteArray> &names, const QList<Q
 
 QList<FieldDef> Query::doOpen()
 {
+    if (pg::Connection *server = m_session->serverConnection(m_database))
+        return openOnServer(*server);
     Run run(*this);
     Statement &s = *run.prepared;
     const int columns = s.columnCount();
@@ -324,6 +331,10 @@ int Query::anchorAt(Bookmark bookmark)
 void Query::execSql()
 {
     close();
+    if (pg::Connection *server = m_session->serverConnection(m_database)) {
+        execOnServer(*server);
+        return;
+    }
     Run run(*this);
     Statement &s = *run.prepared;
     if (s.columnCount() > 0) {

@@ -153,7 +153,8 @@ QString pageSelect(const QString &table, const TableStructure &structure)
         .arg(RowsPerStatement);
 }
 
-// A value of a server column in the form a folder's field holds it.
+} // namespace
+
 QVariant folderValue(const Statement &statement, int column, const FieldDef &field)
 {
     if (statement.isNull(column))
@@ -184,6 +185,8 @@ QVariant folderValue(const Statement &statement, int column, const FieldDef &fie
     }
     return QVariant();
 }
+
+namespace {
 
 // A folder's value as the server is sent it: an amount with its four decimals exactly.
 QVariant serverValue(const QVariant &value, const FieldDef &field)

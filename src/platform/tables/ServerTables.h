@@ -34,6 +34,9 @@ inline const QString EntryColumn = QStringLiteral("orvalen_row");
 // A name as the server's tables and columns spell it: ASCII letters in lower case.
 QString serverName(const QString &name);
 
+// A value of a server column in the form a folder's field of that type holds it.
+QVariant folderValue(const Statement &statement, int column, const FieldDef &field);
+
 // The program's tables on the server (their names as defined), sorted; empty without a catalog.
 QStringList serverTables(Connection &connection);
 // The name a table has in the catalog, found without regard to case; empty when absent.

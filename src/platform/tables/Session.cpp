@@ -218,6 +218,14 @@ void Session::startTransaction()
     // A write transaction from its start: it waits for another writer of its files to finish
     // first, instead of reading under a shared lock and then deadlocking with that writer.
     m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (m_server) {
+        try {
+            m_server->exec(QStringLiteral("BEGIN"));
+        } catch (...) {
+            sqlite3_exec(m_connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
     m_inTransaction = true;
 }
 
@@ -225,6 +233,9 @@ void Session::commit()
 {
     if (!m_inTransaction)
         return;
+    // the server's part first: when it fails, the folder's part can still be rolled back
+    if (m_server)
+        m_server->exec(QStringLiteral("COMMIT"));
     m_connection->exec(QStringLiteral("COMMIT"));
     m_inTransaction = false;
     releaseHeld();
@@ -239,6 +250,13 @@ void Session::rollback()
     m_inTransaction = false;
     // ROLLBACK fails only when SQLite already rolled the transaction back itself.
     sqlite3_exec(m_connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_server) {
+        try {
+            m_server->exec(QStringLiteral("ROLLBACK"));
+        } catch (const EngineError &) {
+            // the connection is gone: the server rolled back when it went
+        }
+    }
     releaseHeld();
 }
 

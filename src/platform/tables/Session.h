@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServerSetting.h"
 #include "Sqlite.h"
 
 #include <QHash>
@@ -60,6 +61,15 @@ public:
     void holdUntilTransactionEnds(std::function<void()> release);
 
     Connection &connection() { return *m_connection; }
+
+    // A data location on a PostgreSQL server, for every session of the process: a query whose
+    // database name is the setting's address (postgresql://host:port/dbname) runs on the server's
+    // tables (ServerSetting.h says where the login comes from). An empty address: none.
+    static void setServer(const pg::ServerSetting &setting);
+    static pg::ServerSetting server();
+    // This session's connection to the server when `database` is the server's address, made at
+    // its first use and joined to the session's transaction if one runs; nullptr for a folder.
+    pg::Connection *serverConnection(const QString &database);
 
     // For a session whose transactions write several table files of a folder at once (an
     // invoice's head and rows): its commits go through a journal file in that folder, so a crash
@@ -148,6 +158,7 @@ private:
     std::vector<std::function<void()>> m_heldUntilTransactionEnds;
     void releaseHeld();
     std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<pg::Connection> m_server; // made at the first use of the server
     QString m_commitFile; // the main database of a session committing through a folder
     QHash<QString, Attachment> m_attachments; // by file path
     QHash<QString, QString> m_paths; // the file found for a folder and table name
