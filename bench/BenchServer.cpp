@@ -7,7 +7,10 @@
 #include "ServerTables.h"
 #include "Session.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
 
 #include <libpq-fe.h>
 
@@ -56,6 +59,33 @@ db::pg::ConnectionKeywords BenchServer::keywords() const
             keywords.append({ QByteArray(option->keyword), QByteArray(option->val) });
     PQconninfoFree(options);
     return keywords;
+}
+
+db::pg::ServerSetting BenchServer::setting(const QString &folder) const
+{
+    QHash<QByteArray, QByteArray> values;
+    for (const auto &[keyword, value] : keywords())
+        values.insert(keyword, value);
+    const QString host = QString::fromUtf8(values.value("host", "localhost"));
+    if (host.startsWith(QLatin1Char('/')))
+        throw std::runtime_error("the engine's lines need a server reached over TCP");
+    const QString port = QString::fromUtf8(values.value("port", "5432"));
+    const QString database = QString::fromUtf8(values.value("dbname"));
+    const QString user = QString::fromUtf8(values.value("user"));
+    const QString passwordFile = QDir(folder).filePath(QStringLiteral("pgpass"));
+    QFile file(passwordFile);
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        throw std::runtime_error("cannot write the password file");
+    file.write(QStringLiteral("%1:%2:%3:%4:").arg(host, port, database, user).toUtf8()
+               + values.value("password") + '\n');
+    file.close();
+    db::pg::ServerSetting setting;
+    setting.server = QStringLiteral("postgresql://%1:%2/%3").arg(host, port, database);
+    setting.user = user;
+    setting.sslMode = QString::fromUtf8(values.value("sslmode"));
+    setting.passwordFile = passwordFile;
+    return setting;
 }
 
 QStringList BenchServer::tables()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Postgres.h"
+#include "ServerSetting.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,9 @@ public:
 
     QString conninfo() const { return m_conninfo; }
     db::pg::ConnectionKeywords keywords() const;
+    // The program's setting for this server (for Session::setServer), its password in a libpq
+    // password file written into `folder`. The server is reached over TCP.
+    db::pg::ServerSetting setting(const QString &folder) const;
 
     // Makes sure the server holds the tables the server benchmarks read, as the data folder has
     // them: reuses them when the server's marker names this generator version and scale, else

@@ -1,13 +1,17 @@
 #include "BenchData.h"
 #include "BenchInvoice.h"
+#include "BenchQueries.h"
 #include "BenchRandom.h"
 #include "BenchServer.h"
 #include "RawPostgres.h"
+#include "Reminders.h"
 #include "TableDefs.h"
 
 #include "Field.h"
 #include "ServerTables.h"
 #include "Sqlite.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -288,6 +292,43 @@ void customerInvoices(benchmark::State &state, BenchServer &server)
                 [&customer](RawServerStatement &select) { select.bind(1, customer); });
 }
 
+// --- the engine's lines: the program's own statements through db::Query on the server ---------
+
+// The database name of the server's lines: its address, as Session::setServer was given it.
+QString serverAddress()
+{
+    return db::Session::server().server;
+}
+
+void reminderListEngine(benchmark::State &state, BenchServer &)
+{
+    db::Session session(QStringLiteral("benchQueryPg"));
+    engineListLoop(state, session, serverAddress(), receivables::reminderListSql(),
+                   { { QStringLiteral("LIMIT"), reminderLimit() } });
+}
+
+void quickSumsEngine(benchmark::State &state, BenchServer &)
+{
+    db::Session session(QStringLiteral("benchSumsPg"));
+    engineQuickSums(state, session, serverAddress());
+}
+
+void financeListEngine(benchmark::State &state, BenchServer &)
+{
+    db::Session session(QStringLiteral("benchQueryPg"));
+    engineListLoop(
+        state, session, serverAddress(), financeListSql(),
+        { { QStringLiteral("Rta"), FinanceRate },
+          { QStringLiteral("Trosk"), db::Currency::fromDouble(FinanceTrosk).toDouble() } });
+}
+
+void customerInvoicesEngine(benchmark::State &state, BenchServer &server)
+{
+    db::Session session(QStringLiteral("benchQueryPg"));
+    engineListLoop(state, session, serverAddress(), customerInvoiceListSql(),
+                   { { QStringLiteral("CustNo"), busiestCustomer(server) } });
+}
+
 // Registers a line; a failure becomes the benchmark's error instead of ending the run.
 benchmark::internal::Benchmark *
 add(const char *name, void (*function)(benchmark::State &, BenchServer &), BenchServer &server)
@@ -318,11 +359,15 @@ void registerServerBenchmarks(BenchServer &server)
     // the server commits a head and its rows together by itself: there is no commit through the
     // data folder, so this one line stands beside both StoreInvoice20Rows lines of the folder
     add("StoreInvoice20Rows/raw-pg", storeInvoice, server)->Iterations(30);
+    add("ReminderList/engine-pg", reminderListEngine, server)->MinTime(minTime);
     add("ReminderList/raw-pg", reminderList, server)->MinTime(minTime);
+    add("QuickSums/engine-pg", quickSumsEngine, server)->MinTime(minTime);
     add("QuickSums/raw-pg", quickSums, server)->MinTime(minTime);
     add("PaymentListOpenRead40/raw-pg", paymentList, server)->MinTime(minTime);
     add("InvoiceRegisterOpenRead40/raw-pg", invoiceRegister, server)->MinTime(minTime);
+    add("FinanceList/engine-pg", financeListEngine, server)->MinTime(minTime);
     add("FinanceList/raw-pg", financeList, server)->MinTime(minTime);
+    add("CustomerInvoiceList/engine-pg", customerInvoicesEngine, server)->MinTime(minTime);
     add("CustomerInvoiceList/raw-pg", customerInvoices, server)->MinTime(minTime);
 }
 
@@ -342,6 +387,8 @@ int main(int argc, char **argv)
         bench::BenchServer server;
         server.ensureData(folder);
         server.removeBenchRecords();
+        QTemporaryDir login; // the password file of the engine's lines
+        db::Session::setServer(server.setting(login.path()));
         bench::registerServerBenchmarks(server);
         benchmark::RunSpecifiedBenchmarks();
         server.removeBenchRecords();

@@ -2,6 +2,7 @@
 
 #include "BenchData.h"
 #include "BenchInvoice.h"
+#include "BenchQueries.h"
 #include "BenchRandom.h"
 #include "RawSqlCipher.h"
 #include "Reminders.h"
@@ -33,30 +34,6 @@ using data::Tables::Reminders;
 namespace bench {
 
 namespace {
-
-// Every field of the current record, as a window reads them.
-qint64 readFields(db::Dataset &dataset)
-{
-    qint64 present = 0;
-    for (int i = 0; i < dataset.fieldCount(); ++i) {
-        const QVariant value = dataset.field(i).value();
-        benchmark::DoNotOptimize(value);
-        present += value.isNull() ? 0 : 1;
-    }
-    return present;
-}
-
-// Reads up to `count` records from the current one on.
-int readRecords(db::Dataset &dataset, int count)
-{
-    int read = 0;
-    while (read < count && !dataset.eof()) {
-        benchmark::DoNotOptimize(readFields(dataset));
-        ++read;
-        dataset.next();
-    }
-    return read;
-}
 
 std::unique_ptr<db::Table>
 makeTable(db::Session &session, const QString &folder, const QString &table, const QString &index)
@@ -127,45 +104,6 @@ const char *const RawCustomerInvoiceList
     = "SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay FROM \"IHead\".\"IHead\" "
       "WHERE \"Customer no\" = ?1 ORDER BY Due";
 
-// The program's own texts, in its SQL dialect.
-QStringList invoicedSumSql()
-{
-    return { QStringLiteral("Select SUM(Total)AS Summerat FROM IHEAD"),
-             QStringLiteral(" WHERE"),
-             QStringLiteral(" ((Archived = :Nolldatum) OR (Archived = NULL))"),
-             QStringLiteral(" AND (Printed = True)"),
-             QStringLiteral(" And (Rest = NULL)"),
-             QStringLiteral(" AND (Document = \"Invoice\")") };
-}
-
-QStringList restSumSql()
-{
-    return { QStringLiteral("Select SUM(Rest)AS Kvar FROM IHEAD"), QStringLiteral(" WHERE"),
-             QStringLiteral(" ((Archived = :Nolldatum) OR (Archived = NULL))"),
-             QStringLiteral(" AND (Printed = True)"),
-             QStringLiteral(" AND (Document = \"Invoice\")") };
-}
-
-// The finance charging candidates: paid in full after the due date and not yet charged or skipped;
-// invoices only (a credit invoice paid early has a negative total and a negative delay).
-QStringList financeListSql()
-{
-    return {
-        QStringLiteral("SELECT * "), QStringLiteral("FROM IHEAD "),
-        QStringLiteral(
-            "WHERE ((Paid <> NULL) AND ((Rest = 0) OR (Rest = NULL)) AND ((Total * :Rta * Delay) > "
-            ":Trosk) AND (\"Interest charged\" = NULL) AND (Document = \"Invoice\") AND (Delay > "
-            "0))")
-    };
-}
-
-QStringList customerInvoiceListSql()
-{
-    return { QStringLiteral("SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay"),
-             QStringLiteral("FROM IHEAD "),
-             QStringLiteral("WHERE \"Customer no\" = :CustNo ORDER BY Due") };
-}
-
 QString paymentFilter()
 {
     return QStringLiteral("Archived = NULL AND Customer <> 'standard*' AND \"Invoice no\" <> ''");
@@ -184,8 +122,7 @@ int readRows(RawStatement &select)
     return read;
 }
 
-// A window's list through the engine: the program's statement run again and again through a
-// query of one session, every record read.
+// A window's list through the engine on the data folder (see engineListLoop).
 void engineQueryLoop(benchmark::State &state,
                      const QString &folder,
                      const QStringList &sql,
@@ -193,18 +130,7 @@ void engineQueryLoop(benchmark::State &state,
 {
     db::Session session(QStringLiteral("benchQuery"));
     addTablePasswords(session);
-    db::Query query(session);
-    query.setDatabaseName(folder);
-    query.setSql(sql);
-    for (const auto &[name, value] : params)
-        query.paramByName(name).setValue(value);
-    int read = 0;
-    for (auto _ : state) {
-        query.open();
-        read = readRecords(query, INT_MAX);
-        query.close();
-    }
-    state.counters["records"] = read;
+    engineListLoop(state, session, folder, sql, params);
 }
 
 // The same list as raw SQLCipher: the files attached and the statement prepared once (so its
@@ -654,24 +580,7 @@ void quickSumsEngine(benchmark::State &state, const QString &folder)
 {
     db::Session session(QStringLiteral("benchSums"));
     addTablePasswords(session);
-    db::Query query(session);
-    query.setDatabaseName(folder);
-    double invoiced = 0.0;
-    double rest = 0.0;
-    for (auto _ : state) {
-        query.setSql(invoicedSumSql());
-        query.paramByName(QStringLiteral("Nolldatum")).setAsDate(db::zeroDate());
-        query.open();
-        invoiced = query.fieldByName(QStringLiteral("Summerat")).asCurrency().toDouble();
-        query.close();
-        query.setSql(restSumSql());
-        query.paramByName(QStringLiteral("Nolldatum")).setAsDate(db::zeroDate());
-        query.open();
-        rest = query.fieldByName(QStringLiteral("Kvar")).asCurrency().toDouble();
-        query.close();
-    }
-    state.counters["invoiced"] = invoiced;
-    state.counters["rest"] = rest;
+    engineQuickSums(state, session, folder);
 }
 
 void quickSumsRaw(benchmark::State &state, const QString &folder)

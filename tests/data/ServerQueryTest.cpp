@@ -66,12 +66,12 @@ QStringList resultOf(db::Query &query)
         QStringList values;
         for (int i = 0; i < query.fieldCount(); ++i) {
             const QVariant value = query.field(i).value();
-            values << (value.isNull()                             ? str("NULL")
-                           : value.typeId() == QMetaType::Double ? QString::number(value.toDouble(),
-                                                                                  'f', 4)
+            values << (value.isNull() ? str("NULL")
+                           : value.typeId() == QMetaType::Double
+                           ? QString::number(value.toDouble(), 'f', 4)
                            : value.typeId() == QMetaType::QDate
-                               ? value.toDate().toString(Qt::ISODate)
-                               : value.toString());
+                           ? value.toDate().toString(Qt::ISODate)
+                           : value.toString());
         }
         lines << values.join(QLatin1Char('|'));
     }
@@ -236,15 +236,36 @@ TEST_F(QueryOnServer, ChangesTouchTheSameRecordsAndFollowTheTransaction)
     EXPECT_EQ(count->fieldByName(str("N")).asInteger(), 4);
     count->close();
 
-    auto insert = query(address, { str("INSERT INTO TAXES (Description, Percent)"),
-                                   str("VALUES (:Description, :Percent)") },
-                        { { str("Description"), str("Reduced") }, { str("Percent"), 12.0 } });
+    auto insert = query(
+        address,
+        { str("INSERT INTO TAXES (Description, Percent)"), str("VALUES (:Description, :Percent)") },
+        { { str("Description"), str("Reduced") }, { str("Percent"), 12.0 } });
     insert->execSql();
     EXPECT_EQ(insert->rowsAffected(), 1);
-    auto taxes = query(address, { str("SELECT Description, Percent FROM TAXES ORDER BY Percent") },
-                       {});
+    auto taxes
+        = query(address, { str("SELECT Description, Percent FROM TAXES ORDER BY Percent") }, {});
     taxes->open();
-    EXPECT_EQ(resultOf(*taxes).mid(1), QStringList({ str("Reduced|12.0000"), str("VAT 25%|25.0000") }));
+    EXPECT_EQ(resultOf(*taxes).mid(1),
+              QStringList({ str("Reduced|12.0000"), str("VAT 25%|25.0000") }));
+}
+
+// The quick sum window sets its two texts in turn on one query: each finds its own statement.
+TEST_F(QueryOnServer, AQuerySetToItsTextsInTurnReadsEachRight)
+{
+    db::Query sums(folder.session);
+    sums.setDatabaseName(address);
+    sums.paramByName(str("Printed")).setAsBoolean(true);
+    for (int round = 0; round < 2; ++round) {
+        sums.setSql({ str("SELECT SUM(Total) AS Amount FROM IHEAD WHERE Printed = :Printed") });
+        sums.open();
+        EXPECT_EQ(sums.fieldByName(str("Amount")).asCurrency().toText(4), str("400.4936"));
+        sums.close();
+        sums.setSql({ str("SELECT COUNT(*) AS Amount FROM IHEAD WHERE Printed = :Printed") });
+        sums.open();
+        EXPECT_EQ(sums.fieldByName(str("Amount")).asInteger(), 2);
+        EXPECT_EQ(sums.field(0).type(), db::FieldType::Integer);
+        sums.close();
+    }
 }
 
 TEST_F(QueryOnServer, FaultsAreTheFoldersFaults)

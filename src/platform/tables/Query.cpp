@@ -41,7 +41,7 @@ void Query::setSession(Session &session)
     close();
     forgetTables();
     m_prepared.reset();
-    m_serverPrepared.reset();
+    m_serverPrepared.clear();
     m_session = &session;
 }
 
@@ -49,7 +49,6 @@ void Query::clearSql()
 {
     close();
     m_rewritten.reset();
-    m_serverPrepared.reset();
     m_sql.clear();
 }
 
@@ -57,7 +56,6 @@ void Query::addSql(const QString &line)
 {
     close();
     m_rewritten.reset();
-    m_serverPrepared.reset();
     m_sql.append(line);
 }
 
@@ -65,7 +63,6 @@ void Query::setSql(const QStringList &lines)
 {
     close();
     m_rewritten.reset();
-    m_serverPrepared.reset();
     m_sql = lines;
 }
 

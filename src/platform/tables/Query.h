@@ -93,10 +93,10 @@ private:
     class Run; // a prepared statement with its tables attached
     // The statement on the session's server (QueryOnServer.cpp): prepared once for its text,
     // read whole into m_rows, or run for the rows it changes.
+    struct ServerPrepared;
     QList<FieldDef> openOnServer(pg::Connection &server);
     void execOnServer(pg::Connection &server);
-    pg::Statement &preparedOnServer(pg::Connection &server);
-    void describeServerResult(pg::Connection &server, const pg::Statement &statement);
+    ServerPrepared &preparedOnServer(pg::Connection &server);
     void releaseTables();
     void forgetTables(); // releases the tables and closes their lock files
 
@@ -136,13 +136,9 @@ private:
     ResultColumns m_columns;
     Connection *m_preparedOn = nullptr;
     int m_rowsAffected = 0;
-    // On a server: the statement prepared for the text, and the fields of its result with the
-    // result column each is read from (the server's order-of-entry column is left out).
-    std::unique_ptr<pg::Statement> m_serverPrepared;
-    pg::Connection *m_serverPreparedOn = nullptr;
-    QList<FieldDef> m_serverFields;
-    QList<int> m_serverColumns;
-    bool m_serverDescribed = false;
+    // On a server: the statements run, prepared, by the program's text (a window that sets its
+    // few texts in turn finds each ready), each with the fields of its result.
+    QHash<QString, std::shared_ptr<ServerPrepared>> m_serverPrepared;
 };
 
 } // namespace db

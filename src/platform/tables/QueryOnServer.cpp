@@ -47,10 +47,11 @@ FieldType expressionType(quint32 type)
 // The fields of a server table by column number, as the folder defines them.
 QHash<int, FieldDef> tableColumns(pg::Connection &server, quint32 table)
 {
-    pg::Statement select(server,
-                         QStringLiteral("SELECT c.relname, a.attnum, a.attname FROM pg_class c "
-                                        "JOIN pg_attribute a ON a.attrelid = c.oid "
-                                        "WHERE c.oid = $1 AND a.attnum > 0 AND NOT a.attisdropped"));
+    pg::Statement select(
+        server,
+        QStringLiteral("SELECT c.relname, a.attnum, a.attname FROM pg_class c "
+                       "JOIN pg_attribute a ON a.attrelid = c.oid "
+                       "WHERE c.oid = $1 AND a.attnum > 0 AND NOT a.attisdropped"));
     select.bind(1, qlonglong(table));
     QHash<int, QString> names;
     QString tableName;
@@ -80,13 +81,59 @@ QHash<int, FieldDef> tableColumns(pg::Connection &server, quint32 table)
 
 } // namespace
 
-pg::Statement &Query::preparedOnServer(pg::Connection &server)
+// A program's text prepared on the server, with what its result holds once it has run.
+struct Query::ServerPrepared
 {
-    if (m_serverPrepared && m_serverPreparedOn == &server) {
-        m_serverPrepared->reset();
-        m_serverPrepared->clearBindings();
+    pg::Connection *connection = nullptr;
+    std::unique_ptr<pg::Statement> statement;
+    bool described = false;
+    QList<FieldDef> fields; // the result's fields, the order-of-entry column left out
+    QList<int> columns; // the result column each field is read from
+
+    void describe(pg::Connection &server)
+    {
+        QHash<quint32, QHash<int, FieldDef>> tables;
+        for (int i = 0; i < statement->columnCount(); ++i) {
+            const QString name = statement->columnName(i);
+            FieldDef def;
+            if (const quint32 table = statement->columnTable(i); table != 0) {
+                if (!tables.contains(table))
+                    tables.insert(table, tableColumns(server, table));
+                const FieldDef found = tables[table].value(statement->columnTableColumn(i));
+                if (found.name == pg::EntryColumn)
+                    continue; // the order of entry, which a folder's rows keep out of sight
+                if (!found.name.isEmpty()) {
+                    def = found;
+                    // a column given another name keeps it
+                    if (name != pg::serverName(found.name))
+                        def.name = name;
+                }
+            }
+            if (def.name.isEmpty()) {
+                def.name = name;
+                def.type = expressionType(statement->columnType(i));
+            }
+            def.fieldNo = int(fields.size()) + 1;
+            fields << def;
+            columns << i;
+        }
+        described = true;
+    }
+};
+
+Query::ServerPrepared &Query::preparedOnServer(pg::Connection &server)
+{
+    const QString text = m_sql.join(QLatin1Char('\n'));
+    std::shared_ptr<ServerPrepared> &prepared = m_serverPrepared[text];
+    if (prepared && prepared->connection == &server) {
+        prepared->statement->reset();
+        prepared->statement->clearBindings();
     } else {
-        const QString text = m_sql.join(QLatin1Char('\n'));
+        if (m_serverPrepared.size() > 16) { // a query that runs ever new texts keeps a few
+            std::shared_ptr<ServerPrepared> kept = prepared;
+            m_serverPrepared.clear();
+            m_serverPrepared.insert(text, kept);
+        }
         const sql::Statement statement
             = sql::rewriteStatementForPostgres(text, [&server](const QString &table) {
                   const QString name = pg::findServerTable(server, table);
@@ -99,13 +146,14 @@ pg::Statement &Query::preparedOnServer(pg::Connection &server)
                       fields << field.name;
                   return fields;
               });
-        m_serverPrepared.reset();
-        m_serverPrepared = std::make_unique<pg::Statement>(server, statement.sql,
-                                                           statement.parameters);
-        m_serverPreparedOn = &server;
-        m_serverDescribed = false;
+        auto made = std::make_shared<ServerPrepared>();
+        made->connection = &server;
+        made->statement
+            = std::make_unique<pg::Statement>(server, statement.sql, statement.parameters);
+        m_serverPrepared[text] = made;
     }
-    pg::Statement &statement = *m_serverPrepared;
+    ServerPrepared &entry = *m_serverPrepared[text];
+    pg::Statement &statement = *entry.statement;
     for (int i = 1; i <= statement.parameterCount(); ++i) {
         const QString name = statement.parameterName(i);
         const auto it = m_params.constFind(name.toLower());
@@ -114,62 +162,32 @@ pg::Statement &Query::preparedOnServer(pg::Connection &server)
                               QStringLiteral("No value for parameter '%1'").arg(name));
         statement.bind(i, it.value());
     }
-    return statement;
-}
-
-void Query::describeServerResult(pg::Connection &server, const pg::Statement &statement)
-{
-    m_serverFields.clear();
-    m_serverColumns.clear();
-    QHash<quint32, QHash<int, FieldDef>> tables;
-    for (int i = 0; i < statement.columnCount(); ++i) {
-        const QString name = statement.columnName(i);
-        FieldDef def;
-        if (const quint32 table = statement.columnTable(i); table != 0) {
-            if (!tables.contains(table))
-                tables.insert(table, tableColumns(server, table));
-            const FieldDef found = tables[table].value(statement.columnTableColumn(i));
-            if (found.name == pg::EntryColumn)
-                continue; // the order of entry, which a folder's rows keep out of sight
-            if (!found.name.isEmpty()) {
-                def = found;
-                // a column given another name keeps it
-                if (name != pg::serverName(found.name))
-                    def.name = name;
-            }
-        }
-        if (def.name.isEmpty()) {
-            def.name = name;
-            def.type = expressionType(statement.columnType(i));
-        }
-        def.fieldNo = int(m_serverFields.size()) + 1;
-        m_serverFields << def;
-        m_serverColumns << i;
-    }
-    m_serverDescribed = true;
+    return entry;
 }
 
 QList<FieldDef> Query::openOnServer(pg::Connection &server)
 {
-    pg::Statement &statement = preparedOnServer(server);
+    ServerPrepared &prepared = preparedOnServer(server);
+    pg::Statement &statement = *prepared.statement;
     m_rows.clear();
     bool more = statement.step(); // runs the statement: its result describes the columns
-    if (!m_serverDescribed)
-        describeServerResult(server, statement);
+    if (!prepared.described)
+        prepared.describe(server);
+    const qsizetype count = prepared.fields.size();
     for (; more; more = statement.step()) {
-        QList<QVariant> row(m_serverFields.size());
+        QList<QVariant> row(count);
         QVariant *values = row.data(); // filled in place, as a folder's rows are
-        for (int i = 0; i < m_serverFields.size(); ++i)
-            values[i] = pg::folderValue(statement, m_serverColumns[i], m_serverFields[i]);
+        for (qsizetype i = 0; i < count; ++i)
+            values[i] = pg::folderValue(statement, prepared.columns[i], prepared.fields[i]);
         m_rows.append(std::move(row));
     }
     statement.reset();
-    return m_serverFields;
+    return prepared.fields;
 }
 
 void Query::execOnServer(pg::Connection &server)
 {
-    pg::Statement &statement = preparedOnServer(server);
+    pg::Statement &statement = *preparedOnServer(server).statement;
     if (statement.columnCount() > 0) {
         open();
         return;
