@@ -6,6 +6,8 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
+
 #include <utility>
 #include <vector>
 
@@ -282,12 +284,14 @@ qint64 Statement::integer(int i) const
 {
     if (isNull(i))
         return 0;
-    const char *text = PQgetvalue(m_result, m_row, i);
+    const QByteArrayView text = bytes(i);
     if (PQftype(m_result, i) == BoolOid)
-        return text[0] == 't' ? 1 : 0;
-    bool ok = false;
-    const qint64 whole = QByteArray(text).toLongLong(&ok);
-    return ok ? whole : qint64(QByteArray(text).toDouble());
+        return text.startsWith('t') ? 1 : 0;
+    qint64 whole = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), whole);
+    if (error == std::errc() && end == text.end())
+        return whole;
+    return qint64(real(i)); // a number with decimals, cut as a conversion to integer cuts it
 }
 
 double Statement::real(int i) const
@@ -296,7 +300,20 @@ double Statement::real(int i) const
         return 0;
     if (PQftype(m_result, i) == BoolOid)
         return double(integer(i));
-    return QByteArray(PQgetvalue(m_result, m_row, i)).toDouble();
+    // the server writes numbers in the C locale's way, whatever the program's locale is
+    const QByteArrayView text = bytes(i);
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), number);
+    if (error == std::errc() && end == text.end())
+        return number;
+    return text.toByteArray().toDouble(); // "NaN", "Infinity" and the like
+}
+
+QByteArrayView Statement::bytes(int i) const
+{
+    if (isNull(i))
+        return {};
+    return QByteArrayView(PQgetvalue(m_result, m_row, i), PQgetlength(m_result, m_row, i));
 }
 
 QString Statement::text(int i) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -71,6 +72,7 @@ public:
     qint64 integer(int i) const;
     double real(int i) const;
     QString text(int i) const;
+    QByteArrayView bytes(int i) const; // the column's text as the server sent it; empty for NULL
     QVariant value(int i) const; // qlonglong, double or QString as the column's type is, or null
     // Where a result column comes from, once the statement has run: the table's oid and the
     // column's number in it (0 for an expression), and the oid of the column's type.

@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "EngineError.h"
+#include "Postgres.h"
 #include "TableKeys.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ServerSetting.h"
 #include "Sqlite.h"
 
 #include <QHash>
@@ -12,6 +11,11 @@
 #include <vector>
 
 namespace db {
+
+namespace pg {
+class Connection;
+struct ServerSetting;
+} // namespace pg
 
 // A table file attached to a session's connection.
 struct TableRef

@@ -1,6 +1,9 @@
 // The part of a session that works on a PostgreSQL server.
 #include "Session.h"
 
+#include "Postgres.h"
+#include "ServerSetting.h"
+
 #include <mutex>
 
 namespace db {

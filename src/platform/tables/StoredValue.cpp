@@ -21,7 +21,8 @@ int digits(const char *text, int count)
     return n;
 }
 
-// "yyyy-MM-dd" exactly, as the tables store a date; anything else is left to the general reading.
+} // namespace
+
 bool readIsoDate(const char *text, int size, QDate &date)
 {
     if (size != 10 || text[4] != '-' || text[7] != '-')
@@ -35,8 +36,6 @@ bool readIsoDate(const char *text, int size, QDate &date)
     date = QDate(year, digits(text + 5, 2), digits(text + 8, 2));
     return true;
 }
-
-} // namespace
 
 QVariant storedFieldValue(const Statement &statement, int column, const FieldDef &def)
 {

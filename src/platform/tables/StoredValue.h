@@ -3,6 +3,7 @@
 #include "FieldDefs.h"
 #include "Sqlite.h"
 
+#include <QDate>
 #include <QVariant>
 
 namespace db {
@@ -11,5 +12,9 @@ namespace db {
 // Statement::value, read straight from the column for the forms the tables store (a text, a
 // number, an ISO date), without the detour through an untyped value.
 QVariant storedFieldValue(const Statement &statement, int column, const FieldDef &def);
+
+// A date written "yyyy-MM-dd" exactly, as the tables and the server write one; false for anything
+// else, which is left to the general reading. A day that does not exist gives an invalid date.
+bool readIsoDate(const char *text, int size, QDate &date);
 
 } // namespace db
