@@ -268,6 +268,26 @@ TEST_F(QueryOnServer, AQuerySetToItsTextsInTurnReadsEachRight)
     }
 }
 
+// The server reads the sums over "Archived = :Nolldatum OR Archived = NULL" as two ranges: the
+// heads archived on the empty date count as the open ones do.
+TEST_F(QueryOnServer, TheQuickSumsCountTheHeadsArchivedOnTheEmptyDate)
+{
+    const QStringList insert = { str("INSERT INTO IHEAD (Document, \"Invoice no\", Archived, "
+                                     "Printed, Total)"),
+                                 str("VALUES (\"Invoice\", '5', :Zero, True, 7)") };
+    const QStringList sums
+        = { str("Select SUM(Total)AS Summerat, COUNT(*) AS Heads FROM IHEAD"),
+            str(" WHERE ((Archived = :Nolldatum) OR (Archived = NULL))"),
+            str(" AND (Printed = True) And (Rest = NULL)"), str(" AND (Document = \"Invoice\")") };
+    for (const QString &database : { folder.path(), address }) {
+        SCOPED_TRACE(database.toStdString());
+        query(database, insert, { { str("Zero"), db::zeroDate() } })->execSql();
+        auto sum = query(database, sums, { { str("Nolldatum"), db::zeroDate() } });
+        sum->open();
+        EXPECT_EQ(resultOf(*sum).mid(1), QStringList({ str("407.4936|3") }));
+    }
+}
+
 TEST_F(QueryOnServer, FaultsAreTheFoldersFaults)
 {
     struct Fault

@@ -20,6 +20,242 @@ int parameterNumber(QStringList &names, const QString &name)
     return int(index + 1);
 }
 
+// --- a term "x = v OR x IS NULL" read as two ranges, for the server -------------------------
+
+bool isSpace(const Token &token)
+{
+    return token.kind == Token::Space;
+}
+
+bool isName(const Token &token)
+{
+    return (token.kind == Token::Identifier && !isKeyword(token, QLatin1String("NULL")))
+        || token.kind == Token::QuotedIdentifier;
+}
+
+bool sameTokens(const QList<Token> &a, const QList<Token> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind || a[i].text != b[i].text)
+            return false;
+    return true;
+}
+
+// The significant tokens of a range, without the parentheses that enclose all of it.
+QList<Token> unwrapped(QList<Token> tokens)
+{
+    for (;;) {
+        if (tokens.size() < 2 || !isOperator(tokens.first(), QLatin1String("("))
+            || !isOperator(tokens.last(), QLatin1String(")")))
+            return tokens;
+        int depth = 0;
+        for (qsizetype i = 0; i < tokens.size(); ++i) {
+            if (isOperator(tokens[i], QLatin1String("(")))
+                ++depth;
+            else if (isOperator(tokens[i], QLatin1String(")")) && --depth == 0
+                     && i < tokens.size() - 1)
+                return tokens; // "(a) OR (b)": the first parenthesis closes before the end
+        }
+        tokens = tokens.mid(1, tokens.size() - 2);
+    }
+}
+
+// Splits significant tokens at the keyword outside parentheses.
+QList<QList<Token>> splitAt(const QList<Token> &tokens, QLatin1String keyword)
+{
+    QList<QList<Token>> parts { {} };
+    int depth = 0;
+    for (const Token &token : tokens) {
+        if (isOperator(token, QLatin1String("(")))
+            ++depth;
+        else if (isOperator(token, QLatin1String(")")))
+            --depth;
+        if (depth == 0 && isKeyword(token, keyword))
+            parts.append(QList<Token>());
+        else
+            parts.last().append(token);
+    }
+    return parts;
+}
+
+// "name = value" gives the name and the value, "name IS NULL" the name and nothing.
+bool readHalf(const QList<Token> &half, QList<Token> &name, bool &isNull)
+{
+    const qsizetype n = half.size();
+    if (n >= 3 && isKeyword(half[n - 2], QLatin1String("IS"))
+        && isKeyword(half[n - 1], QLatin1String("NULL"))) {
+        name = half.mid(0, n - 2);
+        isNull = true;
+    } else if (n >= 3 && isOperator(half[n - 2], QLatin1String("="))
+               && (half[n - 1].kind == Token::Number || half[n - 1].kind == Token::String)) {
+        name = half.mid(0, n - 2);
+        isNull = false;
+    } else {
+        return false;
+    }
+    // a column, perhaps qualified: name ( . name )*
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (i % 2 == 0 ? !isName(name[i]) : !isOperator(name[i], QLatin1String(".")))
+            return false;
+    return name.size() % 2 == 1;
+}
+
+// Whether every item of a select list is an aggregate (SUM(...), COUNT(...), ...), perhaps named:
+// the server types such a column by itself, where a plain column read through a UNION would lose
+// the table it comes from, and with it its field.
+bool onlyAggregates(const QList<Token> &list)
+{
+    const QList<QList<Token>> items = [&list] {
+        QList<QList<Token>> parts { QList<Token>() };
+        int depth = 0;
+        for (const Token &token : list) {
+            if (isOperator(token, QLatin1String("(")))
+                ++depth;
+            else if (isOperator(token, QLatin1String(")")))
+                --depth;
+            if (depth == 0 && isOperator(token, QLatin1String(",")))
+                parts.append(QList<Token>());
+            else
+                parts.last().append(token);
+        }
+        return parts;
+    }();
+    for (const QList<Token> &item : items) {
+        bool aggregate = false;
+        for (const char *name : { "SUM", "COUNT", "AVG", "MIN", "MAX", "TOTAL" })
+            aggregate = aggregate || (!item.isEmpty() && isKeyword(item[0], QLatin1String(name)));
+        if (!aggregate || item.size() < 3 || !isOperator(item[1], QLatin1String("(")))
+            return false;
+        qsizetype close = -1; // the parenthesis that ends the call
+        int depth = 0;
+        for (qsizetype i = 1; i < item.size() && close < 0; ++i) {
+            if (isOperator(item[i], QLatin1String("(")))
+                ++depth;
+            else if (isOperator(item[i], QLatin1String(")")) && --depth == 0)
+                close = i;
+        }
+        const qsizetype rest = item.size() - close - 1; // nothing, "name" or "AS name"
+        if (close < 0
+            || !(rest == 0 || (rest == 1 && isName(item.last()))
+                 || (rest == 2 && isKeyword(item[close + 1], QLatin1String("AS"))
+                     && isName(item.last()))))
+            return false;
+    }
+    return true;
+}
+
+// PostgreSQL finds "x = $1 OR x IS NULL" in no one range of an index and then reads the whole
+// table (the quick sums over the heads archived on the empty date or not at all). The two halves
+// never hold for the same row (x = $1 only where x is not NULL), so a SELECT of aggregates from one
+// table whose WHERE has such a term among its ANDs reads the UNION ALL of two SELECTs, each with
+// one half, a range of an index: "SELECT SUM(a) FROM (SELECT * FROM t WHERE ..x = $1.. UNION ALL
+// SELECT * FROM t WHERE ..x IS NULL..) t rest". The server reads only the columns the sums use.
+// Anything else stays as it is.
+QList<Token> splitNullOrEqual(const QList<Token> &tokens)
+{
+    QList<Token> significant;
+    for (const Token &token : tokens)
+        if (!isSpace(token))
+            significant.append(token);
+    if (significant.isEmpty() || !isKeyword(significant.first(), QLatin1String("SELECT")))
+        return tokens;
+    qsizetype from = -1;
+    qsizetype where = -1;
+    qsizetype end = significant.size(); // where the condition ends
+    int depth = 0;
+    for (qsizetype i = 0; i < significant.size(); ++i) {
+        const Token &token = significant[i];
+        if (isOperator(token, QLatin1String("(")))
+            ++depth;
+        else if (isOperator(token, QLatin1String(")")))
+            --depth;
+        if (depth != 0)
+            continue;
+        if (isOperator(token, QLatin1String(";")))
+            return tokens;
+        for (const char *word : { "UNION", "EXCEPT", "INTERSECT", "FOR", "WINDOW" })
+            if (isKeyword(token, QLatin1String(word)))
+                return tokens;
+        if (from < 0 && isKeyword(token, QLatin1String("FROM")))
+            from = i;
+        else if (from >= 0 && where < 0 && isKeyword(token, QLatin1String("WHERE")))
+            where = i;
+        else if (where >= 0 && end == significant.size())
+            for (const char *word : { "GROUP", "HAVING", "ORDER", "LIMIT", "OFFSET" })
+                if (isKeyword(token, QLatin1String(word)))
+                    end = i;
+    }
+    if (from < 0 || where < 0 || !onlyAggregates(significant.mid(1, from - 1)))
+        return tokens;
+    // one table, perhaps with an alias
+    const QList<Token> table = significant.mid(from + 1, where - from - 1);
+    const bool plain = table.size() == 1 && isName(table[0]);
+    const bool aliased = table.size() == 2 && isName(table[0]) && isName(table[1]);
+    const bool asAlias = table.size() == 3 && isName(table[0])
+        && isKeyword(table[1], QLatin1String("AS")) && isName(table[2]);
+    if (!plain && !aliased && !asAlias)
+        return tokens;
+    for (const Token &token : table)
+        if (isKeyword(token, QLatin1String("JOIN")))
+            return tokens;
+
+    const QList<QList<Token>> terms
+        = splitAt(significant.mid(where + 1, end - where - 1), QLatin1String("AND"));
+    for (qsizetype t = 0; t < terms.size(); ++t) {
+        const QList<QList<Token>> halves = splitAt(unwrapped(terms[t]), QLatin1String("OR"));
+        if (halves.size() != 2)
+            continue;
+        QList<Token> names[2];
+        bool nulls[2] = { false, false };
+        if (!readHalf(unwrapped(halves[0]), names[0], nulls[0])
+            || !readHalf(unwrapped(halves[1]), names[1], nulls[1]) || nulls[0] == nulls[1]
+            || !sameTokens(names[0], names[1]))
+            continue;
+        const auto space = Token { Token::Space, QStringLiteral(" ") };
+        const auto word = [](const char *text) {
+            return Token { Token::Identifier, QString::fromLatin1(text) };
+        };
+        const auto operatorToken = [](const char *text) {
+            return Token { Token::Operator, QString::fromLatin1(text) };
+        };
+        const auto joined = [&space](const QList<Token> &parts) {
+            QList<Token> out;
+            for (const Token &token : parts) {
+                if (!out.isEmpty() && !isOperator(token, QLatin1String(")"))
+                    && !isOperator(token, QLatin1String(","))
+                    && !isOperator(token, QLatin1String("."))
+                    && !isOperator(out.last(), QLatin1String("("))
+                    && !isOperator(out.last(), QLatin1String(".")))
+                    out.append(space);
+                out.append(token);
+            }
+            return out;
+        };
+        // one half of the statement: every term as it was, this one replaced by the half
+        const auto select = [&](const QList<Token> &half) {
+            QList<Token> condition;
+            for (qsizetype u = 0; u < terms.size(); ++u) {
+                if (u > 0)
+                    condition << word("AND");
+                if (u == t)
+                    condition << operatorToken("(") << unwrapped(half) << operatorToken(")");
+                else
+                    condition << terms[u];
+            }
+            return QList<Token> { word("SELECT"), operatorToken("*"), word("FROM") } + table
+                + QList<Token> { word("WHERE") } + condition;
+        };
+        QList<Token> out = significant.mid(0, from + 1);
+        out << operatorToken("(") << select(halves[0]) << word("UNION") << word("ALL")
+            << select(halves[1]) << operatorToken(")") << table.last();
+        out += significant.mid(end);
+        return joined(out);
+    }
+    return tokens;
+}
+
 class StatementRewriter
 {
 public:
@@ -58,6 +294,8 @@ public:
                 m_out.append(token);
             m_replaced = false;
         }
+        if (m_postgres)
+            m_out = splitNullOrEqual(m_out);
         return { untokenize(m_out), m_tables, m_parameters };
     }
 

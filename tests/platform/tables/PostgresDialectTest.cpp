@@ -62,11 +62,24 @@ TEST(PostgresRewrite, RewritesStatementsForTheServer)
           "(i.\"invoice no\" = r.Source) WHERE i.Document = 'Invoice' AND (i.Paid IS NULL) AND "
           "(UPPER(i.Customer) NOT ILIKE 'STANDARD%') AND (i.Due < $1)",
           { "LIMIT" } },
+        // Sums over "x = :p OR x = NULL" read the two halves, each a range of an index.
         { "Select SUM(Total)AS Summerat FROM IHEAD WHERE ((Archived = :Nolldatum) OR (Archived = "
           "NULL)) AND (Printed = True) And (Rest <> NULL)",
-          "Select SUM(Total)AS Summerat FROM IHEAD WHERE ((Archived = $1) OR (Archived IS NULL)) "
-          "AND (Printed = 1) And (Rest IS NOT NULL)",
+          "Select SUM (Total) AS Summerat FROM (SELECT * FROM IHEAD WHERE (Archived = $1) AND "
+          "(Printed = 1) AND (Rest IS NOT NULL) UNION ALL SELECT * FROM IHEAD WHERE (Archived IS "
+          "NULL) AND (Printed = 1) AND (Rest IS NOT NULL)) IHEAD",
           { "Nolldatum" } },
+        { "SELECT COUNT(*) N, MAX(i.Due) FROM IHEAD i WHERE i.Archived = NULL OR i.Archived = 'x'",
+          "SELECT COUNT (*) N, MAX (i.Due) FROM (SELECT * FROM IHEAD i WHERE (i.Archived IS NULL) "
+          "UNION ALL SELECT * FROM IHEAD i WHERE (i.Archived = 'x')) i",
+          {} },
+        // Not when a column would lose its table, nor for halves of different columns.
+        { "SELECT Total FROM IHEAD WHERE (Archived = :Day OR Archived = NULL)",
+          "SELECT Total FROM IHEAD WHERE (Archived = $1 OR Archived IS NULL)",
+          { "Day" } },
+        { "SELECT SUM(Total) FROM IHEAD WHERE (Archived = :Day OR Paid = NULL)",
+          "SELECT SUM(Total) FROM IHEAD WHERE (Archived = $1 OR Paid IS NULL)",
+          { "Day" } },
         // A name used twice has one number; numbers follow the first use.
         { "SELECT * FROM IHEAD WHERE (Due < :Today) AND (Due >= :Day30) OR (Paid < :Today)",
           "SELECT * FROM IHEAD WHERE (Due < $1) AND (Due >= $2) OR (Paid < $1)",
