@@ -150,10 +150,11 @@ bool onlyAggregates(const QList<Token> &list)
 // table (the quick sums over the heads archived on the empty date or not at all). The two halves
 // never hold for the same row (x = $1 only where x is not NULL), so a SELECT of aggregates from one
 // table whose WHERE has such a term among its ANDs reads the UNION ALL of two SELECTs, each with
-// one half, a range of an index: "SELECT SUM(a) FROM (SELECT * FROM t WHERE ..x = $1.. UNION ALL
-// SELECT * FROM t WHERE ..x IS NULL..) t rest". The server reads only the columns the sums use.
+// one half, a range of an index: "SELECT SUM(a) FROM (SELECT a FROM t WHERE ..x = $1.. UNION ALL
+// SELECT a FROM t WHERE ..x IS NULL..) t rest", each half giving only the columns the sums and
+// the rest of the statement use.
 // Anything else stays as it is.
-QList<Token> splitNullOrEqual(const QList<Token> &tokens)
+QList<Token> splitNullOrEqual(const QList<Token> &tokens, const QSet<QString> &columns)
 {
     QList<Token> significant;
     for (const Token &token : tokens)
@@ -201,6 +202,25 @@ QList<Token> splitNullOrEqual(const QList<Token> &tokens)
         if (isKeyword(token, QLatin1String("JOIN")))
             return tokens;
 
+    // the columns the sums and the rest of the statement use: the halves read only these
+    QList<Token> used;
+    QSet<QString> seen;
+    for (const QList<Token> &part : { significant.mid(1, from - 1), significant.mid(end) })
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const QString folded = foldedName(part[i].text);
+            const bool call = isOperator(part.value(i + 1), QLatin1String("("));
+            const bool alias = i > 0 && isKeyword(part[i - 1], QLatin1String("AS"));
+            if (isName(part[i]) && !call && !alias && columns.contains(folded)
+                && !seen.contains(folded)) {
+                seen.insert(folded);
+                if (!used.isEmpty())
+                    used.append({ Token::Operator, QStringLiteral(",") });
+                used.append(part[i]);
+            }
+        }
+    if (used.isEmpty())
+        used.append({ Token::Number, QStringLiteral("1") }); // COUNT(*) alone needs no column
+
     const QList<QList<Token>> terms
         = splitAt(significant.mid(where + 1, end - where - 1), QLatin1String("AND"));
     for (qsizetype t = 0; t < terms.size(); ++t) {
@@ -244,7 +264,7 @@ QList<Token> splitNullOrEqual(const QList<Token> &tokens)
                 else
                     condition << terms[u];
             }
-            return QList<Token> { word("SELECT"), operatorToken("*"), word("FROM") } + table
+            return QList<Token> { word("SELECT") } + used + QList<Token> { word("FROM") } + table
                 + QList<Token> { word("WHERE") } + condition;
         };
         QList<Token> out = significant.mid(0, from + 1);
@@ -269,6 +289,7 @@ public:
     StatementRewriter(const QString &sql, const QSet<QString> &serverNames)
         : m_tokens(tokenize(sql))
         , m_postgres(true)
+        , m_columns(serverNames)
         , m_serverNames(serverNames)
     {
         for (qsizetype i = 0; i < m_tokens.size(); ++i)
@@ -295,7 +316,7 @@ public:
             m_replaced = false;
         }
         if (m_postgres)
-            m_out = splitNullOrEqual(m_out);
+            m_out = splitNullOrEqual(m_out, m_columns);
         return { untokenize(m_out), m_tables, m_parameters };
     }
 
@@ -518,7 +539,8 @@ private:
     bool m_replaced = false; // the current token has been written as something else
     QStringList m_tables;
     const bool m_postgres = false;
-    QSet<QString> m_serverNames; // folded
+    const QSet<QString> m_columns; // PostgreSQL: the columns of the statement's tables, folded
+    QSet<QString> m_serverNames; // folded: the columns and the names given with AS
     QStringList m_parameters; // PostgreSQL: the names of $1, $2, ...
 };
 

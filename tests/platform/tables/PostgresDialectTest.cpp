@@ -65,13 +65,17 @@ TEST(PostgresRewrite, RewritesStatementsForTheServer)
         // Sums over "x = :p OR x = NULL" read the two halves, each a range of an index.
         { "Select SUM(Total)AS Summerat FROM IHEAD WHERE ((Archived = :Nolldatum) OR (Archived = "
           "NULL)) AND (Printed = True) And (Rest <> NULL)",
-          "Select SUM (Total) AS Summerat FROM (SELECT * FROM IHEAD WHERE (Archived = $1) AND "
-          "(Printed = 1) AND (Rest IS NOT NULL) UNION ALL SELECT * FROM IHEAD WHERE (Archived IS "
-          "NULL) AND (Printed = 1) AND (Rest IS NOT NULL)) IHEAD",
+          "Select SUM (Total) AS Summerat FROM (SELECT Total FROM IHEAD WHERE (Archived = $1) AND "
+          "(Printed = 1) AND (Rest IS NOT NULL) UNION ALL SELECT Total FROM IHEAD WHERE (Archived "
+          "IS NULL) AND (Printed = 1) AND (Rest IS NOT NULL)) IHEAD",
           { "Nolldatum" } },
         { "SELECT COUNT(*) N, MAX(i.Due) FROM IHEAD i WHERE i.Archived = NULL OR i.Archived = 'x'",
-          "SELECT COUNT (*) N, MAX (i.Due) FROM (SELECT * FROM IHEAD i WHERE (i.Archived IS NULL) "
-          "UNION ALL SELECT * FROM IHEAD i WHERE (i.Archived = 'x')) i",
+          "SELECT COUNT (*) N, MAX (i.Due) FROM (SELECT Due FROM IHEAD i WHERE (i.Archived IS "
+          "NULL) UNION ALL SELECT Due FROM IHEAD i WHERE (i.Archived = 'x')) i",
+          {} },
+        { "SELECT COUNT(*) FROM IHEAD WHERE Archived = NULL OR Archived = 'x'",
+          "SELECT COUNT (*) FROM (SELECT 1 FROM IHEAD WHERE (Archived IS NULL) UNION ALL SELECT 1 "
+          "FROM IHEAD WHERE (Archived = 'x')) IHEAD",
           {} },
         // Not when a column would lose its table, nor for halves of different columns.
         { "SELECT Total FROM IHEAD WHERE (Archived = :Day OR Archived = NULL)",
