@@ -79,34 +79,37 @@ QString Currency::toText(int decimals, QChar decimalPoint) const
     return text;
 }
 
-bool Currency::fromText(const QString &text, Currency &out, QChar decimalPoint)
+namespace {
+
+// The amount of a text, as a QStringView or a QLatin1String.
+template<typename Text> bool parseAmount(Text text, Currency &out, QChar decimalPoint)
 {
-    const QString t = text.trimmed();
+    const Text t = text.trimmed();
     if (t.isEmpty())
         return false;
     int i = 0;
     bool negative = false;
-    if (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')) {
-        negative = t[i] == QLatin1Char('-');
+    if (QChar(t[i]) == QLatin1Char('-') || QChar(t[i]) == QLatin1Char('+')) {
+        negative = QChar(t[i]) == QLatin1Char('-');
         ++i;
     }
     std::int64_t whole = 0;
     int digits = 0;
-    for (; i < t.size() && t[i].isDigit(); ++i, ++digits) {
-        if (whole > (INT64_MAX / 10 - 10) / Scale)
+    for (; i < t.size() && QChar(t[i]).isDigit(); ++i, ++digits) {
+        if (whole > (INT64_MAX / 10 - 10) / Currency::Scale)
             return false;
-        whole = whole * 10 + t[i].digitValue();
+        whole = whole * 10 + QChar(t[i]).digitValue();
     }
     std::int64_t fraction = 0; // in units of 10^-5 so the fifth decimal can round
     int fractionDigits = 0;
     bool sticky = false; // any nonzero digit beyond the fifth decimal
-    if (i < t.size() && (t[i] == decimalPoint || t[i] == QLatin1Char('.'))) {
+    if (i < t.size() && (QChar(t[i]) == decimalPoint || QChar(t[i]) == QLatin1Char('.'))) {
         ++i;
-        for (; i < t.size() && t[i].isDigit(); ++i, ++digits) {
+        for (; i < t.size() && QChar(t[i]).isDigit(); ++i, ++digits) {
             if (fractionDigits < 5) {
-                fraction = fraction * 10 + t[i].digitValue();
+                fraction = fraction * 10 + QChar(t[i]).digitValue();
                 ++fractionDigits;
-            } else if (t[i].digitValue() != 0) {
+            } else if (QChar(t[i]).digitValue() != 0) {
                 sticky = true;
             }
         }
@@ -119,11 +122,23 @@ bool Currency::fromText(const QString &text, Currency &out, QChar decimalPoint)
     const int fifth = int(fraction % 10);
     if (fifth > 5 || (fifth == 5 && (sticky || tenThousandths % 2 != 0)))
         ++tenThousandths;
-    if (whole > (INT64_MAX - tenThousandths) / Scale)
+    if (whole > (INT64_MAX - tenThousandths) / Currency::Scale)
         return false; // beyond the largest amount there is; never a wrapped one of the other sign
-    std::int64_t value = whole * Scale + tenThousandths;
-    out = fromScaled(negative ? -value : value);
+    std::int64_t value = whole * Currency::Scale + tenThousandths;
+    out = Currency::fromScaled(negative ? -value : value);
     return true;
+}
+
+} // namespace
+
+bool Currency::fromText(const QString &text, Currency &out, QChar decimalPoint)
+{
+    return parseAmount(QStringView(text), out, decimalPoint);
+}
+
+bool Currency::fromText(QLatin1String text, Currency &out, QChar decimalPoint)
+{
+    return parseAmount(text, out, decimalPoint);
 }
 
 } // namespace db

@@ -24,6 +24,8 @@ public:
     static Currency fromDouble(double amount);
     // Parses "1234.5", "-0.125" with '.' or the given decimal point; false when it is no number.
     static bool fromText(const QString &text, Currency &out, QChar decimalPoint = QLatin1Char('.'));
+    // The same for a text of single bytes, such as a number as a database server writes it.
+    static bool fromText(QLatin1String text, Currency &out, QChar decimalPoint = QLatin1Char('.'));
 
     constexpr std::int64_t scaled() const { return m_value; }
     double toDouble() const { return double(m_value) / Scale; }

@@ -153,38 +153,6 @@ QString pageSelect(const QString &table, const TableStructure &structure)
         .arg(RowsPerStatement);
 }
 
-// An amount as the server writes a numeric(19,4): an optional '-', digits, and a point with up
-// to four decimals. False for anything else, which is left to the general reading.
-bool readScaledAmount(QByteArrayView text, Currency &amount)
-{
-    const bool negative = text.startsWith('-');
-    if (negative)
-        text = text.sliced(1);
-    qint64 scaled = 0;
-    int decimals = -1; // none seen, or how many after the point
-    for (const char c : text) {
-        if (c == '.' && decimals < 0) {
-            decimals = 0;
-            continue;
-        }
-        if (c < '0' || c > '9' || decimals >= 4
-            || scaled > (std::numeric_limits<qint64>::max() - 9) / 10)
-            return false;
-        scaled = scaled * 10 + (c - '0');
-        if (decimals >= 0)
-            ++decimals;
-    }
-    if (text.isEmpty() || text.startsWith('.') || decimals == 0)
-        return false;
-    for (int i = std::max(decimals, 0); i < 4; ++i) {
-        if (scaled > std::numeric_limits<qint64>::max() / 10)
-            return false;
-        scaled *= 10;
-    }
-    amount = Currency::fromScaled(negative ? -scaled : scaled);
-    return true;
-}
-
 } // namespace
 
 QVariant folderValue(const Statement &statement, int column, const FieldDef &field)
@@ -203,8 +171,8 @@ QVariant folderValue(const Statement &statement, int column, const FieldDef &fie
         return QVariant(statement.real(column));
     case FieldType::Currency: {
         Currency amount;
-        if (!readScaledAmount(statement.bytes(column), amount)
-            && !Currency::fromText(statement.text(column), amount))
+        const QByteArrayView text = statement.bytes(column);
+        if (!Currency::fromText(QLatin1String(text.data(), text.size()), amount))
             throw EngineError(ErrorCode::SqlError,
                               QStringLiteral("'%1' is not an amount").arg(statement.text(column)));
         return QVariant(amount.toDouble());
