@@ -15,18 +15,6 @@ namespace db::pg {
 
 namespace {
 
-// Type numbers of the server's built-in types (pg_type.oid), which never change.
-enum TypeOid : Oid {
-    BoolOid = 16,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    OidOid = 26,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    NumericOid = 1700,
-};
-
 QString serverText(const char *text)
 {
     return QString::fromUtf8(text).trimmed();

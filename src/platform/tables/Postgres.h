@@ -15,6 +15,19 @@ struct pg_result;
 
 namespace db::pg {
 
+// Type numbers of the server's built-in types (pg_type.oid), which never change.
+enum TypeOid : quint32 {
+    BoolOid = 16,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    DateOid = 1082,
+    NumericOid = 1700,
+};
+
 // libpq connection keywords and their values, passed to the server as they are: a value is never
 // read as further keywords.
 using ConnectionKeywords = QList<QPair<QByteArray, QByteArray>>;

@@ -11,33 +11,21 @@ namespace db {
 
 namespace {
 
-// The server's type oids an expression's value may have.
-enum : quint32 {
-    BoolType = 16,
-    Int8Type = 20,
-    Int2Type = 21,
-    Int4Type = 23,
-    Float4Type = 700,
-    Float8Type = 701,
-    DateType = 1082,
-    NumericType = 1700,
-};
-
 // An expression's field, typed by the server as SQLite's are by their first value.
 FieldType expressionType(quint32 type)
 {
     switch (type) {
-    case BoolType:
+    case pg::BoolOid:
         return FieldType::Boolean;
-    case Int2Type:
-    case Int4Type:
-    case Int8Type:
+    case pg::Int2Oid:
+    case pg::Int4Oid:
+    case pg::Int8Oid:
         return FieldType::Integer;
-    case Float4Type:
-    case Float8Type:
-    case NumericType:
+    case pg::Float4Oid:
+    case pg::Float8Oid:
+    case pg::NumericOid:
         return FieldType::Float;
-    case DateType:
+    case pg::DateOid:
         return FieldType::Date;
     default:
         return FieldType::Text;
