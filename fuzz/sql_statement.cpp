@@ -32,16 +32,6 @@ QList<Token> ofKinds(const QList<Token> &tokens, std::initializer_list<Token::Ki
     return result;
 }
 
-bool same(const QList<Token> &a, const QList<Token> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].kind != b[i].kind || a[i].text != b[i].text)
-            return false;
-    return true;
-}
-
 // The tokens as kind:text, one a line, for the report of a failed check.
 QString listed(const QList<Token> &tokens)
 {
@@ -77,18 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // Untokenizing keeps the tokens, with and without the spaces between them.
-    FUZZ_CHECK(
-        same(significant(tokenized(db::sql::untokenize(tokens), input)), significant(tokens)),
-        db::sql::untokenize(tokens));
+    FUZZ_CHECK(significant(tokenized(db::sql::untokenize(tokens), input)) == significant(tokens),
+               db::sql::untokenize(tokens));
     const QList<Token> bare = significant(tokens);
-    FUZZ_CHECK(same(significant(tokenized(db::sql::untokenize(bare), input)), bare),
+    FUZZ_CHECK(significant(tokenized(db::sql::untokenize(bare), input)) == bare,
                db::sql::untokenize(bare) + u'\n' + listed(bare) + QStringLiteral("--\n")
                    + listed(significant(tokenized(db::sql::untokenize(bare), input))));
 
     // Strings, quoted names and parameters pass through untouched.
     const QList<Token> rewritten = tokenized(statement.sql, input);
     const auto kept = { Token::String, Token::QuotedIdentifier, Token::Parameter };
-    FUZZ_CHECK(same(ofKinds(rewritten, kept), ofKinds(tokens, kept)), statement.sql);
+    FUZZ_CHECK(ofKinds(rewritten, kept) == ofKinds(tokens, kept), statement.sql);
 
     for (const QString &table : statement.tables) {
         bool named = false;

@@ -26,6 +26,7 @@ struct Token
     };
     Kind kind;
     QString text;
+    bool operator==(const Token &) const = default;
 };
 
 // Splits a text into tokens; throws EngineError(SqlError) on an unterminated string or quote.

@@ -33,14 +33,14 @@ bool isName(const Token &token)
         || token.kind == Token::QuotedIdentifier;
 }
 
-bool sameTokens(const QList<Token> &a, const QList<Token> &b)
+// How a token changes the depth of parentheses: 1 for "(", -1 for ")", else 0.
+int depthChange(const Token &token)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].kind != b[i].kind || a[i].text != b[i].text)
-            return false;
-    return true;
+    if (isOperator(token, QLatin1String("(")))
+        return 1;
+    if (isOperator(token, QLatin1String(")")))
+        return -1;
+    return 0;
 }
 
 // The significant tokens of a range, without the parentheses that enclose all of it.
@@ -51,33 +51,32 @@ QList<Token> unwrapped(QList<Token> tokens)
             || !isOperator(tokens.last(), QLatin1String(")")))
             return tokens;
         int depth = 0;
-        for (qsizetype i = 0; i < tokens.size(); ++i) {
-            if (isOperator(tokens[i], QLatin1String("(")))
-                ++depth;
-            else if (isOperator(tokens[i], QLatin1String(")")) && --depth == 0
-                     && i < tokens.size() - 1)
+        for (qsizetype i = 0; i < tokens.size() - 1; ++i)
+            if ((depth += depthChange(tokens[i])) == 0)
                 return tokens; // "(a) OR (b)": the first parenthesis closes before the end
-        }
         tokens = tokens.mid(1, tokens.size() - 2);
     }
 }
 
-// Splits significant tokens at the keyword outside parentheses.
-QList<QList<Token>> splitAt(const QList<Token> &tokens, QLatin1String keyword)
+// Splits significant tokens at the separators outside parentheses.
+template<typename Separator>
+QList<QList<Token>> splitAt(const QList<Token> &tokens, const Separator &isSeparator)
 {
-    QList<QList<Token>> parts { {} };
+    QList<QList<Token>> parts { QList<Token>() };
     int depth = 0;
     for (const Token &token : tokens) {
-        if (isOperator(token, QLatin1String("(")))
-            ++depth;
-        else if (isOperator(token, QLatin1String(")")))
-            --depth;
-        if (depth == 0 && isKeyword(token, keyword))
+        depth += depthChange(token);
+        if (depth == 0 && isSeparator(token))
             parts.append(QList<Token>());
         else
             parts.last().append(token);
     }
     return parts;
+}
+
+QList<QList<Token>> splitAt(const QList<Token> &tokens, QLatin1String keyword)
+{
+    return splitAt(tokens, [keyword](const Token &token) { return isKeyword(token, keyword); });
 }
 
 // "name = value" gives the name and the value, "name IS NULL" the name and nothing.
@@ -107,22 +106,8 @@ bool readHalf(const QList<Token> &half, QList<Token> &name, bool &isNull)
 // the table it comes from, and with it its field.
 bool onlyAggregates(const QList<Token> &list)
 {
-    const QList<QList<Token>> items = [&list] {
-        QList<QList<Token>> parts { QList<Token>() };
-        int depth = 0;
-        for (const Token &token : list) {
-            if (isOperator(token, QLatin1String("(")))
-                ++depth;
-            else if (isOperator(token, QLatin1String(")")))
-                --depth;
-            if (depth == 0 && isOperator(token, QLatin1String(",")))
-                parts.append(QList<Token>());
-            else
-                parts.last().append(token);
-        }
-        return parts;
-    }();
-    for (const QList<Token> &item : items) {
+    const auto comma = [](const Token &token) { return isOperator(token, QLatin1String(",")); };
+    for (const QList<Token> &item : splitAt(list, comma)) {
         bool aggregate = false;
         for (const char *name : { "SUM", "COUNT", "AVG", "MIN", "MAX", "TOTAL" })
             aggregate = aggregate || (!item.isEmpty() && isKeyword(item[0], QLatin1String(name)));
@@ -130,12 +115,9 @@ bool onlyAggregates(const QList<Token> &list)
             return false;
         qsizetype close = -1; // the parenthesis that ends the call
         int depth = 0;
-        for (qsizetype i = 1; i < item.size() && close < 0; ++i) {
-            if (isOperator(item[i], QLatin1String("(")))
-                ++depth;
-            else if (isOperator(item[i], QLatin1String(")")) && --depth == 0)
+        for (qsizetype i = 1; i < item.size() && close < 0; ++i)
+            if ((depth += depthChange(item[i])) == 0)
                 close = i;
-        }
         const qsizetype rest = item.size() - close - 1; // nothing, "name" or "AS name"
         if (close < 0
             || !(rest == 0 || (rest == 1 && isName(item.last()))
@@ -168,10 +150,7 @@ QList<Token> splitNullOrEqual(const QList<Token> &tokens, const QSet<QString> &c
     int depth = 0;
     for (qsizetype i = 0; i < significant.size(); ++i) {
         const Token &token = significant[i];
-        if (isOperator(token, QLatin1String("(")))
-            ++depth;
-        else if (isOperator(token, QLatin1String(")")))
-            --depth;
+        depth += depthChange(token);
         if (depth != 0)
             continue;
         if (isOperator(token, QLatin1String(";")))
@@ -231,7 +210,7 @@ QList<Token> splitNullOrEqual(const QList<Token> &tokens, const QSet<QString> &c
         bool nulls[2] = { false, false };
         if (!readHalf(unwrapped(halves[0]), names[0], nulls[0])
             || !readHalf(unwrapped(halves[1]), names[1], nulls[1]) || nulls[0] == nulls[1]
-            || !sameTokens(names[0], names[1]))
+            || names[0] != names[1])
             continue;
         const auto space = Token { Token::Space, QStringLiteral(" ") };
         const auto word = [](const char *text) {
