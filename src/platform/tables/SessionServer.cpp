@@ -4,6 +4,7 @@
 #include "Postgres.h"
 #include "ServerSetting.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace db {
@@ -22,12 +23,16 @@ pg::ServerSetting &serverSetting()
     return *setting;
 }
 
+// Whether a server is named at all: every query on a folder asks, and most programs name none.
+std::atomic<bool> serverNamed { false };
+
 } // namespace
 
 void Session::setServer(const pg::ServerSetting &setting)
 {
     const std::lock_guard<std::mutex> guard(serverLock());
     serverSetting() = setting;
+    serverNamed = !setting.server.isEmpty();
 }
 
 pg::ServerSetting Session::server()
@@ -38,6 +43,8 @@ pg::ServerSetting Session::server()
 
 pg::Connection *Session::serverConnection(const QString &database)
 {
+    if (!serverNamed)
+        return nullptr;
     const pg::ServerSetting setting = server();
     if (setting.server.isEmpty() || database != setting.server)
         return nullptr;
