@@ -22,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <climits>
 #include <functional>
 #include <stdexcept>
 

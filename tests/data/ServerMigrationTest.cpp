@@ -3,6 +3,7 @@
 #include "DataToolRun.h"
 #include "EngineError.h"
 #include "PostgresServer.h"
+#include "ServerDatabase.h"
 #include "ServerTables.h"
 #include "TableMaintenance.h"
 
@@ -22,43 +23,6 @@ const QStringList OfficeTables = { data::Tables::Customers, data::Tables::Custom
                                    data::Tables::Products,  data::Tables::IHead,
                                    data::Tables::IRow,      data::Tables::Taxes,
                                    data::Tables::Reminders };
-
-// A database of its own on the private server for each test.
-class ServerDatabase
-{
-public:
-    ServerDatabase()
-    {
-        static int count = 0;
-        PostgresServer *running = PostgresServer::instance();
-        if (!running)
-            return;
-        name = QStringLiteral("office_%1").arg(++count);
-        db::pg::Connection admin(running->connectionKeywords());
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-        connection = std::make_unique<db::pg::Connection>(keywords());
-    }
-
-    db::pg::ConnectionKeywords keywords() const
-    {
-        db::pg::ConnectionKeywords result = PostgresServer::instance()->connectionKeywords();
-        for (auto &[keyword, value] : result)
-            if (keyword == "dbname")
-                value = name.toUtf8();
-        return result;
-    }
-
-    bool holds(const QString &serverTable)
-    {
-        db::pg::Statement probe(*connection, QStringLiteral("SELECT to_regclass($1) IS NOT NULL"));
-        probe.bind(1, serverTable);
-        return probe.step() && probe.text(0) == QLatin1String("t");
-    }
-
-    QString name;
-    std::unique_ptr<db::pg::Connection> connection;
-};
 
 // A data folder with a few awkward records: quotes, unicode, NULLs, dates, amounts with four
 // decimals, both booleans, an invoice counter past deleted records.
@@ -243,24 +207,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(database.connection);
-        PostgresServer *running = PostgresServer::instance();
-        const QString passwordFile = QDir(folder.programFolder()).filePath(str("pgpass"));
-        QFile file(passwordFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("%1:%2:%3:%4:%5\n")
-                       .arg(running->host())
-                       .arg(running->port())
-                       .arg(database.name, running->user(), running->password())
-                       .toUtf8());
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_FALSE(database.writePasswordFile(folder.programFolder()).isEmpty());
         QSettings settings(settingsFile(), QSettings::IniFormat);
-        settings.setValue(str("Database/User"), running->user());
+        settings.setValue(str("Database/User"), PostgresServer::instance()->user());
         settings.setValue(str("Database/PasswordFile"), str("pgpass"));
-        address = QStringLiteral("postgresql://%1:%2/%3")
-                      .arg(running->host())
-                      .arg(running->port())
-                      .arg(database.name);
+        address = database.address();
     }
 
     QString settingsFile() const { return data::defaultPasswordFile(folder.path()); }

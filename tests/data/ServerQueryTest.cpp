@@ -2,10 +2,9 @@
 #include "EngineError.h"
 #include "PostgresServer.h"
 #include "Query.h"
+#include "ServerDatabase.h"
 #include "ServerMigration.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -83,42 +82,19 @@ class QueryOnServer : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PostgresServer *running = PostgresServer::instance();
-        ASSERT_TRUE(running);
-        static int count = 0;
-        const QString database = QStringLiteral("queries_%1").arg(++count);
+        ASSERT_TRUE(database.connection);
         {
-            db::pg::Connection admin(running->connectionKeywords());
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
-            admin.exec(QStringLiteral("CREATE DATABASE %1").arg(database));
-        }
-        db::pg::ConnectionKeywords keywords = running->connectionKeywords();
-        for (auto &[keyword, value] : keywords)
-            if (keyword == "dbname")
-                value = database.toUtf8();
-        {
-            db::pg::Connection office(keywords);
             QString report;
             QTextStream out(&report);
-            data::migrateFolderToServer(folder.path(), folder.passwords, office, {}, out);
+            data::migrateFolderToServer(folder.path(), folder.passwords, *database.connection, {},
+                                        out);
         }
-        const QString passwordFile = QDir(folder.programFolder()).filePath(str("pgpass"));
-        QFile file(passwordFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("%1:%2:%3:%4:%5\n")
-                       .arg(running->host())
-                       .arg(running->port())
-                       .arg(database, running->user(), running->password())
-                       .toUtf8());
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        address = QStringLiteral("postgresql://%1:%2/%3")
-                      .arg(running->host())
-                      .arg(running->port())
-                      .arg(database);
+        const QString passwordFile = database.writePasswordFile(folder.programFolder());
+        ASSERT_FALSE(passwordFile.isEmpty());
+        address = database.address();
         db::pg::ServerSetting setting;
         setting.server = address;
-        setting.user = running->user();
+        setting.user = PostgresServer::instance()->user();
         setting.sslMode = str("disable");
         setting.passwordFile = passwordFile;
         db::Session::setServer(setting);
@@ -139,6 +115,7 @@ protected:
         return q;
     }
 
+    ServerDatabase database;
     SmallOffice folder;
     QString address;
 };
