@@ -96,6 +96,11 @@ void Connection::exec(const QString &sql)
     PQclear(result);
 }
 
+bool Connection::inFailedTransaction() const
+{
+    return PQtransactionStatus(m_connection) == PQTRANS_INERROR;
+}
+
 QByteArray Connection::nextStatementName()
 {
     return "orvalen_" + QByteArray::number(++m_statements);

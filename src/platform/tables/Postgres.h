@@ -44,6 +44,9 @@ public:
     // Runs statements without parameters or rows (several may be separated by ';').
     void exec(const QString &sql);
     pg_conn *handle() const { return m_connection; }
+    // Whether a statement failed in the transaction that runs: the server then refuses everything
+    // but its rollback, and turns a COMMIT into a ROLLBACK.
+    bool inFailedTransaction() const;
     // A name for a prepared statement not used before on this connection.
     QByteArray nextStatementName();
     // Throws EngineError for a failed result (which it clears), giving the server's message and

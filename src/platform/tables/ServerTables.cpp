@@ -63,18 +63,22 @@ int autoIncField(const TableStructure &structure)
     return -1;
 }
 
+} // namespace
+
 QString entryColumn(const TableStructure &structure)
 {
     const int autoInc = autoIncField(structure);
     return autoInc < 0 ? quoteIdentifier(EntryColumn) : quoted(structure.fields[autoInc].name);
 }
 
+namespace {
+
 QString columnType(const FieldDef &field)
 {
     switch (field.type) {
-    case FieldType::Text:
-        return field.size > 0 ? QStringLiteral("varchar(%1)").arg(field.size)
-                              : QStringLiteral("text");
+    case FieldType::Text: // ordered by the bytes of its characters, as a folder's texts are
+        return field.size > 0 ? QStringLiteral("varchar(%1) COLLATE \"C\"").arg(field.size)
+                              : QStringLiteral("text COLLATE \"C\"");
     case FieldType::Integer:
         return QStringLiteral("bigint");
     case FieldType::AutoInc:
@@ -120,8 +124,8 @@ QString indexStatement(const QString &table, const TableStructure &structure, co
             : quoted(field.name);
     };
     QStringList columns;
-    for (const QString &name : index.fields)
-        columns << column(name);
+    for (const QString &name : index.fields) // NULL first, the smallest key, as in a folder
+        columns << column(name) + QLatin1String(" NULLS FIRST");
     if (!index.included.isEmpty()) {
         columns << entryColumn(structure);
         for (const QString &name : index.included)

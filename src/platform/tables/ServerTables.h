@@ -19,8 +19,9 @@ namespace db::pg {
 //
 // A table is named in lower case there, as are its columns (the dialect rewriter's names); each
 // column keeps the field's own name as its comment, so the structure reads back as defined:
-//   Text(n) varchar(n), Integer bigint, AutoInc bigint identity (the primary key), Float double
-//   precision, Currency numeric(19,4), Boolean smallint 0/1, Date date.
+//   Text(n) varchar(n) (in the "C" collation: in the order of the characters' codes, as in a
+//   folder, whatever the server's language), Integer bigint, AutoInc bigint identity (the primary
+//   key), Float double precision, Currency numeric(19,4), Boolean smallint 0/1, Date date.
 // The order of entry is the auto-increment field when the table has one, else a column
 // "orvalen_row" (an identity) that numbers the rows as they were entered. The catalog tables
 // "orvalen_tables" (name, structure version) and "orvalen_indexes" (the named indexes as
@@ -33,6 +34,9 @@ inline const QString EntryColumn = QStringLiteral("orvalen_row");
 
 // A name as the server's tables and columns spell it: ASCII letters in lower case.
 QString serverName(const QString &name);
+
+// The column that keeps a table's order of entry, quoted: its auto-increment field or EntryColumn.
+QString entryColumn(const TableStructure &structure);
 
 // A value of a server column in the form a folder's field of that type holds it.
 QVariant folderValue(const Statement &statement, int column, const FieldDef &field);

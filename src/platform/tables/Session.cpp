@@ -234,7 +234,15 @@ void Session::commit()
 {
     if (!m_inTransaction)
         return;
-    // the server's part first: when it fails, the folder's part can still be rolled back
+    // The server's part first: when it fails, the folder's part can still be rolled back. A
+    // transaction in which a statement failed would be rolled back by its COMMIT without a word:
+    // it is undone here, and said so.
+    if (m_server && m_server->inFailedTransaction()) {
+        rollback();
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("The changes were undone: a statement failed on the "
+                                         "database server during the transaction"));
+    }
     if (m_server)
         m_server->exec(QStringLiteral("COMMIT"));
     m_connection->exec(QStringLiteral("COMMIT"));
@@ -333,6 +341,8 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
         return TableRef { &Session::memoryConnection(), QStringLiteral("main"), name, QString(),
                           true };
     }
+    if (Connection *tables = serverTables(database))
+        return acquireServerTable(*tables, tableName);
 
     const QString key = database + QChar(0) + tableName;
     QString path = m_paths.value(key);

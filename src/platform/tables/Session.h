@@ -74,6 +74,9 @@ public:
     // This session's connection to the server when `database` is the server's address, made at
     // its first use and joined to the session's transaction if one runs; nullptr for a folder.
     pg::Connection *serverConnection(const QString &database);
+    // The same server behind the folder's statement interface (Connection(pg::Connection &)),
+    // for the tables opened there; nullptr for a folder.
+    Connection *serverTables(const QString &database);
 
     // For a session whose transactions write several table files of a folder at once (an
     // invoice's head and rows): its commits go through a journal file in that folder, so a crash
@@ -84,7 +87,8 @@ public:
     static void removeLeftCommitFiles(const QString &folder);
 
     // Attaches a table of a database folder (or of "Memory"), trying the session's passwords on
-    // an encrypted file. Each acquire is matched by a release.
+    // an encrypted file; on the server (see serverConnection) finds the table there, whose login
+    // is the connection's. Each acquire is matched by a release.
     TableRef acquireTable(const QString &database, const QString &tableName);
     void releaseTable(const TableRef &ref);
 
@@ -146,6 +150,7 @@ private:
     void keepConnection();
     bool takeKeptConnection();
     bool stillServes(Attachment &attachment) const;
+    static TableRef acquireServerTable(Connection &tables, const QString &tableName);
     QString resolvePath(const QString &database, const QString &tableName);
     void detachGoneIdle();
     void keepFewIdle();
@@ -163,6 +168,7 @@ private:
     void releaseHeld();
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<pg::Connection> m_server; // made at the first use of the server
+    std::unique_ptr<Connection> m_serverTables; // in front of m_server, ended before it
     QString m_commitFile; // the main database of a session committing through a folder
     QHash<QString, Attachment> m_attachments; // by file path
     QHash<QString, QString> m_paths; // the file found for a folder and table name

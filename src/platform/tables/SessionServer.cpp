@@ -1,8 +1,11 @@
 // The part of a session that works on a PostgreSQL server.
 #include "Session.h"
 
+#include "EngineError.h"
 #include "Postgres.h"
 #include "ServerSetting.h"
+#include "ServerTables.h"
+#include "Sqlite.h"
 
 #include <atomic>
 #include <mutex>
@@ -55,6 +58,26 @@ pg::Connection *Session::serverConnection(const QString &database)
         m_server = std::move(connection);
     }
     return m_server.get();
+}
+
+Connection *Session::serverTables(const QString &database)
+{
+    pg::Connection *server = serverConnection(database);
+    if (!server)
+        return nullptr;
+    if (!m_serverTables)
+        m_serverTables = std::make_unique<Connection>(*server);
+    return m_serverTables.get();
+}
+
+// A table on the server: nothing to attach, the connection reaches every table there.
+TableRef Session::acquireServerTable(Connection &tables, const QString &tableName)
+{
+    const QString name = pg::findServerTable(*tables.server(), tableName);
+    if (name.isEmpty())
+        throw EngineError(ErrorCode::TableNotFound,
+                          QStringLiteral("Table '%1' does not exist on the server").arg(tableName));
+    return TableRef { &tables, QString(), name, QString(), false };
 }
 
 } // namespace db

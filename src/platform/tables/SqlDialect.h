@@ -53,6 +53,10 @@ Statement rewriteStatement(const QString &sql);
 // The columns of a table the statement names (for the reading of double-quoted texts).
 using ColumnsOf = std::function<QStringList(const QString &table)>;
 
+// How a statement for the server writes its parameters: numbered ($1, ...) to be prepared, or
+// still named (:Name) for a piece put into a statement that is numbered as a whole.
+enum class Parameters { Numbered, Named };
+
 // Rewrites a statement for a PostgreSQL server, whose tables and columns are named in lower case
 // (ASCII letters folded, as PostgreSQL folds a bare name, so names match without regard to case as
 // in SQLite):
@@ -64,7 +68,9 @@ using ColumnsOf = std::function<QStringList(const QString &table)>;
 //  - LIKE becomes ILIKE, as SQLite's LIKE ignores letter case; ifnull becomes coalesce;
 //  - named parameters become $1..$n, a name used twice getting one number (`parameters` lists
 //    the names in order).
-Statement rewriteStatementForPostgres(const QString &sql, const ColumnsOf &columnsOf);
+Statement rewriteStatementForPostgres(const QString &sql,
+                                      const ColumnsOf &columnsOf,
+                                      Parameters parameters = Parameters::Numbered);
 
 // Numbers the named parameters of an SQL text for PostgreSQL (":Name" -> "$1", a name used twice
 // getting one number) and changes nothing else: for a text put together from pieces already

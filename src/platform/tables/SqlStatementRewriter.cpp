@@ -265,9 +265,12 @@ public:
 
     // Rewrites for a PostgreSQL server; serverNames are what a double-quoted text may name there
     // besides tables and aliases: the columns of the statement's tables (folded).
-    StatementRewriter(const QString &sql, const QSet<QString> &serverNames)
+    StatementRewriter(const QString &sql,
+                      const QSet<QString> &serverNames,
+                      Parameters parameters = Parameters::Numbered)
         : m_tokens(tokenize(sql))
         , m_postgres(true)
+        , m_numbered(parameters == Parameters::Numbered)
         , m_columns(serverNames)
         , m_serverNames(serverNames)
     {
@@ -286,7 +289,7 @@ public:
                 readWord(i);
             else if (token.kind == Token::QuotedIdentifier)
                 readQuotedName(i);
-            else if (token.kind == Token::Parameter && m_postgres)
+            else if (token.kind == Token::Parameter && m_numbered)
                 replaceWith(
                     { { Token::Number,
                         u'$' + QString::number(parameterNumber(m_parameters, token.text)) } });
@@ -518,6 +521,7 @@ private:
     bool m_replaced = false; // the current token has been written as something else
     QStringList m_tables;
     const bool m_postgres = false;
+    const bool m_numbered = false; // parameters become $1, $2, ...
     const QSet<QString> m_columns; // PostgreSQL: the columns of the statement's tables, folded
     QSet<QString> m_serverNames; // folded: the columns and the names given with AS
     QStringList m_parameters; // PostgreSQL: the names of $1, $2, ...
@@ -530,13 +534,14 @@ Statement rewriteStatement(const QString &sql)
     return StatementRewriter(sql).run();
 }
 
-Statement rewriteStatementForPostgres(const QString &sql, const ColumnsOf &columnsOf)
+Statement
+rewriteStatementForPostgres(const QString &sql, const ColumnsOf &columnsOf, Parameters parameters)
 {
     QSet<QString> columns;
     for (const QString &table : rewriteStatement(sql).tables)
         for (const QString &column : columnsOf(table))
             columns.insert(foldedName(column));
-    return StatementRewriter(sql, columns).run();
+    return StatementRewriter(sql, columns, parameters).run();
 }
 
 Statement numberParameters(const QString &sql)

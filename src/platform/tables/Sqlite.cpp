@@ -1,6 +1,8 @@
 #include "Sqlite.h"
 
 #include "EngineError.h"
+#include "Postgres.h"
+#include "SqlDialect.h"
 
 #include <QDate>
 
@@ -31,6 +33,11 @@ Connection::Connection(const QString &mainFile)
     sqlite3_extended_result_codes(m_db, 1);
 }
 
+Connection::Connection(pg::Connection &server)
+    : m_server(&server)
+{
+}
+
 Connection::~Connection()
 {
     m_prepared.clear();
@@ -58,6 +65,10 @@ std::shared_ptr<Statement> Connection::prepared(const QString &sql)
 
 void Connection::exec(const QString &sql)
 {
+    if (m_server) {
+        m_server->exec(sql);
+        return;
+    }
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
@@ -98,6 +109,11 @@ void Connection::fail(int rc, const QString &context) const
 Statement::Statement(Connection &connection, const QString &sql)
     : m_connection(connection)
 {
+    if (pg::Connection *server = connection.server()) {
+        const sql::Statement numbered = sql::numberParameters(sql);
+        m_server = std::make_unique<pg::Statement>(*server, numbered.sql, numbered.parameters);
+        return;
+    }
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(connection.handle(), utf8.constData(), int(utf8.size()),
                                       &m_stmt, nullptr);
@@ -115,6 +131,10 @@ Statement::~Statement()
 
 void Statement::bind(int index, const QVariant &value)
 {
+    if (m_server) {
+        m_server->bind(index, value);
+        return;
+    }
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(m_stmt, index);
@@ -155,6 +175,10 @@ void Statement::bind(int index, const QVariant &value)
 
 void Statement::bind(const QString &name, const QVariant &value)
 {
+    if (m_server) {
+        m_server->bind(name, value);
+        return;
+    }
     const int index
         = sqlite3_bind_parameter_index(m_stmt, (QLatin1Char(':') + name).toUtf8().constData());
     if (index > 0)
@@ -163,11 +187,15 @@ void Statement::bind(const QString &name, const QVariant &value)
 
 int Statement::parameterCount() const
 {
+    if (m_server)
+        return m_server->parameterCount();
     return sqlite3_bind_parameter_count(m_stmt);
 }
 
 QString Statement::parameterName(int index) const
 {
+    if (m_server)
+        return m_server->parameterName(index);
     const char *name = sqlite3_bind_parameter_name(m_stmt, index);
     if (!name)
         return QString();
@@ -180,6 +208,8 @@ QString Statement::parameterName(int index) const
 
 bool Statement::step()
 {
+    if (m_server)
+        return m_server->step();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -192,47 +222,69 @@ bool Statement::step()
 
 void Statement::reset()
 {
+    if (m_server) {
+        m_server->reset();
+        return;
+    }
     sqlite3_reset(m_stmt);
 }
 
 void Statement::clearBindings()
 {
+    if (m_server) {
+        m_server->clearBindings();
+        return;
+    }
     sqlite3_clear_bindings(m_stmt);
 }
 
 int Statement::columnCount() const
 {
+    if (m_server)
+        return m_server->columnCount();
     return sqlite3_column_count(m_stmt);
 }
 
 QString Statement::columnName(int i) const
 {
+    if (m_server)
+        return m_server->columnName(i);
     return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
 }
 
 QString Statement::columnDeclaredType(int i) const
 {
+    if (m_server)
+        return QString();
     const char *t = sqlite3_column_decltype(m_stmt, i);
     return t ? QString::fromUtf8(t) : QString();
 }
 
 bool Statement::isNull(int i) const
 {
+    if (m_server)
+        return m_server->isNull(i);
     return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
 }
 
 qint64 Statement::integer(int i) const
 {
+    if (m_server)
+        return m_server->integer(i);
     return sqlite3_column_int64(m_stmt, i);
 }
 
 double Statement::real(int i) const
 {
+    if (m_server)
+        return m_server->real(i);
     return sqlite3_column_double(m_stmt, i);
 }
 
 QString Statement::text(int i) const
 {
+    if (m_server)
+        return m_server->text(i);
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
     const int size = sqlite3_column_bytes(m_stmt, i);
     return data ? QString::fromUtf8(data, size) : QString();
@@ -240,6 +292,8 @@ QString Statement::text(int i) const
 
 QVariant Statement::value(int i) const
 {
+    if (m_server)
+        return m_server->value(i);
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(integer(i)));
@@ -251,6 +305,11 @@ QVariant Statement::value(int i) const
     default:
         return QVariant();
     }
+}
+
+int Statement::changes() const
+{
+    return m_server ? m_server->changes() : sqlite3_changes(m_connection.handle());
 }
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "StoredValue.h"
 
 #include "Field.h"
+#include "ServerTables.h"
 
 #include <QDate>
 
@@ -39,6 +40,8 @@ bool readIsoDate(const char *text, int size, QDate &date)
 
 QVariant storedFieldValue(const Statement &statement, int column, const FieldDef &def)
 {
+    if (const pg::Statement *server = statement.server())
+        return pg::folderValue(*server, column, def);
     sqlite3_stmt *stmt = statement.handle();
     const int stored = sqlite3_column_type(stmt, column);
     if (stored == SQLITE_NULL)

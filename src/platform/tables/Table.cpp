@@ -1,6 +1,9 @@
 #include "Table.h"
 
+#include "AdvisoryLocks.h"
+#include "Currency.h"
 #include "RecordLock.h"
+#include "ServerTables.h"
 #include "SqlDialect.h"
 #include "Sqlite.h"
 #include "StructureCheck.h"
@@ -15,6 +18,10 @@ namespace db {
 using namespace tablecursor;
 
 namespace {
+
+// True and false as conditions both back-ends read.
+const QString Always = QStringLiteral("1 = 1");
+const QString Never = QStringLiteral("1 = 0");
 
 // The condition of a partial index from the statement that made it: what follows WHERE after the
 // column list ("CREATE INDEX "Open" ON "IHead" ("Due") WHERE "Paid" IS NULL"). Quoted names and
@@ -47,7 +54,7 @@ QString indexCondition(const QString &createSql)
 QString joinConditions(const QStringList &conditions)
 {
     if (conditions.isEmpty())
-        return QStringLiteral("1");
+        return Always;
     return QLatin1Char('(') + conditions.join(QLatin1String(") AND (")) + QLatin1Char(')');
 }
 
@@ -187,18 +194,24 @@ QList<FieldDef> Table::doOpen()
         throw EngineError(ErrorCode::TableNotFound, QStringLiteral("No table name given"));
     m_ref = m_session->acquireTable(m_database, m_tableName);
     try {
+        m_onServer = m_ref.connection->server() != nullptr;
         // every statement names the table and most read all of a record: both are said once
-        m_sourceName
-            = quoteIdentifier(m_ref.schema) + QLatin1Char('.') + quoteIdentifier(m_ref.table);
+        m_sourceName = m_onServer
+            ? quoteIdentifier(pg::serverName(m_ref.table))
+            : quoteIdentifier(m_ref.schema) + QLatin1Char('.') + quoteIdentifier(m_ref.table);
         readStructure();
+        m_entry = m_onServer ? pg::entryColumn(m_structure) : QStringLiteral("rowid");
         QStringList columns;
         for (const FieldDef &f : std::as_const(m_structure.fields))
-            columns << quoteIdentifier(f.name);
-        m_recordSelect = QLatin1String("SELECT rowid, ") + columns.join(QLatin1String(", "))
-            + QLatin1String(" FROM ") + m_sourceName;
+            columns << column(f.name);
+        m_recordSelect = QLatin1String("SELECT ") + m_entry + QLatin1String(", ")
+            + columns.join(QLatin1String(", ")) + QLatin1String(" FROM ") + m_sourceName;
         checkExpectedFields(m_tableName, m_structure.fields, m_expectedFields);
-        if (!m_ref.memory) {
+        if (m_onServer)
+            m_locks = std::make_shared<pg::AdvisoryLocks>(*m_ref.connection->server(), m_ref.table);
+        else if (!m_ref.memory)
             m_locks = std::make_shared<LockFile>(m_ref.path);
+        if (m_locks) {
             // Shared use of the table; whoever needs it alone holds this byte exclusively.
             bool shared = false;
             for (int attempt = 0; attempt <= m_session->lockRetryCount() && !shared; ++attempt) {
@@ -213,11 +226,11 @@ QList<FieldDef> Table::doOpen()
         }
         QStringList marks;
         for (int i = 1; i <= RecordBlock; ++i)
-            marks << QStringLiteral("?%1").arg(i);
-        m_readStatement
-            = std::make_unique<Statement>(*m_ref.connection,
-                                          recordSelect() + QLatin1String(" WHERE rowid IN (")
-                                              + marks.join(QLatin1String(", ")) + QLatin1Char(')'));
+            marks << QStringLiteral(":v%1").arg(i);
+        m_readStatement = std::make_unique<Statement>(
+            *m_ref.connection,
+            recordSelect() + QLatin1String(" WHERE ") + m_entry + QLatin1String(" IN (")
+                + marks.join(QLatin1String(", ")) + QLatin1Char(')'));
         if (m_master)
             m_master->addObserver(this, true);
         rebuildView();
@@ -228,6 +241,7 @@ QList<FieldDef> Table::doOpen()
         m_ref = TableRef();
         m_sourceName.clear();
         m_recordSelect.clear();
+        m_onServer = false;
         throw;
     }
     return m_structure.fields;
@@ -235,6 +249,7 @@ QList<FieldDef> Table::doOpen()
 
 void Table::doClose()
 {
+    m_onServer = false;
     if (m_master)
         m_master->removeObserver(this);
     m_readStatement.reset();
@@ -250,6 +265,14 @@ void Table::doClose()
 
 void Table::readStructure()
 {
+    if (m_onServer) {
+        m_structure = pg::readServerStructure(*m_ref.connection->server(), m_ref.table);
+        m_autoIncField.clear();
+        for (const FieldDef &field : std::as_const(m_structure.fields))
+            if (field.type == FieldType::AutoInc)
+                m_autoIncField = field.name;
+        return;
+    }
     Connection &c = *m_ref.connection;
     const QString schema = quoteIdentifier(m_ref.schema);
     const QString table = quoteIdentifier(m_ref.table);
@@ -341,13 +364,30 @@ bool Table::orderCaseInsensitive() const
     return false;
 }
 
+QString Table::column(const QString &field) const
+{
+    return quoteIdentifier(m_onServer ? pg::serverName(field) : field);
+}
+
+// An order that ignores case: the folder's NOCASE collation, the server's lower() (of a text in
+// the "C" collation, which folds the letters A-Z only, as NOCASE does), as its indexes have it.
 QString Table::orderedColumn(const QString &field) const
 {
     const int i = m_structure.fieldIndex(field);
-    QString column = quoteIdentifier(field);
-    if (i >= 0 && m_structure.fields[i].type == FieldType::Text && orderCaseInsensitive())
-        column += QLatin1String(" COLLATE NOCASE");
-    return column;
+    if (i < 0 || m_structure.fields[i].type != FieldType::Text || !orderCaseInsensitive())
+        return column(field);
+    return m_onServer ? QStringLiteral("lower(%1)").arg(column(field))
+                      : column(field) + QLatin1String(" COLLATE NOCASE");
+}
+
+QString Table::orderedValue(const QString &field, const QString &value) const
+{
+    if (!m_onServer)
+        return value; // the column's collation decides the comparison
+    const int i = m_structure.fieldIndex(field);
+    if (i < 0 || m_structure.fields[i].type != FieldType::Text || !orderCaseInsensitive())
+        return value;
+    return QStringLiteral("lower(%1 COLLATE \"C\")").arg(value);
 }
 
 void Table::rebuildView()
@@ -363,7 +403,9 @@ void Table::rebuildView()
         QStringList names;
         for (const FieldDef &f : std::as_const(m_structure.fields))
             names << f.name;
-        const sql::Filter filter = sql::translateFilter(m_filter, m_filterCaseInsensitive, names);
+        const sql::Filter filter
+            = sql::translateFilter(m_filter, m_filterCaseInsensitive, names, QStringLiteral("flt"),
+                                   m_onServer ? sql::Target::PostgreSQL : sql::Target::SQLite);
         if (!filter.where.isEmpty())
             conditions << filter.where;
         m_viewParams += filter.parameters;
@@ -382,14 +424,14 @@ void Table::rebuildView()
                     break;
                 }
                 const QString name = QStringLiteral("mst%1").arg(i + 1);
-                conditions << QStringLiteral("%1 = :%2").arg(quoteIdentifier(rangeFields[i]), name);
+                conditions << QStringLiteral("%1 = :%2").arg(column(rangeFields[i]), name);
                 const int fi = m_structure.fieldIndex(rangeFields[i]);
                 m_viewParams << qMakePair(
                     name, fi >= 0 ? storedValue(m_structure.fields[fi], values[i]) : values[i]);
             }
         }
     }
-    m_viewWhere = m_masterEmpty ? QStringLiteral("0") : joinConditions(conditions);
+    m_viewWhere = m_masterEmpty ? Never : joinConditions(conditions);
     clearWindow(false);
     forgetRecords();
     m_countCache = -1;
@@ -443,6 +485,8 @@ QVariant Table::storedValue(const FieldDef &def, const QVariant &value) const
     if (v.isNull())
         return QVariant();
     switch (def.type) {
+    case FieldType::Currency: // the server takes the amount exactly, with its four decimals
+        return m_onServer ? QVariant(Currency::fromDouble(v.toDouble()).toText(4)) : v;
     case FieldType::Date:
         return v.toDate().toString(Qt::ISODate);
     case FieldType::Boolean:
@@ -455,10 +499,14 @@ QVariant Table::storedValue(const FieldDef &def, const QVariant &value) const
 QString Table::orderBy(bool descending) const
 {
     const QLatin1String direction = descending ? QLatin1String(" DESC") : QLatin1String("");
+    // NULL is the smallest key, as a folder has it; the server's indexes are made so
+    const QLatin1String nulls = !m_onServer ? QLatin1String("")
+        : descending                        ? QLatin1String(" NULLS LAST")
+                                            : QLatin1String(" NULLS FIRST");
     QStringList order;
     for (const QString &f : std::as_const(m_orderFields))
-        order << orderedColumn(f) + direction;
-    order << QLatin1String("rowid") + direction;
+        order << orderedColumn(f) + direction + nulls;
+    order << m_entry + direction;
     return order.join(QLatin1String(", "));
 }
 
@@ -466,7 +514,7 @@ QString Table::keyColumns() const
 {
     QString columns;
     for (const QString &f : std::as_const(m_orderFields))
-        columns += QLatin1String(", ") + quoteIdentifier(f);
+        columns += QLatin1String(", ") + column(f);
     return columns;
 }
 
@@ -475,7 +523,7 @@ QVariantList Table::readKeys(const Statement &statement, int firstColumn) const
     QVariantList keys;
     keys.reserve(m_orderFields.size());
     for (int i = 0; i < m_orderFields.size(); ++i)
-        keys << statement.value(firstColumn + i);
+        keys << keyValue(statement, firstColumn + i);
     return keys;
 }
 

@@ -13,8 +13,8 @@
 
 namespace db {
 
-class LockFile;
 class Statement;
+class TableLocks;
 
 struct LocateOptions
 {
@@ -22,8 +22,10 @@ struct LocateOptions
     bool partialKey = false;
 };
 
-// A table of a database folder (or of the in-memory database "Memory") seen through the cursor:
-// in the order of an index, through a filter, and as the detail of a master dataset.
+// A table of a database folder (or of the in-memory database "Memory", or of the session's
+// database server) seen through the cursor: in the order of an index, through a filter, and as
+// the detail of a master dataset. On the server its statements are written in the server's names
+// (ServerTables.h) and its record locks are the server's (AdvisoryLocks): the cursor is the same.
 //
 // Rows are read on demand. The cursor keeps a window of the view's row ids, anchored at a record
 // (the first, the last, one found by a search, one just posted) and grown from there in both
@@ -168,7 +170,10 @@ private:
     void rebuildView();
     void viewChanged(); // the view's definition changed: re-read, keep the record where possible
     QString sourceName() const;
+    QString column(const QString &field) const; // the field's column, quoted
     QString orderedColumn(const QString &field) const;
+    // A value (a parameter) compared with orderedColumn(field) in the order's way.
+    QString orderedValue(const QString &field, const QString &value) const;
     QString orderBy(bool descending) const;
     QString keyColumns() const; // ", key1, key2" or nothing
     QVariantList readKeys(const Statement &statement, int firstColumn) const;
@@ -192,7 +197,7 @@ private:
     KeyedRow lookUp(Bookmark bookmark);
 
     // Records.
-    QString recordSelect() const; // "SELECT rowid, <every field> FROM <table>"
+    QString recordSelect() const; // "SELECT <entry>, <every field> FROM <table>"
     KeyedRow keepRecord(const Statement &select); // keeps the record a recordSelect() stepped on
     void readRecords(const QList<qint64> &ids);
     int farIndex(int row) const; // index in m_farIds, or -1
@@ -206,6 +211,7 @@ private:
     void positionAt(const KeyedRow &found);
     QVariantList masterValues() const;
     QVariant storedValue(const FieldDef &def, const QVariant &value) const;
+    QString serverAssignments(const QString &assignments) const;
 
     Session *m_session;
     QString m_database;
@@ -223,9 +229,11 @@ private:
     TableRef m_ref;
     QString m_sourceName; // "schema"."table", while open
     QString m_recordSelect; // recordSelect(), while open
+    bool m_onServer = false; // while open
+    QString m_entry; // the column that keeps the order of entry: the bookmark
     TableStructure m_structure;
     QString m_autoIncField; // the field that is the row id, if any
-    std::shared_ptr<LockFile> m_locks; // shared with releases held until a transaction ends
+    std::shared_ptr<TableLocks> m_locks; // shared with releases held until a transaction ends
 
     // The view: its SQL pieces.
     QStringList m_orderFields;

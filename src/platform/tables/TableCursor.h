@@ -5,6 +5,7 @@
 
 #include "Field.h"
 #include "FieldDefs.h"
+#include "Postgres.h"
 #include "Sqlite.h"
 #include "StoredValue.h"
 
@@ -31,6 +32,15 @@ recordValues(const Statement &statement, const QList<FieldDef> &fields, int firs
     for (int i = 0; i < fields.size(); ++i)
         values << storedFieldValue(statement, firstColumn + i, fields[i]);
     return values;
+}
+
+// A value of the order's keys, as read to be bound again in the next statement: the server's
+// text exactly as sent (an amount or a float keeps every digit), the folder's stored value.
+inline QVariant keyValue(const Statement &statement, int column)
+{
+    if (const pg::Statement *server = statement.server())
+        return server->isNull(column) ? QVariant() : QVariant(server->text(column));
+    return statement.value(column);
 }
 
 } // namespace db::tablecursor

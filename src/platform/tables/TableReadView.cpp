@@ -9,8 +9,9 @@ QList<Bookmark> Table::viewBookmarks()
     checkActive();
     // The order's index holds the row ids: the records themselves are not read.
     Statement select(*m_ref.connection,
-                     QLatin1String("SELECT rowid FROM ") + sourceName() + QLatin1String(" WHERE ")
-                         + m_viewWhere + QLatin1String(" ORDER BY ") + orderBy(false));
+                     QLatin1String("SELECT ") + m_entry + QLatin1String(" FROM ") + sourceName()
+                         + QLatin1String(" WHERE ") + m_viewWhere + QLatin1String(" ORDER BY ")
+                         + orderBy(false));
     bindView(select);
     QList<Bookmark> bookmarks;
     while (select.step())
@@ -22,12 +23,12 @@ void Table::readStoredRecords(const QStringList &fields,
                               const std::function<bool(const Statement &row)> &each)
 {
     checkActive();
-    QString columns = QStringLiteral("rowid");
+    QString columns = m_entry;
     for (const QString &name : fields) {
         if (m_structure.fieldIndex(name) < 0)
             throw EngineError(ErrorCode::FieldNotFound,
                               QStringLiteral("Field '%1' not found").arg(name));
-        columns += QLatin1String(", ") + quoteIdentifier(name);
+        columns += QLatin1String(", ") + column(name);
     }
     // In the order of storage every page of the file is read and decrypted once; in an index's
     // order each record would be looked up on its own.

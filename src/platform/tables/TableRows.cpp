@@ -26,7 +26,7 @@ Table::KeyedRow Table::keepRecord(const Statement &select)
 {
     KeyedRow row { select.integer(0), true, QVariantList() };
     for (const int column : std::as_const(m_orderColumns))
-        row.keys << select.value(1 + column);
+        row.keys << keyValue(select, 1 + column);
     if (m_records.size() >= RecordCacheLimit)
         m_records.clear();
     m_records.insert(row.id, recordValues(select, m_structure.fields, 1));
@@ -50,37 +50,39 @@ QStringList Table::keysetSegments(const QVariantList &keys, bool after) const
     QStringList alternatives;
     QStringList equalSoFar;
     for (int i = 0; i < m_orderFields.size(); ++i) {
-        const QString plain = quoteIdentifier(m_orderFields[i]);
-        const QString column = orderedColumn(m_orderFields[i]);
-        const QString param = QStringLiteral(":key%1").arg(i + 1);
+        const QString plain = column(m_orderFields[i]);
+        const QString ordered = orderedColumn(m_orderFields[i]);
+        const QString param = orderedValue(m_orderFields[i], QStringLiteral(":key%1").arg(i + 1));
         const bool null = keys[i].isNull();
         QString beyond;
         if (after)
             beyond = null ? plain + QLatin1String(" IS NOT NULL")
-                          : column + QLatin1String(" > ") + param;
+                          : ordered + QLatin1String(" > ") + param;
         else if (!null) // nothing is smaller than NULL
-            beyond = QStringLiteral("(%1 IS NULL OR %2 < %3)").arg(plain, column, param);
+            beyond = QStringLiteral("(%1 IS NULL OR %2 < %3)").arg(plain, ordered, param);
         if (!beyond.isEmpty())
             alternatives << (equalSoFar + QStringList { beyond }).join(QLatin1String(" AND "));
         equalSoFar << (null ? plain + QLatin1String(" IS NULL")
-                            : column + QLatin1String(" = ") + param);
+                            : ordered + QLatin1String(" = ") + param);
     }
     alternatives << (equalSoFar
-                     + QStringList { after ? QStringLiteral("rowid > :edge")
-                                           : QStringLiteral("rowid < :edge") })
+                     + QStringList { m_entry
+                                     + (after ? QLatin1String(" > :edge")
+                                              : QLatin1String(" < :edge")) })
                         .join(QLatin1String(" AND "));
     const QString condition
         = QLatin1Char('(') + alternatives.join(QLatin1String(") OR (")) + QLatin1Char(')');
     if (m_orderFields.isEmpty())
         return { condition };
-    const QString first = quoteIdentifier(m_orderFields[0]);
+    const QString first = column(m_orderFields[0]);
     if (keys[0].isNull()) {
         const QString nullPart = first + QLatin1String(" IS NULL AND ") + condition;
         return after ? QStringList { nullPart, first + QLatin1String(" IS NOT NULL") }
                      : QStringList { nullPart };
     }
     const QString bound = orderedColumn(m_orderFields[0])
-        + (after ? QLatin1String(" >= :key1 AND ") : QLatin1String(" <= :key1 AND "));
+        + (after ? QLatin1String(" >= ") : QLatin1String(" <= "))
+        + orderedValue(m_orderFields[0], QStringLiteral(":key1")) + QLatin1String(" AND ");
     return after ? QStringList { bound + condition }
                  : QStringList { bound + condition, first + QLatin1String(" IS NULL") };
 }
@@ -148,8 +150,8 @@ bool Table::loadChunk(bool forward)
     const qint64 edge = emptyWindow ? 0 : idAt(forward ? windowEnd() - 1 : windowFirst());
     const QStringList segments
         = emptyWindow ? QStringList { QString() } : keysetSegments(edgeKeys, forward);
-    const QString select = QLatin1String("SELECT rowid") + keyColumns() + QLatin1String(" FROM ")
-        + sourceName() + QLatin1String(" WHERE ");
+    const QString select = QLatin1String("SELECT ") + m_entry + keyColumns()
+        + QLatin1String(" FROM ") + sourceName() + QLatin1String(" WHERE ");
     const QString order
         = QLatin1String(" ORDER BY ") + orderBy(!forward) + QLatin1String(" LIMIT :limit");
     int read = 0;
@@ -255,7 +257,7 @@ Table::KeyedRow Table::lookUp(Bookmark bookmark)
         return m_written;
     // the record comes along: the cursor that anchors at it reads it next
     const auto select = statement(recordSelect() + QLatin1String(" WHERE ")
-                                  + whereClause(QStringLiteral("rowid = :edge")));
+                                  + whereClause(m_entry + QLatin1String(" = :edge")));
     StatementReset reset(*select);
     bindView(*select);
     select->bind(QStringLiteral("edge"), QVariant(bookmark));

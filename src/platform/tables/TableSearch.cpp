@@ -41,10 +41,11 @@ bool Table::findKey(const QVariantList &values)
         const FieldDef &def = m_structure.fields[m_structure.fieldIndex(m_orderFields[i])];
         const QVariant v = storedValue(def, values[i]);
         if (v.isNull()) {
-            conditions << QStringLiteral("%1 IS NULL").arg(quoteIdentifier(def.name));
+            conditions << QStringLiteral("%1 IS NULL").arg(column(def.name));
             bound << QVariant();
         } else {
-            conditions << QStringLiteral("%1 = :find%2").arg(orderedColumn(def.name)).arg(i + 1);
+            conditions << orderedColumn(def.name) + QLatin1String(" = ")
+                    + orderedValue(def.name, QStringLiteral(":find%1").arg(i + 1));
             bound << v;
         }
     }
@@ -68,28 +69,28 @@ void Table::findNearest(const QVariantList &values)
     for (int i = 0; i < values.size(); ++i) {
         const FieldDef &def = m_structure.fields[m_structure.fieldIndex(m_orderFields[i])];
         const QVariant v = storedValue(def, values[i]);
-        const QString column = orderedColumn(def.name);
-        const QString param = QStringLiteral(":find%1").arg(i + 1);
+        const QString ordered = orderedColumn(def.name);
+        const QString param = orderedValue(def.name, QStringLiteral(":find%1").arg(i + 1));
         bound << v;
         const bool lastValue = i == values.size() - 1;
         QStringList alternative = equalSoFar;
         if (v.isNull())
-            alternative << (lastValue
-                                ? QStringLiteral("1")
-                                : QStringLiteral("%1 IS NOT NULL").arg(quoteIdentifier(def.name)));
+            alternative << (lastValue ? QStringLiteral("1 = 1")
+                                      : QStringLiteral("%1 IS NOT NULL").arg(column(def.name)));
         else
             alternative << QStringLiteral("%1 %2 %3")
-                               .arg(column, lastValue ? QStringLiteral(">=") : QStringLiteral(">"),
+                               .arg(ordered, lastValue ? QStringLiteral(">=") : QStringLiteral(">"),
                                     param);
         alternatives << alternative.join(QLatin1String(" AND "));
-        equalSoFar << (v.isNull() ? QStringLiteral("%1 IS NULL").arg(quoteIdentifier(def.name))
-                                  : QStringLiteral("%1 = %2").arg(column, param));
+        equalSoFar << (v.isNull() ? QStringLiteral("%1 IS NULL").arg(column(def.name))
+                                  : QStringLiteral("%1 = %2").arg(ordered, param));
     }
     QString condition
         = QLatin1Char('(') + alternatives.join(QLatin1String(") OR (")) + QLatin1Char(')');
     if (!bound[0].isNull())
-        condition
-            = QStringLiteral("%1 >= :find1 AND %2").arg(orderedColumn(m_orderFields[0]), condition);
+        condition = QStringLiteral("%1 >= %2 AND %3")
+                        .arg(orderedColumn(m_orderFields[0]),
+                             orderedValue(m_orderFields[0], QStringLiteral(":find1")), condition);
     const KeyedRow found = firstMatch(condition, bound);
     if (found.id == NoBookmark)
         last();
@@ -108,16 +109,21 @@ bool Table::locate(const QString &fieldName, const QVariant &value, LocateOption
     const QVariant v = storedValue(def, value);
     QString condition;
     if (v.isNull()) {
-        condition = QStringLiteral("%1 IS NULL").arg(quoteIdentifier(def.name));
+        condition = QStringLiteral("%1 IS NULL").arg(column(def.name));
     } else if (def.type == FieldType::Text) {
-        QString column = quoteIdentifier(def.name);
+        QString compared = column(def.name);
+        QString value = QStringLiteral(":find1");
         if (options.partialKey)
-            column = QStringLiteral("substr(%1, 1, %2)").arg(column).arg(v.toString().size());
-        if (options.caseInsensitive)
-            column += QLatin1String(" COLLATE NOCASE");
-        condition = column + QLatin1String(" = :find1");
+            compared = QStringLiteral("substr(%1, 1, %2)").arg(compared).arg(v.toString().size());
+        if (options.caseInsensitive && m_onServer) {
+            compared = QStringLiteral("lower(%1)").arg(compared);
+            value = QStringLiteral("lower(%1 COLLATE \"C\")").arg(value);
+        } else if (options.caseInsensitive) {
+            compared += QLatin1String(" COLLATE NOCASE");
+        }
+        condition = compared + QLatin1String(" = ") + value;
     } else {
-        condition = quoteIdentifier(def.name) + QLatin1String(" = :find1");
+        condition = column(def.name) + QLatin1String(" = :find1");
     }
     const KeyedRow found = firstMatch(condition, QVariantList { v });
     if (found.id == NoBookmark)

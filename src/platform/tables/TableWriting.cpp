@@ -4,6 +4,7 @@
 
 #include "LockWait.h"
 #include "RecordLock.h"
+#include "ServerTables.h"
 #include "SqlDialect.h"
 #include "Sqlite.h"
 #include "TableCursor.h"
@@ -11,6 +12,47 @@
 namespace db {
 
 using namespace tablecursor;
+
+namespace {
+
+// A write on the server inside a transaction, in a savepoint of its own. A statement that fails
+// there ends the whole transaction, where a folder's transaction goes on without it (a key given
+// twice, a field left empty: the user mends it and posts again); the savepoint makes the failure
+// undo only the write itself there too.
+class ServerWriteScope
+{
+public:
+    ServerWriteScope(Connection &connection, bool inTransaction)
+        : m_server(inTransaction ? connection.server() : nullptr)
+    {
+        if (m_server)
+            m_server->exec(QStringLiteral("SAVEPOINT orvalen_write"));
+    }
+    ~ServerWriteScope()
+    {
+        if (!m_server)
+            return;
+        try {
+            m_server->exec(QStringLiteral("ROLLBACK TO SAVEPOINT orvalen_write"));
+        } catch (const EngineError &) {
+            // the connection is gone, and the transaction with it: its commit fails
+        }
+    }
+    ServerWriteScope(const ServerWriteScope &) = delete;
+    ServerWriteScope &operator=(const ServerWriteScope &) = delete;
+
+    void written()
+    {
+        if (m_server)
+            m_server->exec(QStringLiteral("RELEASE SAVEPOINT orvalen_write"));
+        m_server = nullptr;
+    }
+
+private:
+    pg::Connection *m_server;
+};
+
+} // namespace
 
 void Table::emptyTable()
 {
@@ -41,9 +83,9 @@ void Table::holdRecordLock()
         return;
     const Bookmark held = bookmark();
     lockRow(held);
-    m_session->holdUntilTransactionEnds([locks = std::weak_ptr<LockFile>(m_locks), held] {
-        if (const std::shared_ptr<LockFile> lockFile = locks.lock())
-            lockFile->unlock(held);
+    m_session->holdUntilTransactionEnds([locks = std::weak_ptr<TableLocks>(m_locks), held] {
+        if (const std::shared_ptr<TableLocks> tableLocks = locks.lock())
+            tableLocks->unlock(held);
     });
 }
 
@@ -54,8 +96,8 @@ void Table::unlockRow(Bookmark bookmark)
     if (m_session->inTransaction()) {
         // Kept until the transaction ends: nobody may read the record while its change can still
         // be rolled back, nor write it back from a read taken before the commit.
-        m_session->holdUntilTransactionEnds([locks = std::weak_ptr<LockFile>(m_locks), bookmark] {
-            if (const std::shared_ptr<LockFile> held = locks.lock())
+        m_session->holdUntilTransactionEnds([locks = std::weak_ptr<TableLocks>(m_locks), bookmark] {
+            if (const std::shared_ptr<TableLocks> held = locks.lock())
                 held->unlock(bookmark);
         });
         return;
@@ -71,8 +113,10 @@ Table::writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bo
     forgetRecords();
     m_windowStale = true;
     const bool inserting = bookmark == NoBookmark;
+    ServerWriteScope scope(*m_ref.connection, m_session->inTransaction());
     const Bookmark written
         = inserting ? insertRecord(values) : updateRecord(bookmark, values, changed);
+    scope.written();
     // Where the record stands now; the anchor that follows it to its place takes it from here.
     m_written = lookUp(written);
     if (m_countCache >= 0) {
@@ -92,19 +136,24 @@ Bookmark Table::insertRecord(const QList<QVariant> &values)
     for (int i = 0; i < m_structure.fields.size(); ++i) {
         if (values[i].isNull())
             continue;
-        columns << quoteIdentifier(m_structure.fields[i].name);
+        columns << column(m_structure.fields[i].name);
         bound << storedValue(m_structure.fields[i], values[i]);
-        marks << QStringLiteral("?%1").arg(bound.size());
+        marks << QStringLiteral(":v%1").arg(bound.size());
     }
-    const auto insert = statement(
-        columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sourceName())
-                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(sourceName(), columns.join(QLatin1String(", ")),
-                                     marks.join(QLatin1String(", "))));
+    QString text = columns.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sourceName())
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(sourceName(), columns.join(QLatin1String(", ")),
+                   marks.join(QLatin1String(", ")));
+    if (m_onServer) // the server numbers the record as it writes it
+        text += QLatin1String(" RETURNING ") + m_entry;
+    const auto insert = statement(text);
     StatementReset reset(*insert);
     for (int i = 0; i < bound.size(); ++i)
         insert->bind(i + 1, bound[i]);
-    insert->step();
+    const bool returned = insert->step();
+    if (m_onServer)
+        return returned ? insert->integer(0) : NoBookmark;
     return m_ref.connection->lastInsertRowId();
 }
 
@@ -116,22 +165,22 @@ Table::updateRecord(Bookmark bookmark, const QList<QVariant> &values, const QLis
     for (int i = 0; i < m_structure.fields.size(); ++i) {
         if (!changed[i])
             continue;
-        columns << QStringLiteral("%1 = ?%2")
-                       .arg(quoteIdentifier(m_structure.fields[i].name))
+        columns << QStringLiteral("%1 = :v%2")
+                       .arg(column(m_structure.fields[i].name))
                        .arg(bound.size() + 1);
         bound << storedValue(m_structure.fields[i], values[i]);
     }
     if (columns.isEmpty())
         return bookmark;
-    const auto update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                      .arg(sourceName(), columns.join(QLatin1String(", ")))
+    const auto update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :v%4")
+                                      .arg(sourceName(), columns.join(QLatin1String(", ")), m_entry)
                                       .arg(bound.size() + 1));
     StatementReset reset(*update);
     for (int i = 0; i < bound.size(); ++i)
         update->bind(i + 1, bound[i]);
     update->bind(int(bound.size()) + 1, QVariant(bookmark));
     update->step();
-    if (m_ref.connection->changes() == 0)
+    if (update->changes() == 0)
         throw EngineError(ErrorCode::SqlError,
                           QStringLiteral("Record has been deleted by another user"));
     // an auto-increment field is the row id: a changed one moves the record
@@ -150,11 +199,13 @@ void Table::removeRow(Bookmark bookmark)
     forgetRecords();
     m_windowStale = true;
     const auto remove
-        = statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(sourceName()));
+        = statement(QStringLiteral("DELETE FROM %1 WHERE %2 = :v1").arg(sourceName(), m_entry));
     StatementReset reset(*remove);
     remove->bind(1, QVariant(bookmark));
+    ServerWriteScope scope(*m_ref.connection, m_session->inTransaction());
     remove->step();
-    if (m_ref.connection->changes() > 0 && m_countCache >= 0)
+    scope.written();
+    if (remove->changes() > 0 && m_countCache >= 0)
         --m_countCache; // it was the current record of the view
 }
 
@@ -175,8 +226,8 @@ int Table::updateEveryRecord(const QString &assignments,
                 ErrorCode::RecordLocked,
                 QStringLiteral("Record locked by another user (table '%1')").arg(m_tableName));
     }
-    const auto unlock = [locks = std::weak_ptr<LockFile>(m_locks)] {
-        if (const std::shared_ptr<LockFile> held = locks.lock())
+    const auto unlock = [locks = std::weak_ptr<TableLocks>(m_locks)] {
+        if (const std::shared_ptr<TableLocks> held = locks.lock())
             held->unlock(FirstRecord, ToTheEnd);
     };
     const bool ownTransaction = !m_session->inTransaction();
@@ -188,14 +239,15 @@ int Table::updateEveryRecord(const QString &assignments,
             m_session->holdUntilTransactionEnds(unlock);
         forgetRecords();
         m_windowStale = true;
-        const auto update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                          .arg(sourceName(), assignments, m_viewWhere));
+        const auto update
+            = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(sourceName(), serverAssignments(assignments), m_viewWhere));
         StatementReset reset(*update);
         bindView(*update);
         for (const auto &[name, value] : parameters)
             update->bind(name, value);
         update->step();
-        changed = m_ref.connection->changes();
+        changed = update->changes();
         if (ownTransaction)
             m_session->commit();
     } catch (...) {
@@ -210,6 +262,24 @@ int Table::updateEveryRecord(const QString &assignments,
         unlock();
     refresh();
     return changed;
+}
+
+// The SET list of an UPDATE as the program writes it (updateEveryRecord), on the server in the
+// server's names and functions; its parameters stay named, to be numbered with the view's.
+QString Table::serverAssignments(const QString &assignments) const
+{
+    if (!m_onServer)
+        return assignments;
+    QStringList fields;
+    for (const FieldDef &field : m_structure.fields)
+        fields << field.name;
+    const QString prefix = QLatin1String("UPDATE ") + quoteIdentifier(m_ref.table);
+    const QString sql = sql::rewriteStatementForPostgres(
+                            prefix + QLatin1String(" SET ") + assignments,
+                            [&fields](const QString &) { return fields; }, sql::Parameters::Named)
+                            .sql;
+    const qsizetype set = sql.indexOf(QLatin1String(" SET "), pg::serverName(prefix).size());
+    return sql.mid(set + 5);
 }
 
 void Table::initNewRecord(QList<QVariant> &values)

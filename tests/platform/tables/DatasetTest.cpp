@@ -1,4 +1,8 @@
+#include "PostgresServer.h"
 #include "Query.h"
+#include "ServerDatabase.h"
+#include "ServerSetting.h"
+#include "ServerTables.h"
 #include "Table.h"
 #include "TableMaintenance.h"
 #include "TempFolder.h"
@@ -11,7 +15,15 @@
 
 using namespace db;
 
+// The table engine on both of its back-ends, a data folder and a database server: every case
+// runs on each, with the same expectations.
+
 namespace {
+
+[[maybe_unused]] const auto *const serverEnvironment
+    = ::testing::AddGlobalTestEnvironment(new PostgresServer);
+
+enum class Backend { Folder, Server };
 
 FieldDef text(const QString &name, int size, bool required = false)
 {
@@ -40,13 +52,41 @@ TableStructure customers()
     return s;
 }
 
-class DatasetTest : public ::testing::Test
+class DatasetTest : public ::testing::TestWithParam<Backend>
 {
 protected:
     void SetUp() override
     {
-        TableMaintenance::createTable(session, folder.path(), QStringLiteral("Customers"),
-                                      customers());
+        if (GetParam() == Backend::Server) {
+            office = std::make_unique<ServerDatabase>();
+            ASSERT_TRUE(office->connection);
+            pg::ServerSetting setting;
+            setting.server = office->address();
+            setting.user = PostgresServer::instance()->user();
+            setting.sslMode = QStringLiteral("disable");
+            setting.passwordFile = office->writePasswordFile(folder.path());
+            Session::setServer(setting);
+        }
+        createTable(QStringLiteral("Customers"), customers());
+    }
+
+    void TearDown() override { Session::setServer({}); }
+
+    // Where the tables are: the folder's path or the server's address.
+    QString database() const { return office ? office->address() : folder.path(); }
+
+    void createTable(const QString &name, const TableStructure &structure)
+    {
+        if (office)
+            pg::createServerTable(*office->connection, name, structure);
+        else
+            TableMaintenance::createTable(session, folder.path(), name, structure);
+    }
+
+    // A statement in the back-end's own words, where they differ: the folder's, the server's.
+    QString spoken(const QString &onFolder, const QString &onServer) const
+    {
+        return office ? onServer : onFolder;
     }
 
     void addCustomer(Table &t,
@@ -63,7 +103,7 @@ protected:
 
     void openCustomers(Table &t, const QString &index = QString())
     {
-        t.setDatabaseName(folder.path());
+        t.setDatabaseName(database());
         t.setTableName(QStringLiteral("customers")); // names match without regard to case
         t.setIndexName(index);
         t.open();
@@ -78,12 +118,20 @@ protected:
     }
 
     TempFolder folder;
+    std::unique_ptr<ServerDatabase> office; // the database on the server, for Backend::Server
     Session session { QStringLiteral("sTest") };
 };
 
 } // namespace
 
-TEST_F(DatasetTest, EndTestsHaveTheClassicMeaning)
+INSTANTIATE_TEST_SUITE_P(Backends,
+                         DatasetTest,
+                         ::testing::Values(Backend::Folder, Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend> &info) {
+                             return info.param == Backend::Folder ? "Folder" : "Server";
+                         });
+
+TEST_P(DatasetTest, EndTestsHaveTheClassicMeaning)
 {
     Table t(session);
     openCustomers(t);
@@ -113,7 +161,7 @@ TEST_F(DatasetTest, EndTestsHaveTheClassicMeaning)
     EXPECT_EQ(t.recordCount(), 2);
 }
 
-TEST_F(DatasetTest, PostFollowsTheRecordToItsPlaceInTheIndexOrder)
+TEST_P(DatasetTest, PostFollowsTheRecordToItsPlaceInTheIndexOrder)
 {
     Table t(session);
     openCustomers(t, QStringLiteral("Company"));
@@ -140,7 +188,7 @@ TEST_F(DatasetTest, PostFollowsTheRecordToItsPlaceInTheIndexOrder)
     EXPECT_EQ(t.recNo(), 2);
 }
 
-TEST_F(DatasetTest, FindNearestAndFindKeyUseTheCurrentIndex)
+TEST_P(DatasetTest, FindNearestAndFindKeyUseTheCurrentIndex)
 {
     Table t(session);
     openCustomers(t, QStringLiteral("Company"));
@@ -162,7 +210,7 @@ TEST_F(DatasetTest, FindNearestAndFindKeyUseTheCurrentIndex)
     EXPECT_EQ(t.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Mason"));
 }
 
-TEST_F(DatasetTest, FieldsConvertAndKeepTextsAsTexts)
+TEST_P(DatasetTest, FieldsConvertAndKeepTextsAsTexts)
 {
     Table t(session);
     openCustomers(t);
@@ -219,7 +267,7 @@ TEST_F(DatasetTest, FieldsConvertAndKeepTextsAsTexts)
     EXPECT_THROW(t.fieldByName(QStringLiteral("No such")), EngineError);
 }
 
-TEST_F(DatasetTest, RequiredFieldAndDuplicateKeyGiveTheEngineCodes)
+TEST_P(DatasetTest, RequiredFieldAndDuplicateKeyGiveTheEngineCodes)
 {
     Table t(session);
     openCustomers(t);
@@ -256,7 +304,7 @@ TEST_F(DatasetTest, RequiredFieldAndDuplicateKeyGiveTheEngineCodes)
     EXPECT_EQ(t.recordCount(), 1);
 }
 
-TEST_F(DatasetTest, BookmarksReturnToARecord)
+TEST_P(DatasetTest, BookmarksReturnToARecord)
 {
     Table t(session);
     openCustomers(t, QStringLiteral("Company"));
@@ -276,7 +324,7 @@ TEST_F(DatasetTest, BookmarksReturnToARecord)
     EXPECT_THROW(t.gotoBookmark(mark), EngineError);
 }
 
-TEST_F(DatasetTest, LargeViewsReadOnDemandInTheRightOrder)
+TEST_P(DatasetTest, LargeViewsReadOnDemandInTheRightOrder)
 {
     // Many equal and empty keys cross the chunk borders: the order must match SQL's.
     Table t(session);
@@ -293,9 +341,11 @@ TEST_F(DatasetTest, LargeViewsReadOnDemandInTheRightOrder)
     EXPECT_EQ(t.recordCount(), 3000);
 
     Query q(session);
-    q.setDatabaseName(folder.path());
-    q.setSql({ QStringLiteral(
-        "SELECT \"Cust. no\" FROM Customers ORDER BY Company COLLATE NOCASE, rowid") });
+    q.setDatabaseName(database());
+    q.setSql({ spoken(
+        QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY Company COLLATE NOCASE, rowid"),
+        QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY lower(Company) NULLS FIRST, "
+                       "orvalen_row")) });
     q.open();
     for (; !q.eof(); q.next())
         expected << q.fieldByName(QStringLiteral("Cust. no")).asString();
@@ -309,7 +359,7 @@ TEST_F(DatasetTest, LargeViewsReadOnDemandInTheRightOrder)
     EXPECT_EQ(t.recNo(), 2999);
 }
 
-TEST_F(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
+TEST_P(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
 {
     // Equal keys in both letter cases and NULL keys on both sides of the window's edges.
     Table t(session);
@@ -326,7 +376,7 @@ TEST_F(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
     session.commit();
     const auto sql = [this](const QString &statement) {
         Query q(session);
-        q.setDatabaseName(folder.path());
+        q.setDatabaseName(database());
         q.setSql({ statement });
         q.open();
         QStringList values;
@@ -334,8 +384,10 @@ TEST_F(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
             values << q.field(0).asString();
         return values;
     };
-    const QStringList expected = sql(QStringLiteral(
-        "SELECT \"Cust. no\" FROM Customers ORDER BY Company COLLATE NOCASE, rowid"));
+    const QStringList expected = sql(spoken(
+        QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY Company COLLATE NOCASE, rowid"),
+        QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY lower(Company) NULLS FIRST, "
+                       "orvalen_row")));
     const auto no = [&t] { return t.fieldByName(QStringLiteral("Cust. no")).asString(); };
     // "recNo: customer number", as the cursor tells and as the order wants it
     const auto place
@@ -368,10 +420,12 @@ TEST_F(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
     EXPECT_EQ(t.moveBy(-1000), -1000);
     EXPECT_EQ(place(), expectedPlace(3699));
 
-    const int middle = sql(QStringLiteral(
-        "SELECT count(*) FROM Customers WHERE Company IS NULL OR Company < 'C200' COLLATE NOCASE"))
-                           [0]
-                               .toInt();
+    const int middle
+        = sql(spoken(QStringLiteral("SELECT count(*) FROM Customers WHERE Company IS NULL OR "
+                                    "Company < 'C200' COLLATE NOCASE"),
+                     QStringLiteral("SELECT count(*) FROM Customers WHERE Company IS NULL OR "
+                                    "lower(Company) < 'c200'")))[0]
+              .toInt();
     t.findNearest({ QStringLiteral("c200") });
     EXPECT_EQ(place(), expectedPlace(middle));
     walk(-150); // before the record the window was anchored at
@@ -406,8 +460,11 @@ TEST_F(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
     EXPECT_EQ(backwards, expected);
 
     // two order fields, NULLs in both
-    const QStringList byCity
-        = sql(QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY Company, City, rowid"));
+    const QStringList byCity = sql(
+        spoken(QStringLiteral("SELECT \"Cust. no\" FROM Customers ORDER BY Company, City, rowid"),
+               QStringLiteral(
+                   "SELECT \"Cust. no\" FROM Customers ORDER BY Company NULLS FIRST, City NULLS "
+                   "FIRST, orvalen_row")));
     t.setIndexFieldNames(QStringLiteral("Company;City"));
     EXPECT_EQ(column(t, QStringLiteral("Cust. no")), byCity);
     backwards.clear();
@@ -416,7 +473,7 @@ TEST_F(DatasetTest, JumpsAroundALargeViewKeepTheSqlOrderAndTheRecordNumbers)
     EXPECT_EQ(backwards, byCity);
 }
 
-TEST_F(DatasetTest, CountsFollowOwnWritesAndEditReadsTheRecordAfresh)
+TEST_P(DatasetTest, CountsFollowOwnWritesAndEditReadsTheRecordAfresh)
 {
     Table t(session);
     openCustomers(t, QStringLiteral("Company"));
@@ -442,7 +499,7 @@ TEST_F(DatasetTest, CountsFollowOwnWritesAndEditReadsTheRecordAfresh)
     // another session changes the record and adds one
     Session otherSession(QStringLiteral("sOther"));
     Table other(otherSession);
-    other.setDatabaseName(folder.path());
+    other.setDatabaseName(database());
     other.setTableName(QStringLiteral("Customers"));
     other.open();
     ASSERT_TRUE(other.locate(QStringLiteral("Cust. no"), QStringLiteral("1")));
@@ -468,7 +525,7 @@ TEST_F(DatasetTest, CountsFollowOwnWritesAndEditReadsTheRecordAfresh)
     EXPECT_TRUE(t.bof() && t.eof());
 }
 
-TEST_F(DatasetTest, FiltersBeginsWithAndCaseInsensitive)
+TEST_P(DatasetTest, FiltersBeginsWithAndCaseInsensitive)
 {
     Table t(session);
     openCustomers(t);
@@ -503,7 +560,7 @@ TEST_F(DatasetTest, FiltersBeginsWithAndCaseInsensitive)
 
 // A view switched unseen finds its first record only when the cursor is looked at or moved; each
 // way of looking finds it where first() would have put it.
-TEST_F(DatasetTest, AViewSwitchedUnseenStandsOnItsFirstRecordWhenLookedAt)
+TEST_P(DatasetTest, AViewSwitchedUnseenStandsOnItsFirstRecordWhenLookedAt)
 {
     struct Case
     {
@@ -572,7 +629,7 @@ TEST_F(DatasetTest, AViewSwitchedUnseenStandsOnItsFirstRecordWhenLookedAt)
               (QStringList { QStringLiteral("1"), QStringLiteral("3") }));
 }
 
-TEST_F(DatasetTest, MasterDetailFollowsAndAppendsWithTheMastersId)
+TEST_P(DatasetTest, MasterDetailFollowsAndAppendsWithTheMastersId)
 {
     TableStructure heads;
     heads.fields = { typed(QStringLiteral("ID"), FieldType::AutoInc),
@@ -581,15 +638,15 @@ TEST_F(DatasetTest, MasterDetailFollowsAndAppendsWithTheMastersId)
     rows.fields = { typed(QStringLiteral("ID"), FieldType::Integer),
                     text(QStringLiteral("Description"), 50) };
     rows.indexes = { IndexDef { QStringLiteral("ID"), { QStringLiteral("ID") }, false, false } };
-    TableMaintenance::createTable(session, folder.path(), QStringLiteral("IHead"), heads);
-    TableMaintenance::createTable(session, folder.path(), QStringLiteral("IRow"), rows);
+    createTable(QStringLiteral("IHead"), heads);
+    createTable(QStringLiteral("IRow"), rows);
 
     Table head(session);
-    head.setDatabaseName(folder.path());
+    head.setDatabaseName(database());
     head.setTableName(QStringLiteral("IHead"));
     head.open();
     Table row(session);
-    row.setDatabaseName(folder.path());
+    row.setDatabaseName(database());
     row.setTableName(QStringLiteral("IRow"));
     row.setIndexName(QStringLiteral("ID"));
     row.setMasterSource(&head, { QStringLiteral("ID") });
@@ -626,7 +683,7 @@ TEST_F(DatasetTest, MasterDetailFollowsAndAppendsWithTheMastersId)
     EXPECT_EQ(head.fieldByName(QStringLiteral("ID")).asInteger(), 3);
 }
 
-TEST_F(DatasetTest, MovingWhileEditingPostsOnlyWhatWasTyped)
+TEST_P(DatasetTest, MovingWhileEditingPostsOnlyWhatWasTyped)
 {
     Table t(session);
     openCustomers(t);
@@ -648,7 +705,7 @@ TEST_F(DatasetTest, MovingWhileEditingPostsOnlyWhatWasTyped)
     EXPECT_EQ(t.fieldByName(QStringLiteral("City")).asString(), QStringLiteral("Default city"));
 }
 
-TEST_F(DatasetTest, EventsRunAroundPostAndDelete)
+TEST_P(DatasetTest, EventsRunAroundPostAndDelete)
 {
     Table t(session);
     openCustomers(t);
@@ -676,4 +733,98 @@ TEST_F(DatasetTest, EventsRunAroundPostAndDelete)
     EXPECT_EQ(c.rowValues(0).last().toString(), QStringLiteral("ACME"));
     EXPECT_EQ(log,
               (QStringList { QStringLiteral("beforePost Acme"), QStringLiteral("afterPost") }));
+}
+
+TEST_P(DatasetTest, AnEditedRecordIsLockedForOtherSessionsAndAnUpdateOfEveryRecordWaitsForNone)
+{
+    const auto codeOf = [](const std::function<void()> &action) {
+        try {
+            action();
+        } catch (const EngineError &e) {
+            return e.code();
+        }
+        return 0;
+    };
+    Table a(session);
+    openCustomers(a, QStringLiteral("Customer no."));
+    addCustomer(a, QStringLiteral("1"), QStringLiteral("Acme"));
+    addCustomer(a, QStringLiteral("2"), QStringLiteral("Bolt"));
+    a.first();
+    a.edit();
+    a.fieldByName(QStringLiteral("Periods sales")).setAsFloat(10.25);
+    a.post();
+
+    Session second(QStringLiteral("sSecond"));
+    second.setLockRetryCount(2);
+    second.setLockWaitTime(10);
+    Table b(second);
+    b.setDatabaseName(database());
+    b.setTableName(QStringLiteral("Customers"));
+    b.setIndexName(QStringLiteral("Customer no."));
+    b.open();
+
+    a.first();
+    a.edit();
+    b.first();
+    EXPECT_EQ(codeOf([&] { b.edit(); }), ErrorCode::RecordLocked);
+    EXPECT_EQ(codeOf([&] { b.deleteRecord(); }), ErrorCode::RecordLocked);
+    // the program's own update of every record, in the program's words
+    const QString reset = QStringLiteral(
+        "\"Total sales\" = round(ifnull(\"Periods sales\", 0) + 1, 4), \"Periods sales\" = 0.0, "
+        "\"Registered\" = ifnull(\"Registered\", :today)");
+    // (the table has no "Total sales": the discount stands in for it)
+    const QString assignments
+        = QString(reset).replace(QStringLiteral("Total sales"), QStringLiteral("Discount"));
+    const QList<QPair<QString, QVariant>> today { { QStringLiteral("today"),
+                                                    QDate(2026, 12, 16) } };
+    EXPECT_EQ(codeOf([&] { b.updateEveryRecord(assignments, today); }), ErrorCode::RecordLocked);
+    b.next(); // another record is free
+    b.edit();
+    b.cancel();
+    a.fieldByName(QStringLiteral("Company")).setAsString(QStringLiteral("Acme, changed"));
+    a.post(); // the lock goes with the post
+
+    EXPECT_EQ(b.updateEveryRecord(assignments, today), 2);
+    b.first();
+    EXPECT_EQ(b.fieldByName(QStringLiteral("Company")).asString(), QStringLiteral("Acme, changed"));
+    EXPECT_EQ(b.fieldByName(QStringLiteral("Discount")).asFloat(), 11.25);
+    EXPECT_EQ(b.fieldByName(QStringLiteral("Periods sales")).asCurrency().scaled(), 0);
+    EXPECT_EQ(b.fieldByName(QStringLiteral("Registered")).asDate(), QDate(2026, 12, 16));
+    b.next();
+    EXPECT_EQ(b.fieldByName(QStringLiteral("Discount")).asFloat(), 1.0);
+    a.first();
+    a.edit(); // and the records are free again afterwards
+    a.cancel();
+}
+
+TEST_P(DatasetTest, AWriteThatFailsInATransactionUndoesOnlyItself)
+{
+    Table t(session);
+    openCustomers(t, QStringLiteral("Customer no."));
+    addCustomer(t, QStringLiteral("1"), QStringLiteral("Acme"));
+
+    session.startTransaction();
+    addCustomer(t, QStringLiteral("2"), QStringLiteral("Bolt"));
+    t.append();
+    t.fieldByName(QStringLiteral("Cust. no")).setAsString(QStringLiteral("1"));
+    try {
+        t.post();
+        FAIL() << "a key given twice";
+    } catch (const EngineError &e) {
+        EXPECT_EQ(e.code(), ErrorCode::KeyViolation);
+    }
+    t.fieldByName(QStringLiteral("Cust. no")).setAsString(QStringLiteral("3")); // mended
+    t.post();
+    session.commit();
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")),
+              (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
+
+    session.startTransaction(); // a rollback leaves no trace
+    addCustomer(t, QStringLiteral("4"), QStringLiteral("Dropped"));
+    t.first();
+    t.deleteRecord();
+    session.rollback();
+    t.refresh();
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")),
+              (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
 }
