@@ -65,6 +65,20 @@ db::pg::ServerSetting serverSetting(const QString &address, const QString &setti
     return setting;
 }
 
+db::pg::ServerSetting programServerSetting(const QStringList &settingsFiles)
+{
+    db::pg::ServerSetting setting;
+    for (const QString &file : settingsFiles) {
+        if (!QFileInfo(file).isFile())
+            continue;
+        const QSettings settings(file, QSettings::IniFormat);
+        const QString address = settings.value(QStringLiteral("Database/Server")).toString();
+        if (!address.trimmed().isEmpty())
+            setting = serverSetting(address.trimmed(), file);
+    }
+    return setting;
+}
+
 bool isWorkingTable(const QString &table)
 {
     for (const QString &name :

@@ -24,6 +24,11 @@ bool isServerAddress(const QString &argument);
 // libpq's password file.
 db::pg::ServerSetting serverSetting(const QString &address, const QString &settingsFile);
 
+// The server the program's tables stand on, from the [Database] section of its settings files
+// (Server and the keys serverSetting reads; where several files name one, the later counts). An
+// empty setting when none names a server: the tables are the data folder's.
+db::pg::ServerSetting programServerSetting(const QStringList &settingsFiles);
+
 // The working tables (TRow, Printhead, Printrow, Printfil) belong to each running copy and are
 // never moved.
 bool isWorkingTable(const QString &table);

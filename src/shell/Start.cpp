@@ -14,6 +14,7 @@
 #include "Om.h"
 #include "ProgressWindow.h"
 #include "Report.h"
+#include "ServerMigration.h"
 #include "Session.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
@@ -192,7 +193,9 @@ void TfmStart::resizeEvent(QResizeEvent *event)
 void TfmStart::installWhenEmpty()
 {
     // A fresh installation only where there is no table at all; existing data is never touched.
-    if (!data::tableFiles(m_context.DataFolder).isEmpty())
+    // Tables on a database server are put there by the data tool (orvalen-data migrate).
+    if (db::Session::onServer(m_context.DataFolder)
+        || !data::tableFiles(m_context.DataFolder).isEmpty())
         return;
     data::installFresh(m_context.DataFolder, m_context.passwords);
     const QString standard = QDir(m_context.DataFolder).filePath(QStringLiteral("Standard.bmp"));
@@ -276,6 +279,8 @@ void TfmStart::FormCreate(const StartupEnvironment &environment)
             if (!sharedFolder.isEmpty())
                 m_context.DataFolder = QDir::cleanPath(sharedFolder);
             m_context.passwords = data::TablePasswords::load(settingsFiles);
+            // the tables on a database server, when [Database] Server= names one
+            db::Session::setServer(data::programServerSetting(settingsFiles), m_context.DataFolder);
             m_context.drives = sys::resolveDrives(
                 sys::readDriveSettings(
                     QDir(m_context.ProgramFolder).filePath(sys::DriveSettingsFileName)),

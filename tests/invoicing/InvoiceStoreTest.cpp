@@ -1,10 +1,14 @@
 // The invoice store without a window: storing, opening, counting, numbering, and what happens
-// when a process dies mid-write or two copies of the program write at once.
+// when a process dies mid-write or copies of the program write at once; on a data folder and on
+// the same data moved to a database server.
 #include "InvoiceStore.h"
 #include "EngineError.h"
 #include "FreshInstallation.h"
 #include "InvoiceNumbering.h"
+#include "PostgresServer.h"
 #include "Query.h"
+#include "ServerDatabase.h"
+#include "ServerMigration.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 #include "Table.h"
@@ -14,7 +18,10 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QSettings>
 #include <QSysInfo>
+#include <QTextStream>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -26,6 +33,16 @@ using invoicing::DocumentRow;
 using invoicing::InvoiceStore;
 
 namespace {
+
+[[maybe_unused]] const auto *const serverEnvironment
+    = ::testing::AddGlobalTestEnvironment(new PostgresServer);
+
+enum class Backend { Folder, Server };
+
+void PrintTo(Backend backend, std::ostream *out)
+{
+    *out << (backend == Backend::Folder ? "a data folder" : "a database server");
+}
 
 db::Currency money(double amount)
 {
@@ -47,15 +64,43 @@ DocumentRow row(const QString &code,
     return r;
 }
 
-class InvoiceStoreTest : public ::testing::Test
+class InvoiceStoreTest : public ::testing::TestWithParam<Backend>
 {
 protected:
-    InvoiceStoreTest()
+    void SetUp() override
     {
         data::installFresh(folder.path(), passwords);
         addRecord(QStringLiteral("Customers"), { { "Cust. no", "C1" }, { "Company", "Acme" } });
+        addRecord(QStringLiteral("Customers"), { { "Cust. no", "C2" }, { "Company", "Bolt" } });
         addRecord(QStringLiteral("Products"), { { "Code", "P1" }, { "Description", "Bolts" } });
         addRecord(QStringLiteral("Products"), { { "Code", "P2" }, { "Description", "Nuts" } });
+        if (GetParam() == Backend::Server)
+            moveToServer();
+    }
+
+    void TearDown() override { db::Session::setServer({}); }
+
+    // The folder's tables moved to a database of their own on the private server, and the
+    // folder's OrvalenP.ini naming it, as an office's does: from here on, the tables of the folder
+    // are the server's, in this process and in every copy started on the folder.
+    void moveToServer()
+    {
+        office = std::make_unique<ServerDatabase>();
+        ASSERT_TRUE(office->connection);
+        QString report;
+        QTextStream out(&report);
+        data::migrateFolderToServer(folder.path(), passwords, *office->connection, {}, out);
+        ASSERT_FALSE(office->writePasswordFile(folder.path()).isEmpty());
+        const QString ini = folder.file(QStringLiteral("OrvalenP.ini"));
+        {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.beginGroup(QStringLiteral("Database"));
+            settings.setValue(QStringLiteral("Server"), office->address());
+            settings.setValue(QStringLiteral("User"), PostgresServer::instance()->user());
+            settings.setValue(QStringLiteral("SslMode"), QStringLiteral("disable"));
+            settings.setValue(QStringLiteral("PasswordFile"), QStringLiteral("pgpass"));
+        }
+        db::Session::setServer(data::programServerSetting({ ini }), folder.path());
     }
 
     void addRecord(const QString &table, const QList<std::pair<const char *, const char *>> &values)
@@ -117,11 +162,28 @@ protected:
 
     TempFolder folder;
     data::TablePasswords passwords;
+    std::unique_ptr<ServerDatabase> office; // on the server
+};
+
+// What only a folder has: its commit journal; and the numbering, which lives in a settings file.
+using InvoiceStoreOnFolderTest = InvoiceStoreTest;
+
+const auto backendName = [](const ::testing::TestParamInfo<Backend> &info) {
+    return info.param == Backend::Folder ? "Folder" : "Server";
 };
 
 } // namespace
 
-TEST_F(InvoiceStoreTest, StoresAndOpensADocumentAsItWas)
+INSTANTIATE_TEST_SUITE_P(Backends,
+                         InvoiceStoreTest,
+                         ::testing::Values(Backend::Folder, Backend::Server),
+                         backendName);
+INSTANTIATE_TEST_SUITE_P(Backends,
+                         InvoiceStoreOnFolderTest,
+                         ::testing::Values(Backend::Folder),
+                         backendName);
+
+TEST_P(InvoiceStoreTest, StoresAndOpensADocumentAsItWas)
 {
     InvoiceStore store(folder.path(), passwords);
     Document printed = invoice(QStringLiteral("C1"),
@@ -157,7 +219,7 @@ TEST_F(InvoiceStoreTest, StoresAndOpensADocumentAsItWas)
     EXPECT_FALSE(store.open(999));
 }
 
-TEST_F(InvoiceStoreTest, TheCommitJournalLivesInTheDataFolderWhileTheStoreDoes)
+TEST_P(InvoiceStoreOnFolderTest, TheCommitJournalLivesInTheDataFolderWhileTheStoreDoes)
 {
     const QStringList journals { QStringLiteral("*.commit"), QStringLiteral("*.commit-*") };
     {
@@ -195,7 +257,7 @@ TEST_F(InvoiceStoreTest, TheCommitJournalLivesInTheDataFolderWhileTheStoreDoes)
     EXPECT_EQ(QDir(folder.path()).entryList(journals).size(), 3);
 }
 
-TEST_F(InvoiceStoreTest, SalesAreCountedWithTheDocumentOrNotAtAll)
+TEST_P(InvoiceStoreTest, SalesAreCountedWithTheDocumentOrNotAtAll)
 {
     InvoiceStore store(folder.path(), passwords);
     const Document sale
@@ -255,7 +317,7 @@ TEST_F(InvoiceStoreTest, SalesAreCountedWithTheDocumentOrNotAtAll)
               QStringLiteral("300.00"));
 }
 
-TEST_F(InvoiceStoreTest, AChangedRecordStaysLockedUntilItsTransactionEnds)
+TEST_P(InvoiceStoreTest, AChangedRecordStaysLockedUntilItsTransactionEnds)
 {
     // the customer register of another user
     db::Session other(QStringLiteral("sCustReg"));
@@ -306,7 +368,7 @@ TEST_F(InvoiceStoreTest, AChangedRecordStaysLockedUntilItsTransactionEnds)
     EXPECT_TRUE(registerCanEdit());
 }
 
-TEST_F(InvoiceStoreTest, AutomaticNumbersAreNeverHandedOutTwice)
+TEST_P(InvoiceStoreOnFolderTest, AutomaticNumbersAreNeverHandedOutTwice)
 {
     const QString ini = folder.file(shell::settings::InvoiceFileName);
     const QDate today(2026, 12, 15);
@@ -334,7 +396,7 @@ TEST_F(InvoiceStoreTest, AutomaticNumbersAreNeverHandedOutTwice)
 
 // A process storing invoices is killed at random moments: every stored head keeps exactly its
 // rows, and no row is left without its head.
-TEST_F(InvoiceStoreTest, AKilledStoreLeavesNoHalfInvoice)
+TEST_P(InvoiceStoreTest, AKilledStoreLeavesNoHalfInvoice)
 {
     const int kills = 200;
     int halfInvoices = 0;
@@ -364,7 +426,7 @@ TEST_F(InvoiceStoreTest, AKilledStoreLeavesNoHalfInvoice)
 }
 
 // Two copies of the program edit the same customer and store invoices for it at once.
-TEST_F(InvoiceStoreTest, TwoCopiesLoseNoUpdate)
+TEST_P(InvoiceStoreTest, TwoCopiesLoseNoUpdate)
 {
     const int each = 1000;
     QList<QProcess *> copies;
@@ -385,4 +447,33 @@ TEST_F(InvoiceStoreTest, TwoCopiesLoseNoUpdate)
               db::Currency::fromScaled(1 * db::Currency::Scale * 2 * each).toText(2));
     EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", QStringLiteral("C1"), "Periods sales"),
               db::Currency::fromScaled(10 * db::Currency::Scale * 2 * each).toText(2));
+}
+
+// Ten copies of the program store invoices for the same two customers at once, each under the
+// next automatic number of the day.
+TEST_P(InvoiceStoreTest, TenCopiesHandOutEveryNumberOnceAndCountEverySaleOnce)
+{
+    const int copies = 10;
+    const int each = 100;
+    QList<QProcess *> running;
+    for (int i = 0; i < copies; ++i) {
+        auto *copy = new QProcess;
+        copy->start(QStringLiteral(ORVALEN_STORE_CHILD),
+                    { QStringLiteral("number"), folder.path(), QString::number(each) });
+        running << copy;
+    }
+    for (QProcess *copy : running) {
+        EXPECT_TRUE(copy->waitForFinished(600000));
+        EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardError().toStdString();
+        delete copy;
+    }
+    const int stored = copies * each;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IHead")), stored);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT \"Invoice no\") FROM IHead")), stored);
+    for (const QString &customer : { QStringLiteral("C1"), QStringLiteral("C2") })
+        EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", customer, "Periods sales"),
+                  db::Currency::fromScaled(10 * db::Currency::Scale * stored / 2).toText(2))
+            << customer.toStdString();
+    std::printf("[ figures  ] %d copies, %d invoices stored, %lld numbers\n", copies, stored,
+                count(QStringLiteral("SELECT COUNT(DISTINCT \"Invoice no\") FROM IHead")));
 }

@@ -15,6 +15,12 @@ PostgresServer *PostgresServer::instance()
         ADD_FAILURE() << "No PostgresServer is registered as a test environment";
         return nullptr;
     }
+    // started for the first test that asks for it: a program's tests that need no server start
+    // none
+    if (!s_instance->m_cluster.isRunning() && !s_instance->m_startTried) {
+        s_instance->m_startTried = true;
+        s_instance->m_cluster.start(s_instance->m_startProblem);
+    }
     if (!s_instance->m_cluster.isRunning()) {
         ADD_FAILURE() << "The private PostgreSQL server did not start: "
                       << s_instance->m_startProblem.toStdString();
@@ -26,13 +32,11 @@ PostgresServer *PostgresServer::instance()
 void PostgresServer::SetUp()
 {
     s_instance = this;
-    ASSERT_TRUE(m_cluster.start(m_startProblem))
-        << "The private PostgreSQL server did not start: " << m_startProblem.toStdString();
 }
 
 void PostgresServer::TearDown()
 {
     QString problem;
-    if (!m_cluster.stop(problem))
+    if (m_cluster.isRunning() && !m_cluster.stop(problem))
         ADD_FAILURE() << problem.toStdString();
 }

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 // A private PostgreSQL server for one run of a test program (a PostgresCluster, see there),
-// stopped and removed when the program ends.
+// started when a test first asks for it, stopped and removed when the program ends.
 //
 // Register it once per program, so every test shares the one server:
 //     const auto *server = ::testing::AddGlobalTestEnvironment(new PostgresServer);
@@ -47,4 +47,5 @@ private:
     static PostgresServer *s_instance;
     PostgresCluster m_cluster;
     QString m_startProblem;
+    bool m_startTried = false;
 };

@@ -67,12 +67,19 @@ namespace db {
 ExclusiveTableUse::ExclusiveTableUse(Session &session,
                                      const QString &tablePath,
                                      const QString &tableName)
-    : m_lock(tablePath)
+    : ExclusiveTableUse(session, std::make_unique<LockFile>(tablePath), tableName)
+{
+}
+
+ExclusiveTableUse::ExclusiveTableUse(Session &session,
+                                     std::unique_ptr<TableLocks> locks,
+                                     const QString &tableName)
+    : m_lock(std::move(locks))
 {
     // the session's own released files let go first: the table may be rebuilt or removed
     session.detachIdle();
     for (int attempt = 0; attempt <= session.lockRetryCount(); ++attempt) {
-        if (m_lock.tryLock(0, true))
+        if (m_lock->tryLock(TableLocks::TableItself, true))
             return;
         if (attempt < session.lockRetryCount())
             QThread::msleep(session.lockWaitTime());

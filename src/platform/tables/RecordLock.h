@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "TableLocks.h"
 
 #include <QString>
@@ -42,9 +44,13 @@ class ExclusiveTableUse
 {
 public:
     ExclusiveTableUse(Session &session, const QString &tablePath, const QString &tableName);
+    // The same through other locks of the table (the server's).
+    ExclusiveTableUse(Session &session,
+                      std::unique_ptr<TableLocks> locks,
+                      const QString &tableName);
 
 private:
-    LockFile m_lock;
+    std::unique_ptr<TableLocks> m_lock;
 };
 
 } // namespace db

@@ -66,11 +66,15 @@ public:
 
     Connection &connection() { return *m_connection; }
 
-    // A data location on a PostgreSQL server, for every session of the process: a query whose
-    // database name is the setting's address (postgresql://host:port/dbname) runs on the server's
-    // tables (ServerSetting.h says where the login comes from). An empty address: none.
-    static void setServer(const pg::ServerSetting &setting);
+    // A data location on a PostgreSQL server, for every session of the process: a table or query
+    // whose database name is the setting's address (postgresql://host:port/dbname), or the data
+    // folder the server stands in for (`folder`, when given), is the server's (ServerSetting.h
+    // says where the login comes from). The folder keeps the files that are not tables. An empty
+    // address: none.
+    static void setServer(const pg::ServerSetting &setting, const QString &folder = QString());
     static pg::ServerSetting server();
+    // Whether a database name is the server's (see setServer); connects to nothing.
+    static bool onServer(const QString &database);
     // This session's connection to the server when `database` is the server's address, made at
     // its first use and joined to the session's transaction if one runs; nullptr for a folder.
     pg::Connection *serverConnection(const QString &database);

@@ -7,6 +7,8 @@
 #include "ServerTables.h"
 #include "Sqlite.h"
 
+#include <QDir>
+
 #include <atomic>
 #include <mutex>
 
@@ -26,16 +28,48 @@ pg::ServerSetting &serverSetting()
     return *setting;
 }
 
+// The data folder the server stands in for; empty when it stands for none.
+QString &serverFolder()
+{
+    static auto *folder = new QString();
+    return *folder;
+}
+
 // Whether a server is named at all: every query on a folder asks, and most programs name none.
 std::atomic<bool> serverNamed { false };
 
+QString cleanFolder(const QString &folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+// Under serverLock.
+bool namesServer(const QString &database)
+{
+    if (database.isEmpty())
+        return false;
+    if (database == serverSetting().server)
+        return true;
+    return !serverFolder().isEmpty() && !database.contains(QLatin1String("://"))
+        && cleanFolder(database) == serverFolder();
+}
+
 } // namespace
 
-void Session::setServer(const pg::ServerSetting &setting)
+void Session::setServer(const pg::ServerSetting &setting, const QString &folder)
 {
     const std::lock_guard<std::mutex> guard(serverLock());
     serverSetting() = setting;
+    serverFolder() = setting.server.isEmpty() || folder.isEmpty() ? QString() : cleanFolder(folder);
     serverNamed = !setting.server.isEmpty();
+}
+
+bool Session::onServer(const QString &database)
+{
+    if (!serverNamed)
+        return false;
+    const std::lock_guard<std::mutex> guard(serverLock());
+    return !serverSetting().server.isEmpty() && namesServer(database);
 }
 
 pg::ServerSetting Session::server()
@@ -46,12 +80,10 @@ pg::ServerSetting Session::server()
 
 pg::Connection *Session::serverConnection(const QString &database)
 {
-    if (!serverNamed)
-        return nullptr;
-    const pg::ServerSetting setting = server();
-    if (setting.server.isEmpty() || database != setting.server)
+    if (!onServer(database))
         return nullptr;
     if (!m_server) {
+        const pg::ServerSetting setting = server();
         auto connection = std::make_unique<pg::Connection>(pg::connectionKeywords(setting));
         if (m_inTransaction)
             connection->exec(QStringLiteral("BEGIN"));

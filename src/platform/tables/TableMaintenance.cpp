@@ -1,7 +1,9 @@
 #include "TableMaintenance.h"
 
+#include "AdvisoryLocks.h"
 #include "EngineError.h"
 #include "RecordLock.h"
+#include "ServerTables.h"
 #include "Sqlite.h"
 #include "Table.h"
 
@@ -112,6 +114,10 @@ bool exists(const QString &database, const QString &table)
             return false;
         }
     }
+    if (Session::onServer(database)) {
+        Session probe;
+        return !pg::findServerTable(*probe.serverConnection(database), table).isEmpty();
+    }
     const QFileInfo info(Session::tableFilePath(database, table));
     return info.exists() && info.size() > 0;
 }
@@ -123,6 +129,14 @@ void createTable(Session &session,
                  const QString &password,
                  Version version)
 {
+    // on the server the login guards the tables: a table password has nothing to do there
+    if (pg::Connection *server = session.serverConnection(database)) {
+        if (!pg::findServerTable(*server, table).isEmpty())
+            throw EngineError(ErrorCode::SqlError,
+                              QStringLiteral("Table '%1' already exists").arg(table));
+        pg::createServerTable(*server, table, structure, version);
+        return;
+    }
     if (exists(database, table))
         throw EngineError(ErrorCode::SqlError,
                           QStringLiteral("Table '%1' already exists").arg(table));
@@ -171,6 +185,15 @@ void deleteTable(Session &session, const QString &database, const QString &table
             QStringLiteral("DROP TABLE main.%1").arg(quoteIdentifier(ref.table)));
         return;
     }
+    if (pg::Connection *server = session.serverConnection(database)) {
+        const QString name = pg::findServerTable(*server, table);
+        if (name.isEmpty())
+            throw EngineError(ErrorCode::TableNotFound,
+                              QStringLiteral("Table '%1' does not exist").arg(table));
+        ExclusiveTableUse alone(session, std::make_unique<pg::AdvisoryLocks>(*server, name), table);
+        pg::dropServerTable(*server, name);
+        return;
+    }
     const QString path = Session::tableFilePath(database, table);
     if (!QFileInfo::exists(path))
         throw EngineError(ErrorCode::TableNotFound,
@@ -187,6 +210,13 @@ void deleteTable(Session &session, const QString &database, const QString &table
 
 Version readVersion(Session &session, const QString &database, const QString &table)
 {
+    if (pg::Connection *server = session.serverConnection(database)) {
+        const QString name = pg::findServerTable(*server, table);
+        if (name.isEmpty())
+            throw EngineError(ErrorCode::TableNotFound,
+                              QStringLiteral("Table '%1' does not exist on the server").arg(table));
+        return pg::readServerVersion(*server, name);
+    }
     const TableRef ref = session.acquireTable(database, table);
     int value = 0;
     try {

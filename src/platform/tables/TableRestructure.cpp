@@ -92,6 +92,13 @@ void restructure(Session &session,
                  const QString &table,
                  const RestructureOptions &options)
 {
+    if (Session::onServer(database))
+        throw EngineError(ErrorCode::SqlError,
+                          QStringLiteral("Table '%1' on the database server cannot be "
+                                         "restructured by the program: move the data to a "
+                                         "folder (orvalen-data migrate), start the program on it "
+                                         "once, and move it back")
+                              .arg(table));
     if (database.compare(Session::memoryDatabaseName(), Qt::CaseInsensitive) == 0)
         throw EngineError(
             ErrorCode::SqlError,

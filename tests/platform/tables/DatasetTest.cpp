@@ -25,6 +25,11 @@ namespace {
 
 enum class Backend { Folder, Server };
 
+void PrintTo(Backend backend, std::ostream *out)
+{
+    *out << (backend == Backend::Folder ? "a data folder" : "a database server");
+}
+
 FieldDef text(const QString &name, int size, bool required = false)
 {
     return FieldDef { name, FieldType::Text, size, required, 0 };
@@ -65,7 +70,7 @@ protected:
             setting.user = PostgresServer::instance()->user();
             setting.sslMode = QStringLiteral("disable");
             setting.passwordFile = office->writePasswordFile(folder.path());
-            Session::setServer(setting);
+            Session::setServer(setting, folder.path()); // standing in for the folder
         }
         createTable(QStringLiteral("Customers"), customers());
     }
@@ -827,4 +832,45 @@ TEST_P(DatasetTest, AWriteThatFailsInATransactionUndoesOnlyItself)
     t.refresh();
     EXPECT_EQ(column(t, QStringLiteral("Cust. no")),
               (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
+}
+
+TEST_P(DatasetTest, MaintenanceFindsMakesReadsAndRemovesTables)
+{
+    const QString notes = QStringLiteral("Notes");
+    TableStructure structure;
+    structure.fields
+        = { typed(QStringLiteral("ID"), FieldType::AutoInc), text(QStringLiteral("Text"), 40) };
+    EXPECT_FALSE(TableMaintenance::exists(database(), notes));
+    TableMaintenance::createTable(session, database(), notes, structure, QString(), { 2, 1 });
+    EXPECT_TRUE(TableMaintenance::exists(database(), QStringLiteral("NOTES")));
+    EXPECT_TRUE(TableMaintenance::exists(folder.path(), notes)); // where the server stands in
+    const TableMaintenance::Version version
+        = TableMaintenance::readVersion(session, database(), notes);
+    EXPECT_EQ(std::pair(version.major, version.minor), std::pair(2, 1));
+    EXPECT_EQ(TableMaintenance::readStructure(session, database(), notes).fields.size(), 2);
+    EXPECT_THROW(TableMaintenance::createTable(session, database(), notes, structure), EngineError);
+
+    // a table in use by another user is not removed
+    Session other(QStringLiteral("sOther"));
+    Table open(other);
+    open.setDatabaseName(database());
+    open.setTableName(notes);
+    open.open();
+    session.setLockRetryCount(1);
+    session.setLockWaitTime(10);
+    try {
+        TableMaintenance::deleteTable(session, database(), notes);
+        ADD_FAILURE() << "removed while open";
+    } catch (const EngineError &e) {
+        EXPECT_EQ(e.code(), ErrorCode::TableLocked);
+    }
+    open.close();
+    TableMaintenance::deleteTable(session, database(), notes);
+    EXPECT_FALSE(TableMaintenance::exists(database(), notes));
+    try {
+        TableMaintenance::readVersion(session, database(), notes);
+        ADD_FAILURE() << "read a removed table";
+    } catch (const EngineError &e) {
+        EXPECT_EQ(e.code(), ErrorCode::TableNotFound);
+    }
 }
