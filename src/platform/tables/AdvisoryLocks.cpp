@@ -28,17 +28,30 @@ std::optional<qint32> keyOf(qint64 offset, qint64 length)
 } // namespace
 
 AdvisoryLocks::AdvisoryLocks(Connection &connection, const QString &table)
+    : AdvisoryLocks(connection, table, tableKeyOf(connection, table))
+{
+}
+
+AdvisoryLocks::AdvisoryLocks(Connection &connection, const QString &table, qint32 tableKey)
     : m_connection(connection)
     , m_table(table)
+    , m_tableKey(tableKey)
 {
-    Statement find(connection, QStringLiteral("SELECT to_regclass(quote_ident($1::text))::oid"));
+}
+
+qint32 AdvisoryLocks::tableKeyOf(Connection &connection, const QString &table)
+{
+    Statement &find
+        = connection.kept(QStringLiteral("SELECT to_regclass(quote_ident($1::text))::oid"));
     find.bind(1, serverName(table));
     if (!find.step() || find.isNull(0))
         throw EngineError(ErrorCode::TableNotFound,
                           QStringLiteral("Table '%1' is not on the server").arg(table));
     // An oid is unsigned 32 bits; the server's int4 key holds the same bits, and pg_locks shows
     // them as the oid again.
-    m_tableKey = qint32(quint32(find.integer(0)));
+    const qint32 key = qint32(quint32(find.integer(0)));
+    find.reset();
+    return key;
 }
 
 AdvisoryLocks::~AdvisoryLocks()
@@ -135,23 +148,18 @@ void AdvisoryLocks::release(qint32 key, bool exclusive)
 
 bool AdvisoryLocks::call(Call what, qint32 key)
 {
-    std::unique_ptr<Statement> &statement = m_statements[size_t(what)];
-    if (!statement) {
-        static const char *const functions[] = {
-            "pg_try_advisory_lock_shared",
-            "pg_try_advisory_lock",
-            "pg_advisory_unlock_shared",
-            "pg_advisory_unlock",
-        };
-        statement
-            = std::make_unique<Statement>(m_connection,
-                                          QStringLiteral("SELECT %1($1::integer, $2::integer)")
-                                              .arg(QLatin1String(functions[what])));
-    }
-    statement->reset();
-    statement->bind(1, m_tableKey);
-    statement->bind(2, key);
-    return statement->step() && statement->integer(0) == 1;
+    static const QString texts[] = {
+        QStringLiteral("SELECT pg_try_advisory_lock_shared($1::integer, $2::integer)"),
+        QStringLiteral("SELECT pg_try_advisory_lock($1::integer, $2::integer)"),
+        QStringLiteral("SELECT pg_advisory_unlock_shared($1::integer, $2::integer)"),
+        QStringLiteral("SELECT pg_advisory_unlock($1::integer, $2::integer)"),
+    };
+    Statement &statement = m_connection.kept(texts[what]);
+    statement.bind(1, m_tableKey);
+    statement.bind(2, key);
+    const bool done = statement.step() && statement.integer(0) == 1;
+    statement.reset();
+    return done;
 }
 
 } // namespace db::pg

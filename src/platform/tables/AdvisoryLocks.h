@@ -34,6 +34,10 @@ public:
     // The table by its name (as defined or as the server spells it); EngineError(TableNotFound)
     // when the server has no such table.
     AdvisoryLocks(Connection &connection, const QString &table);
+    // The same with the table's key already known (tableKeyOf).
+    AdvisoryLocks(Connection &connection, const QString &table, qint32 tableKey);
+    // The first of the pair of every key of a table; EngineError(TableNotFound) when absent.
+    static qint32 tableKeyOf(Connection &connection, const QString &table);
     ~AdvisoryLocks() override; // lets go of everything still held
     AdvisoryLocks(const AdvisoryLocks &) = delete;
     AdvisoryLocks &operator=(const AdvisoryLocks &) = delete;
@@ -58,7 +62,6 @@ private:
     QString m_table;
     qint32 m_tableKey = 0;
     QHash<qint32, bool> m_held; // the second key of each lock held, and whether exclusively
-    std::array<std::unique_ptr<Statement>, 4> m_statements; // prepared as first needed
 };
 
 } // namespace db::pg

@@ -85,7 +85,18 @@ Connection::Connection(const ConnectionKeywords &keywords)
 
 Connection::~Connection()
 {
+    m_kept.clear();
     PQfinish(m_connection);
+}
+
+Statement &Connection::kept(const QString &sql)
+{
+    std::shared_ptr<Statement> &statement = m_kept[sql];
+    if (!statement)
+        statement = std::make_shared<Statement>(*this, sql);
+    statement->reset();
+    statement->clearBindings();
+    return *statement;
 }
 
 void Connection::exec(const QString &sql)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -28,6 +29,8 @@ enum TypeOid : quint32 {
     NumericOid = 1700,
 };
 
+class Statement;
+
 // libpq connection keywords and their values, passed to the server as they are: a value is never
 // read as further keywords.
 using ConnectionKeywords = QList<QPair<QByteArray, QByteArray>>;
@@ -47,6 +50,10 @@ public:
     // Whether a statement failed in the transaction that runs: the server then refuses everything
     // but its rollback, and turns a COMMIT into a ROLLBACK.
     bool inFailedTransaction() const;
+    // A statement of this text prepared once on the connection and kept for its life, for the few
+    // fixed texts run again and again (locks, the catalog): reset and unbound when handed out, so
+    // its caller reads what it needs before anyone asks for it again.
+    Statement &kept(const QString &sql);
     // A name for a prepared statement not used before on this connection.
     QByteArray nextStatementName();
     // Throws EngineError for a failed result (which it clears), giving the server's message and
@@ -56,6 +63,7 @@ public:
 private:
     pg_conn *m_connection = nullptr;
     int m_statements = 0;
+    QHash<QString, std::shared_ptr<Statement>> m_kept;
 };
 
 // One prepared statement with positional parameters $1..$n. The parameters' names, in the order

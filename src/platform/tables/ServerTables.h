@@ -38,6 +38,15 @@ QString serverName(const QString &name);
 // The column that keeps a table's order of entry, quoted: its auto-increment field or EntryColumn.
 QString entryColumn(const TableStructure &structure);
 
+// What a session keeps of a server table it opened (Session::serverTable): its name as the catalog
+// has it, its structure, and the key of its locks (AdvisoryLocks::tableKeyOf).
+struct ServerTableInfo
+{
+    QString name;
+    TableStructure structure;
+    qint32 lockKey = 0;
+};
+
 // A value of a server column in the form a folder's field of that type holds it.
 QVariant folderValue(const Statement &statement, int column, const FieldDef &field);
 

@@ -341,8 +341,8 @@ TableRef Session::acquireTable(const QString &database, const QString &tableName
         return TableRef { &Session::memoryConnection(), QStringLiteral("main"), name, QString(),
                           true };
     }
-    if (Connection *tables = serverTables(database))
-        return acquireServerTable(*tables, tableName);
+    if (onServer(database))
+        return acquireServerTable(database, tableName);
 
     const QString key = database + QChar(0) + tableName;
     QString path = m_paths.value(key);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -15,7 +16,8 @@ namespace db {
 namespace pg {
 class Connection;
 struct ServerSetting;
-} // namespace pg
+struct ServerTableInfo;
+} // namespace pg // namespace pg
 
 // A table file attached to a session's connection.
 struct TableRef
@@ -81,6 +83,11 @@ public:
     // The same server behind the folder's statement interface (Connection(pg::Connection &)),
     // for the tables opened there; nullptr for a folder.
     Connection *serverTables(const QString &database);
+    // A table on the server as this session first found it there (its name, structure and lock
+    // key), read once for the session's life, so that a window opening it again asks the server
+    // nothing; EngineError(TableNotFound) when absent. TableMaintenance forgets what it changes.
+    const pg::ServerTableInfo &serverTable(const QString &database, const QString &tableName);
+    void forgetServerTables();
 
     // For a session whose transactions write several table files of a folder at once (an
     // invoice's head and rows): its commits go through a journal file in that folder, so a crash
@@ -154,7 +161,7 @@ private:
     void keepConnection();
     bool takeKeptConnection();
     bool stillServes(Attachment &attachment) const;
-    static TableRef acquireServerTable(Connection &tables, const QString &tableName);
+    TableRef acquireServerTable(const QString &database, const QString &tableName);
     QString resolvePath(const QString &database, const QString &tableName);
     void detachGoneIdle();
     void keepFewIdle();
@@ -173,6 +180,8 @@ private:
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<pg::Connection> m_server; // made at the first use of the server
     std::unique_ptr<Connection> m_serverTables; // in front of m_server, ended before it
+    // by the table's name in the server's spelling
+    std::unordered_map<QString, std::shared_ptr<const pg::ServerTableInfo>> m_serverTableInfo;
     QString m_commitFile; // the main database of a session committing through a folder
     QHash<QString, Attachment> m_attachments; // by file path
     QHash<QString, QString> m_paths; // the file found for a folder and table name

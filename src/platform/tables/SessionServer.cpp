@@ -1,6 +1,7 @@
 // The part of a session that works on a PostgreSQL server.
 #include "Session.h"
 
+#include "AdvisoryLocks.h"
 #include "EngineError.h"
 #include "Postgres.h"
 #include "ServerSetting.h"
@@ -102,14 +103,36 @@ Connection *Session::serverTables(const QString &database)
     return m_serverTables.get();
 }
 
-// A table on the server: nothing to attach, the connection reaches every table there.
-TableRef Session::acquireServerTable(Connection &tables, const QString &tableName)
+const pg::ServerTableInfo &Session::serverTable(const QString &database, const QString &tableName)
 {
-    const QString name = pg::findServerTable(*tables.server(), tableName);
+    const QString key = pg::serverName(tableName);
+    if (const auto found = m_serverTableInfo.find(key); found != m_serverTableInfo.end())
+        return *found->second;
+    pg::Connection *server = serverConnection(database);
+    if (!server)
+        throw EngineError(ErrorCode::TableNotFound,
+                          QStringLiteral("Table '%1' is not on a server").arg(tableName));
+    const QString name = pg::findServerTable(*server, tableName);
     if (name.isEmpty())
         throw EngineError(ErrorCode::TableNotFound,
                           QStringLiteral("Table '%1' does not exist on the server").arg(tableName));
-    return TableRef { &tables, QString(), name, QString(), false };
+    auto info = std::make_shared<pg::ServerTableInfo>();
+    info->name = name;
+    info->structure = pg::readServerStructure(*server, name);
+    info->lockKey = pg::AdvisoryLocks::tableKeyOf(*server, name);
+    return *m_serverTableInfo.emplace(key, std::move(info)).first->second;
+}
+
+void Session::forgetServerTables()
+{
+    m_serverTableInfo.clear();
+}
+
+// A table on the server: nothing to attach, the connection reaches every table there.
+TableRef Session::acquireServerTable(const QString &database, const QString &tableName)
+{
+    const pg::ServerTableInfo &table = serverTable(database, tableName);
+    return TableRef { serverTables(database), QString(), table.name, QString(), false };
 }
 
 } // namespace db

@@ -97,11 +97,13 @@ struct Filter
 // For PostgreSQL the condition means the same there: field names in lower case, lower() on both
 // sides where letter case is ignored, ILIKE or LIKE with no escape character, coalesce, and a
 // comparison that meets a text made to read the field as text; its parameters stay named, for
-// numberParameters once the whole statement is put together.
+// numberParameters once the whole statement is put together. A field of `lowerIndexed` (a text
+// an index there orders by lower()) is tested for NULL as lower(field), which that index answers.
 Filter translateFilter(const QString &filter,
                        bool caseInsensitive,
                        const QStringList &fieldNames,
                        const QString &parameterPrefix = QStringLiteral("flt"),
-                       Target target = Target::SQLite);
+                       Target target = Target::SQLite,
+                       const QStringList &lowerIndexed = {});
 
 } // namespace db::sql

@@ -1,5 +1,7 @@
 #include "SqlDialect.h"
+
 #include "SqlTokens.h"
+#include <QSet>
 
 #include <functional>
 #include <utility>
@@ -23,13 +25,16 @@ public:
                  bool caseInsensitive,
                  const QStringList &fieldNames,
                  const QString &parameterPrefix,
-                 Target target)
+                 Target target,
+                 const QStringList &lowerIndexed)
         : m_filter(filter)
         , m_caseInsensitive(caseInsensitive)
         , m_fieldNames(fieldNames)
         , m_prefix(parameterPrefix)
         , m_postgres(target == Target::PostgreSQL)
     {
+        for (const QString &field : lowerIndexed)
+            m_lowerIndexed.insert(quoteIdentifier(foldedName(field)));
         for (const Token &token : tokenize(filter))
             if (token.kind != Token::Space)
                 m_tokens.append(token);
@@ -200,9 +205,14 @@ private:
             op = mirrored(op);
         }
         const bool equality = op == u'=' || op == QLatin1String("<>");
-        if (right.kind == Operand::Null && equality)
-            return left.sql
+        if (right.kind == Operand::Null && equality) {
+            // lower(x) is NULL just when x is: so an index on lower(x) finds the empty ones
+            const QString tested = m_postgres && m_lowerIndexed.contains(left.sql)
+                ? QLatin1String("lower(") + left.sql + u')'
+                : left.sql;
+            return tested
                 + (op == u'=' ? QLatin1String(" IS NULL") : QLatin1String(" IS NOT NULL"));
+        }
 
         Operand subject = left;
         if (right.kind == Operand::String && equality) {
@@ -512,6 +522,7 @@ private:
     const QStringList m_fieldNames;
     const QString m_prefix;
     const bool m_postgres;
+    QSet<QString> m_lowerIndexed; // PostgreSQL: the quoted columns an index holds as lower()
     QList<Token> m_tokens; // without the Space tokens
     qsizetype m_pos = 0;
     int m_nesting = 0; // the recursive reads under way
@@ -524,9 +535,11 @@ Filter translateFilter(const QString &filter,
                        bool caseInsensitive,
                        const QStringList &fieldNames,
                        const QString &parameterPrefix,
-                       Target target)
+                       Target target,
+                       const QStringList &lowerIndexed)
 {
-    return FilterParser(filter, caseInsensitive, fieldNames, parameterPrefix, target).run();
+    return FilterParser(filter, caseInsensitive, fieldNames, parameterPrefix, target, lowerIndexed)
+        .run();
 }
 
 } // namespace db::sql

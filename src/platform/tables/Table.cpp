@@ -208,7 +208,9 @@ QList<FieldDef> Table::doOpen()
             + columns.join(QLatin1String(", ")) + QLatin1String(" FROM ") + m_sourceName;
         checkExpectedFields(m_tableName, m_structure.fields, m_expectedFields);
         if (m_onServer)
-            m_locks = std::make_shared<pg::AdvisoryLocks>(*m_ref.connection->server(), m_ref.table);
+            m_locks = std::make_shared<pg::AdvisoryLocks>(
+                *m_ref.connection->server(), m_ref.table,
+                m_session->serverTable(m_database, m_ref.table).lockKey);
         else if (!m_ref.memory)
             m_locks = std::make_shared<LockFile>(m_ref.path);
         if (m_locks) {
@@ -227,10 +229,12 @@ QList<FieldDef> Table::doOpen()
         QStringList marks;
         for (int i = 1; i <= RecordBlock; ++i)
             marks << QStringLiteral(":v%1").arg(i);
-        m_readStatement = std::make_unique<Statement>(
-            *m_ref.connection,
-            recordSelect() + QLatin1String(" WHERE ") + m_entry + QLatin1String(" IN (")
-                + marks.join(QLatin1String(", ")) + QLatin1Char(')'));
+        const QString readBlock = recordSelect() + QLatin1String(" WHERE ") + m_entry
+            + QLatin1String(" IN (") + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+        // the server's statement is kept prepared on its connection for the next open: preparing
+        // it costs a round trip there, and another to let it go
+        m_readStatement = m_onServer ? m_ref.connection->prepared(readBlock)
+                                     : std::make_shared<Statement>(*m_ref.connection, readBlock);
         if (m_master)
             m_master->addObserver(this, true);
         rebuildView();
@@ -266,7 +270,7 @@ void Table::doClose()
 void Table::readStructure()
 {
     if (m_onServer) {
-        m_structure = pg::readServerStructure(*m_ref.connection->server(), m_ref.table);
+        m_structure = m_session->serverTable(m_database, m_ref.table).structure;
         m_autoIncField.clear();
         for (const FieldDef &field : std::as_const(m_structure.fields))
             if (field.type == FieldType::AutoInc)
@@ -380,6 +384,19 @@ QString Table::orderedColumn(const QString &field) const
                       : column(field) + QLatin1String(" COLLATE NOCASE");
 }
 
+// The text fields an index that ignores case holds: on the server it holds them as lower().
+QStringList Table::lowerIndexedFields() const
+{
+    QStringList fields;
+    for (const IndexDef &index : m_structure.indexes)
+        if (index.caseInsensitive)
+            for (const QString &name : index.fields)
+                if (const int i = m_structure.fieldIndex(name);
+                    i >= 0 && m_structure.fields[i].type == FieldType::Text)
+                    fields << name;
+    return fields;
+}
+
 QString Table::orderedValue(const QString &field, const QString &value) const
 {
     if (!m_onServer)
@@ -403,9 +420,9 @@ void Table::rebuildView()
         QStringList names;
         for (const FieldDef &f : std::as_const(m_structure.fields))
             names << f.name;
-        const sql::Filter filter
-            = sql::translateFilter(m_filter, m_filterCaseInsensitive, names, QStringLiteral("flt"),
-                                   m_onServer ? sql::Target::PostgreSQL : sql::Target::SQLite);
+        const sql::Filter filter = sql::translateFilter(
+            m_filter, m_filterCaseInsensitive, names, QStringLiteral("flt"),
+            m_onServer ? sql::Target::PostgreSQL : sql::Target::SQLite, lowerIndexedFields());
         if (!filter.where.isEmpty())
             conditions << filter.where;
         m_viewParams += filter.parameters;

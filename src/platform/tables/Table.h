@@ -174,6 +174,13 @@ private:
     QString orderedColumn(const QString &field) const;
     // A value (a parameter) compared with orderedColumn(field) in the order's way.
     QString orderedValue(const QString &field, const QString &value) const;
+    QStringList lowerIndexedFields() const;
+    // An order field as tested for NULL: on the server as the order's index holds it (lower(x) is
+    // NULL just when x is).
+    QString nullTested(const QString &field) const
+    {
+        return m_onServer ? orderedColumn(field) : column(field);
+    }
     QString orderBy(bool descending) const;
     QString keyColumns() const; // ", key1, key2" or nothing
     QVariantList readKeys(const Statement &statement, int firstColumn) const;
@@ -261,7 +268,7 @@ private:
 
     // Records read, by row id; a record that no longer exists is an empty list.
     QHash<qint64, QList<QVariant>> m_records;
-    std::unique_ptr<Statement> m_readStatement; // a block of records by row id
+    std::shared_ptr<Statement> m_readStatement; // a block of records by row id
     // Rows far from the window that a grid shows, read by their position.
     int m_farStart = -1;
     QList<qint64> m_farIds;

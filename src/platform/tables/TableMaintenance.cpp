@@ -134,6 +134,7 @@ void createTable(Session &session,
         if (!pg::findServerTable(*server, table).isEmpty())
             throw EngineError(ErrorCode::SqlError,
                               QStringLiteral("Table '%1' already exists").arg(table));
+        session.forgetServerTables();
         pg::createServerTable(*server, table, structure, version);
         return;
     }
@@ -191,6 +192,7 @@ void deleteTable(Session &session, const QString &database, const QString &table
             throw EngineError(ErrorCode::TableNotFound,
                               QStringLiteral("Table '%1' does not exist").arg(table));
         ExclusiveTableUse alone(session, std::make_unique<pg::AdvisoryLocks>(*server, name), table);
+        session.forgetServerTables();
         pg::dropServerTable(*server, name);
         return;
     }

@@ -50,7 +50,7 @@ QStringList Table::keysetSegments(const QVariantList &keys, bool after) const
     QStringList alternatives;
     QStringList equalSoFar;
     for (int i = 0; i < m_orderFields.size(); ++i) {
-        const QString plain = column(m_orderFields[i]);
+        const QString plain = nullTested(m_orderFields[i]);
         const QString ordered = orderedColumn(m_orderFields[i]);
         const QString param = orderedValue(m_orderFields[i], QStringLiteral(":key%1").arg(i + 1));
         const bool null = keys[i].isNull();
@@ -74,7 +74,7 @@ QStringList Table::keysetSegments(const QVariantList &keys, bool after) const
         = QLatin1Char('(') + alternatives.join(QLatin1String(") OR (")) + QLatin1Char(')');
     if (m_orderFields.isEmpty())
         return { condition };
-    const QString first = column(m_orderFields[0]);
+    const QString first = nullTested(m_orderFields[0]);
     if (keys[0].isNull()) {
         const QString nullPart = first + QLatin1String(" IS NULL AND ") + condition;
         return after ? QStringList { nullPart, first + QLatin1String(" IS NOT NULL") }
@@ -150,8 +150,12 @@ bool Table::loadChunk(bool forward)
     const qint64 edge = emptyWindow ? 0 : idAt(forward ? windowEnd() - 1 : windowFirst());
     const QStringList segments
         = emptyWindow ? QStringList { QString() } : keysetSegments(edgeKeys, forward);
-    const QString select = QLatin1String("SELECT ") + m_entry + keyColumns()
-        + QLatin1String(" FROM ") + sourceName() + QLatin1String(" WHERE ");
+    // On the server each statement is a round trip: a first chunk, what a window shows first,
+    // comes with its records instead of leaving them to a read of their own.
+    const bool withRecords = m_onServer && chunk <= FirstChunk;
+    const QString select = withRecords ? recordSelect() + QLatin1String(" WHERE ")
+                                       : QLatin1String("SELECT ") + m_entry + keyColumns()
+            + QLatin1String(" FROM ") + sourceName() + QLatin1String(" WHERE ");
     const QString order
         = QLatin1String(" ORDER BY ") + orderBy(!forward) + QLatin1String(" LIMIT :limit");
     int read = 0;
@@ -164,6 +168,13 @@ bool Table::loadChunk(bool forward)
             bindKeys(*chunkSelect, edgeKeys, edge);
         chunkSelect->bind(QStringLiteral("limit"), QVariant(chunk - read));
         while (chunkSelect->step()) {
+            if (withRecords) {
+                const KeyedRow row = keepRecord(*chunkSelect);
+                ids.append(row.id);
+                if (++read == chunk)
+                    newEdgeKeys = row.keys;
+                continue;
+            }
             ids.append(chunkSelect->integer(0));
             if (++read == chunk) // only the last row's keys are needed to read on
                 newEdgeKeys = readKeys(*chunkSelect, 1);

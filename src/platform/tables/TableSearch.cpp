@@ -41,7 +41,7 @@ bool Table::findKey(const QVariantList &values)
         const FieldDef &def = m_structure.fields[m_structure.fieldIndex(m_orderFields[i])];
         const QVariant v = storedValue(def, values[i]);
         if (v.isNull()) {
-            conditions << QStringLiteral("%1 IS NULL").arg(column(def.name));
+            conditions << QStringLiteral("%1 IS NULL").arg(nullTested(def.name));
             bound << QVariant();
         } else {
             conditions << orderedColumn(def.name) + QLatin1String(" = ")
@@ -76,13 +76,13 @@ void Table::findNearest(const QVariantList &values)
         QStringList alternative = equalSoFar;
         if (v.isNull())
             alternative << (lastValue ? QStringLiteral("1 = 1")
-                                      : QStringLiteral("%1 IS NOT NULL").arg(column(def.name)));
+                                      : QStringLiteral("%1 IS NOT NULL").arg(nullTested(def.name)));
         else
             alternative << QStringLiteral("%1 %2 %3")
                                .arg(ordered, lastValue ? QStringLiteral(">=") : QStringLiteral(">"),
                                     param);
         alternatives << alternative.join(QLatin1String(" AND "));
-        equalSoFar << (v.isNull() ? QStringLiteral("%1 IS NULL").arg(column(def.name))
+        equalSoFar << (v.isNull() ? QStringLiteral("%1 IS NULL").arg(nullTested(def.name))
                                   : QStringLiteral("%1 = %2").arg(ordered, param));
     }
     QString condition

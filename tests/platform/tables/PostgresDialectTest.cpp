@@ -162,10 +162,15 @@ TEST(PostgresRewrite, TranslatesFiltersForTheServer)
         { "Printed IS NOT True OR Archived IS NULL", false,
           "\"printed\" IS DISTINCT FROM 1 OR \"archived\" IS NULL" },
         { "Total > 60.5", false, "\"total\" > :flt1" },
+        // a text an index holds as lower() (here Customer) is tested for NULL the index's way
+        { "Customer = NULL AND Contact = NULL", false,
+          "lower(\"customer\") IS NULL AND \"contact\" IS NULL" },
+        { "Customer <> NULL", false, "lower(\"customer\") IS NOT NULL" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(db::sql::translateFilter(str(c.filter), c.caseInsensitive, invoiceFields,
-                                           QStringLiteral("flt"), db::sql::Target::PostgreSQL)
+                                           QStringLiteral("flt"), db::sql::Target::PostgreSQL,
+                                           { str("Customer") })
                       .where,
                   str(c.where))
             << c.filter << " / " << c.caseInsensitive;
