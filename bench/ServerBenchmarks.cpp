@@ -3,6 +3,7 @@
 #include "BenchQueries.h"
 #include "BenchRandom.h"
 #include "BenchServer.h"
+#include "EngineTableLines.h"
 #include "RawPostgres.h"
 #include "Reminders.h"
 #include "TableDefs.h"
@@ -54,8 +55,9 @@ QString headsSelect(const QString &rest)
     return QStringLiteral("SELECT %1 FROM ihead ").arg(fields(IHead)) + rest;
 }
 
-// The "Company" order as the folder's COLLATE NOCASE index gives it, on the server's lower() index.
-const QString ByCompany = QStringLiteral("ORDER BY lower(company), orvalen_row");
+// The "Company" order as the folder's COLLATE NOCASE index gives it (NULL first, as a folder
+// orders it), on the server's lower() index.
+const QString ByCompany = QStringLiteral("ORDER BY lower(company) NULLS FIRST, orvalen_row");
 
 const QString CustomersByCompany = customersSelect(ByCompany + QStringLiteral(" LIMIT 40"));
 const QString NearestCompany = customersSelect(QStringLiteral("WHERE lower(company) >= lower($1) ")
@@ -97,9 +99,9 @@ const QString InvoicedSum
 const QString RestSum = openHeadsSum(QStringLiteral("rest"), QString());
 const QString PaymentList = headsSelect(QStringLiteral(
     "WHERE archived IS NULL AND coalesce(customer, '') NOT ILIKE 'standard%' "
-    "AND coalesce(\"invoice no\", '') <> '' ORDER BY \"invoice date\", id LIMIT 40"));
-const QString InvoiceRegister
-    = headsSelect(QStringLiteral("WHERE archived IS NULL ORDER BY \"invoice date\", id LIMIT 40"));
+    "AND coalesce(\"invoice no\", '') <> '' ORDER BY \"invoice date\" NULLS FIRST, id LIMIT 40"));
+const QString InvoiceRegister = headsSelect(
+    QStringLiteral("WHERE archived IS NULL ORDER BY \"invoice date\" NULLS FIRST, id LIMIT 40"));
 const QString FinanceList = headsSelect(QStringLiteral(
     "WHERE \"interest charged\" IS NULL AND paid IS NOT NULL AND delay > 0 "
     "AND document = 'Invoice' AND (rest = 0 OR rest IS NULL) AND (total * $1 * delay) > $2 "
@@ -329,6 +331,61 @@ void customerInvoicesEngine(benchmark::State &state, BenchServer &server)
                    { { QStringLiteral("CustNo"), busiestCustomer(server) } });
 }
 
+// --- the engine's table lines on the server (EngineTableLines.h), each beside its raw-pg line ----
+
+void openCustomersEnginePg(benchmark::State &state, BenchServer &)
+{
+    openCustomersEngine(state, serverAddress());
+}
+
+void emptyCustomersEnginePg(benchmark::State &state, BenchServer &)
+{
+    emptyCustomersEngine(state, serverAddress());
+}
+
+void findNearestMoEnginePg(benchmark::State &state, BenchServer &)
+{
+    findNearestFreshEngine(state, serverAddress());
+}
+
+void findNearestPrefixesEnginePg(benchmark::State &state, BenchServer &)
+{
+    findNearestOpenEngine(state, serverAddress());
+}
+
+// the same customers as locateCustomer's (no runs: the seed it has)
+void locateCustomerEnginePg(benchmark::State &state, BenchServer &)
+{
+    findCustomerEngine(state, serverAddress(), false, false, nullptr);
+}
+
+void locateAfterOpenEnginePg(benchmark::State &state, BenchServer &)
+{
+    findCustomerEngine(state, serverAddress(), false, true, nullptr);
+}
+
+void appendCustomerEnginePg(benchmark::State &state, BenchServer &server)
+{
+    appendCustomerEngine(state, serverAddress());
+    server.removeBenchRecords();
+}
+
+void storeInvoiceEnginePg(benchmark::State &state, BenchServer &server)
+{
+    storeInvoiceEngine(state, serverAddress(), false);
+    server.removeBenchRecords();
+}
+
+void paymentListEnginePg(benchmark::State &state, BenchServer &)
+{
+    paymentListEngine(state, serverAddress());
+}
+
+void invoiceRegisterEnginePg(benchmark::State &state, BenchServer &)
+{
+    invoiceRegisterEngine(state, serverAddress());
+}
+
 // Registers a line; a failure becomes the benchmark's error instead of ending the run.
 benchmark::internal::Benchmark *
 add(const char *name, void (*function)(benchmark::State &, BenchServer &), BenchServer &server)
@@ -348,22 +405,33 @@ add(const char *name, void (*function)(benchmark::State &, BenchServer &), Bench
 void registerServerBenchmarks(BenchServer &server)
 {
     const double minTime = 0.5;
+    add("OpenCustomersCompanyRead40/engine-pg", openCustomersEnginePg, server)->MinTime(minTime);
     add("OpenCustomersCompanyRead40/raw-pg", openCustomers, server)->MinTime(minTime);
+    add("CustomerRegisterCloseCleanup/engine-pg", emptyCustomersEnginePg, server)->MinTime(minTime);
     add("CustomerRegisterCloseCleanup/raw-pg", emptyCustomers, server)->MinTime(minTime);
+    add("FindNearestMoFreshOpen/engine-pg", findNearestMoEnginePg, server)->MinTime(minTime);
     add("FindNearestMoFreshOpen/raw-pg", findNearestMo, server)->MinTime(minTime);
+    add("FindNearestPrefixesOpenTable/engine-pg", findNearestPrefixesEnginePg, server)
+        ->MinTime(minTime);
     add("FindNearestPrefixesOpenTable/raw-pg", findNearestPrefixes, server)->MinTime(minTime);
+    add("LocateCustNoOpenTable/engine-pg", locateCustomerEnginePg, server)->MinTime(minTime);
     add("LocateCustNo/raw-pg", locateCustomer, server)->MinTime(minTime);
     // the same hundred customers from a connection of its own, as the folder's line has them
+    add("LocateCustNoFirstAfterOpen/engine-pg", locateAfterOpenEnginePg, server)->Iterations(100);
     add("LocateCustNoFirstAfterOpen/raw-pg", locateCustomer, server)->Iterations(100);
+    add("AppendPostCustomer/engine-pg", appendCustomerEnginePg, server)->Iterations(50);
     add("AppendPostCustomer/raw-pg", appendCustomer, server)->Iterations(50);
     // the server commits a head and its rows together by itself: there is no commit through the
     // data folder, so this one line stands beside both StoreInvoice20Rows lines of the folder
+    add("StoreInvoice20Rows/engine-pg", storeInvoiceEnginePg, server)->Iterations(30);
     add("StoreInvoice20Rows/raw-pg", storeInvoice, server)->Iterations(30);
     add("ReminderList/engine-pg", reminderListEngine, server)->MinTime(minTime);
     add("ReminderList/raw-pg", reminderList, server)->MinTime(minTime);
     add("QuickSums/engine-pg", quickSumsEngine, server)->MinTime(minTime);
     add("QuickSums/raw-pg", quickSums, server)->MinTime(minTime);
+    add("PaymentListOpenRead40/engine-pg", paymentListEnginePg, server)->MinTime(minTime);
     add("PaymentListOpenRead40/raw-pg", paymentList, server)->MinTime(minTime);
+    add("InvoiceRegisterOpenRead40/engine-pg", invoiceRegisterEnginePg, server)->MinTime(minTime);
     add("InvoiceRegisterOpenRead40/raw-pg", invoiceRegister, server)->MinTime(minTime);
     add("FinanceList/engine-pg", financeListEngine, server)->MinTime(minTime);
     add("FinanceList/raw-pg", financeList, server)->MinTime(minTime);

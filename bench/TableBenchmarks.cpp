@@ -1,5 +1,7 @@
 #include "TableBenchmarks.h"
 
+#include "EngineTableLines.h"
+
 #include "BenchData.h"
 #include "BenchInvoice.h"
 #include "BenchQueries.h"
@@ -33,16 +35,6 @@ using data::Tables::Reminders;
 namespace bench {
 
 namespace {
-
-std::unique_ptr<db::Table>
-makeTable(db::Session &session, const QString &folder, const QString &table, const QString &index)
-{
-    auto t = std::make_unique<db::Table>(session);
-    t->setDatabaseName(folder);
-    t->setTableName(table);
-    t->setIndexName(index);
-    return t;
-}
 
 // The statements raw SQLCipher runs: the same work as the engine's, written as one would by hand.
 // The schemas are named like the tables (RawDatabase::attach).
@@ -103,11 +95,6 @@ const char *const RawCustomerInvoiceList
     = "SELECT \"Invoice no\", \"Invoice date\", Total, Due, Paid, Delay FROM \"IHead\".\"IHead\" "
       "WHERE \"Customer no\" = ?1 ORDER BY Due";
 
-QString paymentFilter()
-{
-    return QStringLiteral("Archived = NULL AND Customer <> 'standard*' AND \"Invoice no\" <> ''");
-}
-
 // --- the shapes every pair takes --------------------------------------------------------------
 
 // Every row of a raw statement stepped through, each column read as SQLite holds it.
@@ -155,32 +142,6 @@ void rawQueryLoop(benchmark::State &state,
     state.counters["records"] = read;
 }
 
-// A window opening on a table: open in an order (through a filter), the first records read,
-// closed again.
-void engineOpenReadLoop(benchmark::State &state,
-                        const QString &folder,
-                        const QString &table,
-                        const QString &index,
-                        const QString &filter = QString(),
-                        bool caseInsensitive = false)
-{
-    db::Session session(QStringLiteral("benchOpen"));
-    addTablePasswords(session);
-    int read = 0;
-    for (auto _ : state) {
-        auto t = makeTable(session, folder, table, index);
-        if (!filter.isEmpty()) {
-            t->setFilter(filter);
-            t->setFilterCaseInsensitive(caseInsensitive);
-            t->setFiltered(true);
-        }
-        t->open();
-        read = readRecords(*t, 40);
-        t->close();
-    }
-    state.counters["records"] = read;
-}
-
 // The same as raw SQLCipher: the file attached, the first rows selected, the file detached.
 void rawOpenReadLoop(benchmark::State &state,
                      const QString &folder,
@@ -203,34 +164,12 @@ void rawOpenReadLoop(benchmark::State &state,
 
 // --- open Customers in "Company" order and read the first 40 records --------------------------
 
-void openCustomersEngine(benchmark::State &state, const QString &folder)
-{
-    engineOpenReadLoop(state, folder, Customers, QStringLiteral("Company"));
-}
-
 void openCustomersRaw(benchmark::State &state, const QString &folder)
 {
     rawOpenReadLoop(state, folder, Customers, RawCustomersByCompany);
 }
 
 // --- the customer register's close: customers without company and reference, none found -------
-
-void emptyCustomersEngine(benchmark::State &state, const QString &folder)
-{
-    db::Session session(QStringLiteral("benchEmpty"));
-    addTablePasswords(session);
-    auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
-    t->open();
-    for (auto _ : state) {
-        // as the register does it: filtered to the empty ones, deleted while any is left
-        t->setFilter(QStringLiteral("Company = NULL AND Reference = NULL"));
-        t->setFiltered(true);
-        t->first();
-        benchmark::DoNotOptimize(t->isEmpty());
-        t->setFiltered(false);
-    }
-    t->close();
-}
 
 void emptyCustomersRaw(benchmark::State &state, const QString &folder)
 {
@@ -245,19 +184,6 @@ void emptyCustomersRaw(benchmark::State &state, const QString &folder)
 
 // --- find nearest on a two-letter prefix in "Company" order ------------------------------------
 
-void findNearestFreshEngine(benchmark::State &state, const QString &folder)
-{
-    db::Session session(QStringLiteral("benchNearest"));
-    addTablePasswords(session);
-    for (auto _ : state) {
-        auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
-        t->open();
-        t->findNearest({ QStringLiteral("Mo") });
-        benchmark::DoNotOptimize(readFields(*t));
-        t->close();
-    }
-}
-
 void findNearestFreshRaw(benchmark::State &state, const QString &folder)
 {
     RawDatabase db;
@@ -271,20 +197,6 @@ void findNearestFreshRaw(benchmark::State &state, const QString &folder)
                 benchmark::DoNotOptimize(select.readColumns());
         }
         db.detach(Customers);
-    }
-}
-
-void findNearestOpenEngine(benchmark::State &state, const QString &folder)
-{
-    db::Session session(QStringLiteral("benchNearest"));
-    addTablePasswords(session);
-    auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
-    t->open();
-    const QStringList prefixes = companyPrefixes();
-    qsizetype next = 0;
-    for (auto _ : state) {
-        t->findNearest({ prefixes[next++ % prefixes.size()] });
-        benchmark::DoNotOptimize(readFields(*t));
     }
 }
 
@@ -307,59 +219,6 @@ void findNearestOpenRaw(benchmark::State &state, const QString &folder)
 }
 
 // --- locate a customer number ------------------------------------------------------------------
-
-// Table::locate on "Cust. no" in "Company" order, or findKey on the index "Customer no.".
-// reopen: the search is the first one after opening (the table is reopened outside the timing);
-// otherwise the table stays open and searches follow one another.
-//
-// The customers searched for: with `runs`, another hundred in each run of the line (the k-th run
-// of an engine line and of its raw line search for the same ones), so that a search after opening
-// comes to pages not read before as the user's does; otherwise the same sequence every time.
-quint64 searchSeed(int *runs)
-{
-    return runs ? 1000 + quint64((*runs)++) : 11;
-}
-
-// Reads the customers' file through once, so that every line of searches after opening finds it
-// in the system's file cache, as a program in use does: which line came to a page first must not
-// decide which one waits for the disk.
-void warmSystemCache(const QString &folder)
-{
-    QFile file(db::Session::tableFilePath(folder, Customers));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    while (!file.read(1 << 20).isEmpty()) {}
-}
-
-void findCustomerEngine(
-    benchmark::State &state, const QString &folder, bool useFindKey, bool reopen, int *runs)
-{
-    db::Session session(QStringLiteral("benchLocate"));
-    addTablePasswords(session);
-    auto t = makeTable(session, folder, Customers,
-                       useFindKey ? QStringLiteral("Customer no.") : QStringLiteral("Company"));
-    t->open();
-    if (runs)
-        warmSystemCache(folder);
-    Random random(searchSeed(runs));
-    const int customers = Scale().customers;
-    for (auto _ : state) {
-        if (reopen) {
-            state.PauseTiming();
-            t->close();
-            t->open();
-            state.ResumeTiming();
-        }
-        const QString number = customerNumber(random.below(customers));
-        const bool found
-            = useFindKey ? t->findKey({ number }) : t->locate(QStringLiteral("Cust. no"), number);
-        if (!found) {
-            state.SkipWithError("customer not found");
-            break;
-        }
-        benchmark::DoNotOptimize(readFields(*t));
-    }
-}
 
 void findCustomerRaw(benchmark::State &state, const QString &folder, int *runs)
 {
@@ -385,42 +244,6 @@ void findCustomerRaw(benchmark::State &state, const QString &folder, int *runs)
 }
 
 // --- append and post one customer in "Company" order -------------------------------------------
-
-// A write's first runs in the process create the journal beside its file and find the pages it
-// changes cold; each line of a pair runs a few unmeasured ones first, so that whichever of the two
-// runs first does not pay that alone.
-template<typename Write> void warmUpWrites(const Write &write)
-{
-    for (int i = 0; i < 5; ++i)
-        write();
-}
-
-void appendCustomerEngine(benchmark::State &state, const QString &folder)
-{
-    {
-        db::Session session(QStringLiteral("benchAppend"));
-        addTablePasswords(session);
-        auto t = makeTable(session, folder, Customers, QStringLiteral("Company"));
-        t->open();
-        const auto appendOne = [&t] {
-            const int serial = nextSerial();
-            t->append();
-            t->fieldByName(QStringLiteral("Cust. no")).setAsString(benchCustomerNo(serial));
-            t->fieldByName(QStringLiteral("Company")).setAsString(benchCompany(serial));
-            t->fieldByName(QStringLiteral("Address line 1"))
-                .setAsString(QStringLiteral("12 Bench Street"));
-            t->fieldByName(QStringLiteral("City")).setAsString(QStringLiteral("Malmö"));
-            t->fieldByName(QStringLiteral("Zip")).setAsString(QStringLiteral("21145"));
-            t->fieldByName(QStringLiteral("Phone")).setAsString(QStringLiteral("040-123456"));
-            t->fieldByName(QStringLiteral("Registered")).setAsDate(lastInvoiceDate());
-            t->post();
-        };
-        warmUpWrites(appendOne);
-        for (auto _ : state)
-            appendOne();
-    }
-    removeBenchRecords(folder);
-}
 
 void appendCustomerRaw(benchmark::State &state, const QString &folder)
 {
@@ -452,72 +275,9 @@ void appendCustomerRaw(benchmark::State &state, const QString &folder)
 
 // --- store one invoice head with 20 rows in one transaction -------------------------------------
 
-constexpr int InvoiceRows = 20;
-
 // throughFolder: the commit goes through a journal in the data folder, as the invoice store's
 // does, so that a crash keeps the head and its rows together (a main database file, and SQLite's
 // shared journal beside it, on both sides).
-void storeInvoiceEngine(benchmark::State &state, const QString &folder, bool throughFolder)
-{
-    {
-        // as the invoice editor holds them: heads in "Invoice no" order, rows a detail of the head
-        db::Session session(QStringLiteral("benchStore"));
-        if (throughFolder)
-            session.commitThroughFolder(folder);
-        addTablePasswords(session);
-        auto heads = makeTable(session, folder, IHead, QStringLiteral("Invoice no"));
-        auto rows = makeTable(session, folder, IRow, QStringLiteral("ID"));
-        heads->open();
-        rows->setMasterSource(heads.get(), { QStringLiteral("ID") });
-        rows->open();
-        const auto storeOne = [&session, &heads, &rows] {
-            const int serial = nextSerial();
-            session.startTransaction();
-            heads->append();
-            heads->fieldByName(QStringLiteral("Document")).setAsString(QStringLiteral("Invoice"));
-            heads->fieldByName(QStringLiteral("Invoice no")).setAsString(benchInvoiceNo(serial));
-            heads->fieldByName(QStringLiteral("Invoice date")).setAsDate(lastInvoiceDate());
-            heads->fieldByName(QStringLiteral("Due")).setAsDate(lastInvoiceDate().addDays(30));
-            heads->fieldByName(QStringLiteral("Customer no"))
-                .setAsString(customerNumber(serial % 1000));
-            heads->fieldByName(QStringLiteral("Customer")).setAsString(benchCompany(serial));
-            heads->fieldByName(QStringLiteral("Address line 1"))
-                .setAsString(QStringLiteral("12 Bench Street"));
-            heads->fieldByName(QStringLiteral("Address line 2"))
-                .setAsString(QStringLiteral("21145 Malmö"));
-            heads->fieldByName(QStringLiteral("Your reference"))
-                .setAsString(QStringLiteral("Anna Berg"));
-            heads->fieldByName(QStringLiteral("Our reference")).setAsString(QStringLiteral("Sara"));
-            heads->fieldByName(QStringLiteral("Total"))
-                .setAsCurrency(db::Currency::fromDouble(25000.0));
-            heads->fieldByName(QStringLiteral("Printed")).setAsBoolean(true);
-            heads->post();
-            for (int r = 0; r < InvoiceRows; ++r) {
-                rows->append();
-                rows->fieldByName(QStringLiteral("Item")).setAsString(QString::number(r + 1));
-                rows->fieldByName(QStringLiteral("Code"))
-                    .setAsString(QStringLiteral("A%1").arg(10001 + r));
-                rows->fieldByName(QStringLiteral("Description"))
-                    .setAsString(QStringLiteral("Steel bolt M8"));
-                rows->fieldByName(QStringLiteral("Qty")).setAsFloat(5.0);
-                rows->fieldByName(QStringLiteral("Unit")).setAsString(QStringLiteral("pcs"));
-                rows->fieldByName(QStringLiteral("Price"))
-                    .setAsCurrency(db::Currency::fromDouble(200.0));
-                rows->fieldByName(QStringLiteral("Discount")).setAsFloat(0.0);
-                rows->fieldByName(QStringLiteral("Sum"))
-                    .setAsCurrency(db::Currency::fromDouble(1000.0));
-                rows->post();
-            }
-            session.commit();
-        };
-        warmUpWrites(storeOne);
-        for (auto _ : state)
-            storeOne();
-        state.counters["rows"] = rows->recordCount();
-    }
-    removeBenchRecords(folder);
-}
-
 void storeInvoiceRaw(benchmark::State &state, const QString &folder, bool throughFolder)
 {
     const QString mainFile
@@ -607,23 +367,12 @@ void quickSumsRaw(benchmark::State &state, const QString &folder)
 
 // --- open IHead with the payment filter in "Invoice date" order and read 40 records -----------
 
-void paymentListEngine(benchmark::State &state, const QString &folder)
-{
-    engineOpenReadLoop(state, folder, IHead, QStringLiteral("Invoice date"), paymentFilter(), true);
-}
-
 void paymentListRaw(benchmark::State &state, const QString &folder)
 {
     rawOpenReadLoop(state, folder, IHead, RawPaymentList);
 }
 
 // --- the invoice register: IHead in "Invoice date" order, not archived, first 40 records -------
-
-void invoiceRegisterEngine(benchmark::State &state, const QString &folder)
-{
-    engineOpenReadLoop(state, folder, IHead, QStringLiteral("Invoice date"),
-                       QStringLiteral("Archived = NULL"));
-}
 
 void invoiceRegisterRaw(benchmark::State &state, const QString &folder)
 {
@@ -679,10 +428,19 @@ void customerInvoicesRaw(benchmark::State &state, const QString &folder)
 }
 
 using BenchFunction = std::function<void(benchmark::State &)>;
+using FolderLine = std::function<void(benchmark::State &, const QString &)>;
+
+// A line that adds records, followed by their removal from the folder.
+FolderLine cleanedUp(FolderLine line)
+{
+    return [line](benchmark::State &state, const QString &folder) {
+        line(state, folder);
+        removeBenchRecords(folder);
+    };
+}
 
 // A failure becomes the benchmark's error instead of ending the run.
-BenchFunction guarded(std::function<void(benchmark::State &, const QString &)> function,
-                      const QString &folder)
+BenchFunction guarded(FolderLine function, const QString &folder)
 {
     return [function, folder](benchmark::State &state) {
         try {
@@ -750,14 +508,16 @@ void registerTableBenchmarks(const QString &folder)
     add("LocateCustNoFirstAfterOpen/raw",
         guarded(std::bind(findCustomerRaw, _1, _2, &rawRuns), folder))
         ->Iterations(100);
-    add("AppendPostCustomer/engine", guarded(appendCustomerEngine, folder))->Iterations(50);
+    add("AppendPostCustomer/engine", guarded(cleanedUp(appendCustomerEngine), folder))
+        ->Iterations(50);
     add("AppendPostCustomer/raw", guarded(appendCustomerRaw, folder))->Iterations(50);
-    add("StoreInvoice20Rows/engine", guarded(std::bind(storeInvoiceEngine, _1, _2, false), folder))
+    add("StoreInvoice20Rows/engine",
+        guarded(cleanedUp(std::bind(storeInvoiceEngine, _1, _2, false)), folder))
         ->Iterations(30);
     add("StoreInvoice20Rows/raw", guarded(std::bind(storeInvoiceRaw, _1, _2, false), folder))
         ->Iterations(30);
     add("StoreInvoice20RowsThroughFolder/engine",
-        guarded(std::bind(storeInvoiceEngine, _1, _2, true), folder))
+        guarded(cleanedUp(std::bind(storeInvoiceEngine, _1, _2, true)), folder))
         ->Iterations(30);
     add("StoreInvoice20RowsThroughFolder/raw",
         guarded(std::bind(storeInvoiceRaw, _1, _2, true), folder))
