@@ -2,6 +2,7 @@
 
 #include "BackupFiles.h"
 #include "DataFolderLock.h"
+#include "DataOnServer.h"
 #include "DriveSettings.h"
 #include "FormParts.h"
 #include "ProgramContext.h"
@@ -141,6 +142,11 @@ bool TfmBackup::takeDataFolder()
 
 void TfmBackup::btnBackupClick()
 {
+    if (const QString onServer = dataOnServer(m_context.DataFolder, FolderWork::Backup);
+        !onServer.isEmpty()) {
+        information(onServer);
+        return;
+    }
     m_dataSize = 0;
     m_dataSize = maintenance::dataSize(m_context.DataFolder, [this] { keepPainted(); });
     const bool tooLarge = m_dataSize > m_capacity;
@@ -201,6 +207,11 @@ void TfmBackup::btnStartBackupClick()
 
 void TfmBackup::btnRestoreClick()
 {
+    if (const QString onServer = dataOnServer(m_context.DataFolder, FolderWork::Restore);
+        !onServer.isEmpty()) {
+        information(onServer);
+        return;
+    }
     btnRestore->hide();
     btnBackup->hide();
     btnStartRestore->show();

@@ -1,6 +1,7 @@
 #include "Filreparation.h"
 
 #include "DataFolderLock.h"
+#include "DataOnServer.h"
 #include "EngineError.h"
 #include "FreshInstallation.h"
 #include "HelpSystem.h"
@@ -132,6 +133,11 @@ QStringList TfmFilreparation::results() const
 
 void TfmFilreparation::btnStartClick()
 {
+    if (const QString onServer = dataOnServer(m_context.DataFolder, FolderWork::Repair);
+        !onServer.isEmpty()) {
+        information(onServer);
+        return;
+    }
     QString reason;
     if (!m_context.dataLock->lockExclusive(m_context.DataFolder, &reason)) {
         error(reason);

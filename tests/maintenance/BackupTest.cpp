@@ -2,14 +2,18 @@
 
 #include "BackupFiles.h"
 #include "DataFolderLock.h"
+#include "Filreparation.h"
 #include "MaintenanceFixture.h"
 #include "ProgressUser.h"
+#include "ServerSetting.h"
+#include "Session.h"
 
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -462,4 +466,39 @@ TEST_F(BackupTest, CancelInTheProgressWindowStopsBackupAndRestore)
               QStringList { QStringLiteral("Restore cancelled.\n\rYour data is as it was.") });
     EXPECT_EQ(contents(context.DataFolder), data);
     EXPECT_FALSE(QFileInfo::exists(stagingFolder(context.DataFolder)));
+}
+
+// Tables on a database server: backup, restore and repair say that the server's administrator
+// keeps them, and touch nothing in the folder (which holds no table, or old ones).
+TEST_F(BackupTest, OnAServerTheServersAdministratorKeepsTheData)
+{
+    db::pg::ServerSetting setting;
+    setting.server = QStringLiteral("postgresql://office-server:5432/orvalen");
+    db::Session::setServer(setting, context.DataFolder); // nothing is asked of it
+    const auto noServer = qScopeGuard([] { db::Session::setServer({}); });
+    const QMap<QString, QString> before = contents(context.DataFolder);
+    const QString where
+        = QStringLiteral("The data lies on the database server postgresql://office-server:5432/"
+                         "orvalen.\r\r");
+
+    TfmBackup window(context);
+    window.btnBackupClick();
+    window.btnRestoreClick();
+    TfmFilreparation repair(context);
+    repair.btnStartClick();
+    EXPECT_EQ(runner.messageTexts(),
+              (QStringList {
+                  where
+                      + QStringLiteral("Its administrator backs it up with the server's own tools "
+                                       "(pg_dump); this program makes no copy of it."),
+                  where
+                      + QStringLiteral("Its administrator restores it with the server's own tools "
+                                       "(pg_restore); this program restores nothing there."),
+                  where
+                      + QStringLiteral("The server checks its own tables, and its administrator "
+                                       "repairs them (REINDEX); this program repairs no table "
+                                       "there.") }));
+    EXPECT_EQ(shown(window),
+              (QStringList { QStringLiteral("btnBackup"), QStringLiteral("btnRestore") }));
+    EXPECT_EQ(contents(context.DataFolder), before);
 }
