@@ -205,7 +205,11 @@ void TfmStart::installWhenEmpty()
 
 void TfmStart::testVersions()
 {
+    const bool onServer = db::Session::onServer(m_context.DataFolder);
     for (const QString &table : data::versionTestedTables()) {
+        // the server holds no working table: each copy makes its own in memory, as defined now
+        if (onServer && data::isWorkingTable(table))
+            continue;
         const QString password = m_context.passwords.forTable(table);
         if (!password.isEmpty())
             dbsVersions.addPassword(password);

@@ -2,11 +2,16 @@
 #include "DataFolderLock.h"
 #include "DisplayFormats.h"
 #include "Field.h"
+#include "FreshInstallation.h"
 #include "HelpSystem.h"
 #include "HelpWindow.h"
 #include "Om.h"
+#include "PostgresServer.h"
 #include "ScriptedRunner.h"
+#include "ServerDatabase.h"
+#include "ServerMigration.h"
 #include "SettingsKeys.h"
+#include "Table.h"
 #include "TempFolder.h"
 #include "UpdateModule.h"
 #include "Version1Tables.h"
@@ -18,6 +23,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +34,9 @@
 using namespace shell;
 
 namespace {
+
+[[maybe_unused]] const auto *const serverEnvironment
+    = ::testing::AddGlobalTestEnvironment(new PostgresServer);
 
 class StartTest : public ::testing::Test
 {
@@ -410,4 +420,56 @@ TEST_F(StartTest, AnInstalledProgramKeepsItsFoldersInTheUsersDataLocation)
     EXPECT_EQ(context.passwords.customers, QStringLiteral("Office1"));
     EXPECT_EQ(context.passwords.iHead, QStringLiteral("Mine"));
     EXPECT_TRUE(QFileInfo::exists(shared + QStringLiteral("/Customers.DAT")));
+}
+
+// An office whose data the data tool moved to a database server, named in OrvalenP.ini: the
+// program starts on it, makes no table in the folder, and its tables are the server's.
+TEST_F(StartTest, WithAServerNamedTheDataFoldersTablesAreTheServers)
+{
+    ServerDatabase office;
+    ASSERT_TRUE(office.connection);
+    {
+        TempFolder moved;
+        const data::TablePasswords passwords;
+        data::installFresh(moved.path(), passwords);
+        db::Session session(QStringLiteral("sMoved"));
+        session.addPassword(passwords.customers);
+        db::Table customers(session);
+        customers.setDatabaseName(moved.path());
+        customers.setTableName(QStringLiteral("Customers"));
+        customers.open();
+        customers.append();
+        customers.fieldByName(QStringLiteral("Cust. no")).setAsString(QStringLiteral("S1"));
+        customers.fieldByName(QStringLiteral("Company"))
+            .setAsString(QStringLiteral("On the server"));
+        customers.post();
+        customers.close();
+        QString report;
+        QTextStream out(&report);
+        data::migrateFolderToServer(moved.path(), passwords, *office.connection, {}, out);
+    }
+    ASSERT_FALSE(office.writePasswordFile(program.path()).isEmpty());
+    writeFile(
+        program.file(QStringLiteral("OrvalenP.ini")),
+        QStringLiteral("[Database]\nServer=%1\nUser=%2\nSslMode=disable\nPasswordFile=pgpass\n")
+            .arg(office.address(), PostgresServer::instance()->user())
+            .toUtf8());
+    const auto noServer = qScopeGuard([] { db::Session::setServer({}); });
+
+    TfmStart start(context);
+    start.FormCreate(environment());
+    EXPECT_TRUE(runner.messages.isEmpty())
+        << runner.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(context.DataFolder, dataFolder());
+    EXPECT_TRUE(db::Session::onServer(context.DataFolder));
+    EXPECT_TRUE(data::tableFiles(dataFolder()).isEmpty()); // no fresh installation there
+
+    db::Session session(QStringLiteral("sCustReg"));
+    db::Table customers(session);
+    customers.setDatabaseName(context.DataFolder);
+    customers.setTableName(QStringLiteral("Customers"));
+    customers.open();
+    ASSERT_TRUE(customers.locate(QStringLiteral("Cust. no"), QStringLiteral("S1")));
+    EXPECT_EQ(customers.fieldByName(QStringLiteral("Company")).asString(),
+              QStringLiteral("On the server"));
 }
