@@ -234,7 +234,8 @@ void storeInvoiceEngine(benchmark::State &state, const QString &database, bool t
 
 void paymentListEngine(benchmark::State &state, const QString &database)
 {
-    engineOpenReadLoop(state, database, IHead, QStringLiteral("Invoice date"), paymentFilter(), true);
+    engineOpenReadLoop(state, database, IHead, QStringLiteral("Invoice date"), paymentFilter(),
+                       true);
 }
 
 void invoiceRegisterEngine(benchmark::State &state, const QString &database)

@@ -9,8 +9,8 @@ QString dataOnServer(const QString &dataFolder, FolderWork work)
 {
     if (!db::Session::onServer(dataFolder))
         return QString();
-    const QString where
-        = QStringLiteral("The data lies on the database server %1.\r\r").arg(db::Session::server().server);
+    const QString where = QStringLiteral("The data lies on the database server %1.\r\r")
+                              .arg(db::Session::server().server);
     switch (work) {
     case FolderWork::Backup:
         return where
