@@ -7,8 +7,7 @@
 #include "InvoiceNumbering.h"
 #include "PostgresServer.h"
 #include "Query.h"
-#include "ServerDatabase.h"
-#include "ServerMigration.h"
+#include "ServerOffice.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 #include "Table.h"
@@ -18,10 +17,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSet>
-#include <QSettings>
 #include <QSysInfo>
-#include <QTextStream>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -74,33 +70,10 @@ protected:
         addRecord(QStringLiteral("Customers"), { { "Cust. no", "C2" }, { "Company", "Bolt" } });
         addRecord(QStringLiteral("Products"), { { "Code", "P1" }, { "Description", "Bolts" } });
         addRecord(QStringLiteral("Products"), { { "Code", "P2" }, { "Description", "Nuts" } });
-        if (GetParam() == Backend::Server)
-            moveToServer();
-    }
-
-    void TearDown() override { db::Session::setServer({}); }
-
-    // The folder's tables moved to a database of their own on the private server, and the
-    // folder's OrvalenP.ini naming it, as an office's does: from here on, the tables of the folder
-    // are the server's, in this process and in every copy started on the folder.
-    void moveToServer()
-    {
-        office = std::make_unique<ServerDatabase>();
-        ASSERT_TRUE(office->connection);
-        QString report;
-        QTextStream out(&report);
-        data::migrateFolderToServer(folder.path(), passwords, *office->connection, {}, out);
-        ASSERT_FALSE(office->writePasswordFile(folder.path()).isEmpty());
-        const QString ini = folder.file(QStringLiteral("OrvalenP.ini"));
-        {
-            QSettings settings(ini, QSettings::IniFormat);
-            settings.beginGroup(QStringLiteral("Database"));
-            settings.setValue(QStringLiteral("Server"), office->address());
-            settings.setValue(QStringLiteral("User"), PostgresServer::instance()->user());
-            settings.setValue(QStringLiteral("SslMode"), QStringLiteral("disable"));
-            settings.setValue(QStringLiteral("PasswordFile"), QStringLiteral("pgpass"));
+        if (GetParam() == Backend::Server) {
+            office = std::make_unique<ServerOffice>(folder.path(), passwords);
+            ASSERT_TRUE(office->ready);
         }
-        db::Session::setServer(data::programServerSetting({ ini }), folder.path());
     }
 
     void addRecord(const QString &table, const QList<std::pair<const char *, const char *>> &values)
@@ -162,7 +135,7 @@ protected:
 
     TempFolder folder;
     data::TablePasswords passwords;
-    std::unique_ptr<ServerDatabase> office; // on the server
+    std::unique_ptr<ServerOffice> office; // for Backend::Server: the tables there
 };
 
 // What only a folder has: its commit journal; and the numbering, which lives in a settings file.

@@ -1,4 +1,6 @@
 #include "InvoiceFixture.h"
+#include "PostgresServer.h"
+#include "ServerOffice.h"
 
 #include "Accessibility.h"
 #include "DateText.h"
@@ -11,6 +13,9 @@
 #include <QPushButton>
 
 namespace {
+
+[[maybe_unused]] const auto *const serverEnvironment
+    = ::testing::AddGlobalTestEnvironment(new PostgresServer);
 
 const QString Print = QStringLiteral("Print the invoice?");
 const QString Save = QStringLiteral("Save the invoice?");
@@ -375,7 +380,37 @@ TEST_F(InvoiceEditorTest, AutomaticNumbersCountPerDay)
     }
 }
 
-TEST_F(InvoiceEditorTest, StoringAndReopening)
+// The editor's main paths, on a data folder and on the same data moved to a database server.
+enum class Backend { Folder, Server };
+
+void PrintTo(Backend backend, std::ostream *out)
+{
+    *out << (backend == Backend::Folder ? "a data folder" : "a database server");
+}
+
+class InvoiceEditorOnBothTest : public InvoiceEditorTest,
+                                public ::testing::WithParamInterface<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::Server) {
+            office = std::make_unique<ServerOffice>(context.DataFolder, context.passwords);
+            ASSERT_TRUE(office->ready);
+        }
+    }
+
+    std::unique_ptr<ServerOffice> office;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends,
+                         InvoiceEditorOnBothTest,
+                         ::testing::Values(Backend::Folder, Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend> &info) {
+                             return info.param == Backend::Folder ? "Folder" : "Server";
+                         });
+
+TEST_P(InvoiceEditorOnBothTest, StoringAndReopening)
 {
     writeSetting(shell::settings::TermsKey, QStringLiteral("10"));
     writeSetting(shell::settings::AutonumKey, QStringLiteral("1"));
@@ -470,7 +505,7 @@ TEST_F(InvoiceEditorTest, AStandardInvoiceUsedForARealCustomerBecomesANewOne)
     EXPECT_EQ(setting(shell::settings::LastDateKey), QStringLiteral("<none>"));
 }
 
-TEST_F(InvoiceEditorTest, StatisticsCountAtTheFirstPrintOnly)
+TEST_P(InvoiceEditorOnBothTest, StatisticsCountAtTheFirstPrintOnly)
 {
     addCustomer({ QStringLiteral("100"), QStringLiteral("Acme") });
     addProduct(QStringLiteral("B-7"));

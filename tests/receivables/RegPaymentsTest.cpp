@@ -2,7 +2,9 @@
 
 #include "DbEdit.h"
 #include "DbGrid.h"
+#include "PostgresServer.h"
 #include "RegPayments.h"
+#include "ServerOffice.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -11,6 +13,9 @@
 using receivables::TfmRegpayments;
 
 namespace {
+
+[[maybe_unused]] const auto *const serverEnvironment
+    = ::testing::AddGlobalTestEnvironment(new PostgresServer);
 
 class RegPaymentsTest : public ReceivablesTest
 {
@@ -147,7 +152,35 @@ TEST_F(RegPaymentsTest, SelectingFillsThePanel)
     EXPECT_EQ(window->edDelayed->text(), QStringLiteral("7"));
 }
 
-TEST_F(RegPaymentsTest, PartThenFullPaymentMovesTheInvoiceToTheArchive)
+// Paying, on a data folder and on the same data moved to a database server.
+enum class Backend { Folder, Server };
+
+void PrintTo(Backend backend, std::ostream *out)
+{
+    *out << (backend == Backend::Folder ? "a data folder" : "a database server");
+}
+
+class RegPaymentsOnBothTest : public RegPaymentsTest, public ::testing::WithParamInterface<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::Server) {
+            office = std::make_unique<ServerOffice>(context.DataFolder, context.passwords);
+            ASSERT_TRUE(office->ready);
+        }
+    }
+    std::unique_ptr<ServerOffice> office;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends,
+                         RegPaymentsOnBothTest,
+                         ::testing::Values(Backend::Folder, Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend> &info) {
+                             return info.param == Backend::Folder ? "Folder" : "Server";
+                         });
+
+TEST_P(RegPaymentsOnBothTest, PartThenFullPaymentMovesTheInvoiceToTheArchive)
 {
     const qint64 id = addHead({});
     Head other;
