@@ -19,10 +19,10 @@ namespace data {
 
 namespace {
 
-const QLatin1String
-    UsageLine("Usage: orvalen-data [--passwords FILE] init FOLDER | verify FOLDER | "
-              "export FOLDER|SERVER TABLE | import FOLDER Customers|Products FILE | "
-              "migrate FOLDER SERVER [--replace] [--grant ROLE] | migrate SERVER FOLDER | --help");
+const QLatin1String UsageLine(
+    "Usage: orvalen-data [--passwords FILE] init FOLDER | verify FOLDER | "
+    "verify SERVER | export FOLDER|SERVER TABLE | import FOLDER Customers|Products FILE | "
+    "migrate FOLDER SERVER [--replace] [--grant ROLE] | migrate SERVER FOLDER | --help");
 
 const QLatin1String HelpText(
     "Looks after the tables of an Orvalen data folder.\n"
@@ -32,6 +32,9 @@ const QLatin1String HelpText(
     "                       holds a table is left alone\n"
     "  verify FOLDER        verify every table of FOLDER and repair what is damaged;\n"
     "                       refused while a copy of the program uses FOLDER\n"
+    "  verify SERVER        read every table of the database server SERVER whole, check\n"
+    "                       its indexes (with the amcheck extension, where the database has\n"
+    "                       it) and rebuild them (REINDEX); as the tables' owner\n"
     "  export FOLDER TABLE  write TABLE of FOLDER to standard output as CSV (RFC 4180):\n"
     "                       a header of field names, then the records in their order\n"
     "                       of entry; dates yyyy-MM-dd, amounts with '.', True/False\n"
@@ -256,6 +259,27 @@ std::unique_ptr<db::pg::Connection> connectTo(const QString &address, const QStr
         db::pg::connectionKeywords(serverSetting(address, settingsFile)));
 }
 
+int verifyServer(db::pg::Connection &connection, QTextStream &out, QTextStream &err)
+{
+    const QStringList tables = db::pg::serverTables(connection);
+    if (tables.isEmpty())
+        throw Misuse(QStringLiteral("The server holds none of the program's tables"));
+    int result = DataToolExit::Done;
+    for (const QString &table : tables) {
+        try {
+            const bool sound = db::pg::verifyServerTable(connection, table);
+            out << table << (sound ? QLatin1String(": sound\n") : QLatin1String(": repaired\n"));
+        } catch (const db::EngineError &e) {
+            // The other tables are still worth verifying.
+            out.flush();
+            err << table << QLatin1String(": ") << e.message() << QLatin1Char('\n');
+            result = DataToolExit::EngineFailure;
+        }
+        out.flush();
+    }
+    return result;
+}
+
 int exportServerTable(db::pg::Connection &connection, const QString &tableName, QTextStream &out)
 {
     const QString table = db::pg::findServerTable(connection, tableName);
@@ -409,6 +433,8 @@ int run(QStringList arguments,
     const QString folder = arguments.at(0);
     if (command == QLatin1String("export") && isServerAddress(folder))
         return exportServerTable(*connectTo(folder, passwordFile), arguments.at(1), out);
+    if (command == QLatin1String("verify") && isServerAddress(folder))
+        return verifyServer(*connectTo(folder, passwordFile), out, err);
     const TablePasswords passwords
         = TablePasswords::load(passwordFile.isEmpty() ? defaultPasswordFile(folder) : passwordFile);
     if (command == QLatin1String("init"))

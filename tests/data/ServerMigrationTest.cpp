@@ -346,3 +346,34 @@ TEST_F(ToolOnServer, AGrantedRoleUsesTheRecordsAndNobodyElseReadsThem)
 }
 
 } // namespace
+
+// The data tool's verify on a server: every table read whole, its indexes checked (amcheck) and
+// rebuilt. An index that no longer matches its records (here one on a function changed since)
+// is found and made anew.
+TEST_F(ToolOnServer, VerifiesTheServersTablesWithItsOwnChecksAndRebuildsTheIndexes)
+{
+    const ToolRun none = run({ str("--passwords"), settingsFile(), str("verify"), address });
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.err.contains(str("holds none of the program's tables")))
+        << none.err.toStdString();
+
+    ASSERT_EQ(run({ str("migrate"), folder.path(), address }).exitCode, 0);
+    db::pg::Connection &server = *database.connection;
+    server.exec(str("CREATE EXTENSION IF NOT EXISTS amcheck"));
+    server.exec(str("CREATE FUNCTION shown(t text) RETURNS text IMMUTABLE LANGUAGE sql "
+                    "AS 'SELECT t'"));
+    server.exec(str("CREATE INDEX customers_shown ON customers (shown(company))"));
+    server.exec(str("CREATE OR REPLACE FUNCTION shown(t text) RETURNS text IMMUTABLE "
+                    "LANGUAGE sql AS 'SELECT t || ''!'''"));
+
+    const ToolRun first = run({ str("--passwords"), settingsFile(), str("verify"), address });
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out,
+              str("CustomerEInvoice: sound\nCustomers: repaired\nIHead: sound\n"
+                  "IRow: sound\nProducts: sound\nReminders: sound\nTaxes: sound\n"));
+    const ToolRun second = run({ str("--passwords"), settingsFile(), str("verify"), address });
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(second.out,
+              str("CustomerEInvoice: sound\nCustomers: sound\nIHead: sound\n"
+                  "IRow: sound\nProducts: sound\nReminders: sound\nTaxes: sound\n"));
+}

@@ -434,6 +434,43 @@ QString serverName(const QString &name)
     return folded;
 }
 
+bool verifyServerTable(Connection &connection, const QString &table)
+{
+    const QString name = findServerTable(connection, table);
+    if (name.isEmpty())
+        noSuchTable(table);
+    {
+        // every column of every record, its long values unpacked
+        Statement read(
+            connection,
+            QStringLiteral("SELECT count(*), sum(length(t::text)) FROM %1 t").arg(quoted(name)));
+        read.step();
+    }
+    bool sound = true;
+    Statement amcheck(connection,
+                      QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'"));
+    if (amcheck.step()) {
+        Statement indexes(connection,
+                          QStringLiteral("SELECT i.indexrelid FROM pg_index i WHERE i.indrelid = "
+                                         "to_regclass($1)"));
+        indexes.bind(1, quoted(name));
+        QList<qint64> found;
+        while (indexes.step())
+            found << indexes.integer(0);
+        for (const qint64 index : std::as_const(found)) {
+            Statement check(connection, QStringLiteral("SELECT bt_index_check($1::oid, true)"));
+            check.bind(1, index);
+            try {
+                check.step();
+            } catch (const EngineError &) {
+                sound = false;
+            }
+        }
+    }
+    connection.exec(QStringLiteral("REINDEX TABLE %1").arg(quoted(name)));
+    return sound;
+}
+
 QStringList serverTables(Connection &connection)
 {
     QStringList names;

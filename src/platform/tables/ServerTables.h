@@ -75,6 +75,13 @@ void readServerRows(Connection &connection,
                     const TableStructure &structure,
                     const std::function<void(const QVariantList &)> &row);
 
+// Checks a server table with the server's own means and rebuilds its indexes: every record is
+// read whole (a damaged page fails the read), each index is checked against the table with the
+// amcheck extension where the database has it (bt_index_check), and REINDEX builds every index
+// anew from the records. Returns whether the table was sound before; throws EngineError when its
+// records cannot be read. Needs the table's owner.
+bool verifyServerTable(Connection &connection, const QString &table);
+
 // What a copy is checked by on both sides: the number of records and the sum of every Currency
 // field (in the order of the fields).
 struct TableTotals
