@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -183,6 +184,28 @@ int init(const QString &folder, const TablePasswords &passwords, QTextStream &ou
     return DataToolExit::Done;
 }
 
+// Checks every table in turn, each reported sound or repaired; a table whose check fails is
+// reported on err, and the other tables are still worth checking.
+int reportEachTable(const QStringList &tables,
+                    const std::function<bool(const QString &table)> &check,
+                    QTextStream &out,
+                    QTextStream &err)
+{
+    int result = DataToolExit::Done;
+    for (const QString &table : tables) {
+        try {
+            const bool sound = check(table);
+            out << table << (sound ? QLatin1String(": sound\n") : QLatin1String(": repaired\n"));
+        } catch (const db::EngineError &e) {
+            out.flush();
+            err << table << QLatin1String(": ") << e.message() << QLatin1Char('\n');
+            result = DataToolExit::EngineFailure;
+        }
+        out.flush();
+    }
+    return result;
+}
+
 int verify(const QString &folder,
            const TablePasswords &passwords,
            QTextStream &out,
@@ -198,23 +221,20 @@ int verify(const QString &folder,
     if (!lock.lockExclusive(folder, &reason))
         throw Misuse(reason);
 
-    int result = DataToolExit::Done;
     db::Session session(QStringLiteral("dbsRepair"));
+    QStringList tables;
+    QHash<QString, QString> fileOf;
     for (const QString &file : files) {
-        const QString table = QFileInfo(file).completeBaseName();
-        const PasswordInSession password(session, passwords.forTable(table));
-        try {
-            const bool sound = db::TableMaintenance::repairTable(session, file);
-            out << table << (sound ? QLatin1String(": sound\n") : QLatin1String(": repaired\n"));
-        } catch (const db::EngineError &e) {
-            // The other tables are still worth verifying.
-            out.flush();
-            err << table << QLatin1String(": ") << e.message() << QLatin1Char('\n');
-            result = DataToolExit::EngineFailure;
-        }
-        out.flush();
+        tables << QFileInfo(file).completeBaseName();
+        fileOf.insert(tables.last(), file);
     }
-    return result;
+    return reportEachTable(
+        tables,
+        [&](const QString &table) {
+            const PasswordInSession password(session, passwords.forTable(table));
+            return db::TableMaintenance::repairTable(session, fileOf.value(table));
+        },
+        out, err);
 }
 
 int exportTable(const QString &folder,
@@ -264,20 +284,12 @@ int verifyServer(db::pg::Connection &connection, QTextStream &out, QTextStream &
     const QStringList tables = db::pg::serverTables(connection);
     if (tables.isEmpty())
         throw Misuse(QStringLiteral("The server holds none of the program's tables"));
-    int result = DataToolExit::Done;
-    for (const QString &table : tables) {
-        try {
-            const bool sound = db::pg::verifyServerTable(connection, table);
-            out << table << (sound ? QLatin1String(": sound\n") : QLatin1String(": repaired\n"));
-        } catch (const db::EngineError &e) {
-            // The other tables are still worth verifying.
-            out.flush();
-            err << table << QLatin1String(": ") << e.message() << QLatin1Char('\n');
-            result = DataToolExit::EngineFailure;
-        }
-        out.flush();
-    }
-    return result;
+    return reportEachTable(
+        tables,
+        [&connection](const QString &table) {
+            return db::pg::verifyServerTable(connection, table);
+        },
+        out, err);
 }
 
 int exportServerTable(db::pg::Connection &connection, const QString &tableName, QTextStream &out)

@@ -2,6 +2,7 @@
 // when a process dies mid-write or copies of the program write at once; on a data folder and on
 // the same data moved to a database server.
 #include "InvoiceStore.h"
+#include "Backends.h"
 #include "EngineError.h"
 #include "FreshInstallation.h"
 #include "InvoiceNumbering.h"
@@ -32,13 +33,6 @@ namespace {
 
 [[maybe_unused]] const auto *const serverEnvironment
     = ::testing::AddGlobalTestEnvironment(new PostgresServer);
-
-enum class Backend { Folder, Server };
-
-void PrintTo(Backend backend, std::ostream *out)
-{
-    *out << (backend == Backend::Folder ? "a data folder" : "a database server");
-}
 
 db::Currency money(double amount)
 {
@@ -141,16 +135,9 @@ protected:
 // What only a folder has: its commit journal; and the numbering, which lives in a settings file.
 using InvoiceStoreOnFolderTest = InvoiceStoreTest;
 
-const auto backendName = [](const ::testing::TestParamInfo<Backend> &info) {
-    return info.param == Backend::Folder ? "Folder" : "Server";
-};
-
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Backends,
-                         InvoiceStoreTest,
-                         ::testing::Values(Backend::Folder, Backend::Server),
-                         backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, InvoiceStoreTest, bothBackends(), backendName);
 INSTANTIATE_TEST_SUITE_P(Backends,
                          InvoiceStoreOnFolderTest,
                          ::testing::Values(Backend::Folder),

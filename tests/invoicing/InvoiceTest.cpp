@@ -3,6 +3,7 @@
 #include "ServerOffice.h"
 
 #include "Accessibility.h"
+#include "Backends.h"
 #include "DateText.h"
 #include "DbGrid.h"
 
@@ -381,13 +382,6 @@ TEST_F(InvoiceEditorTest, AutomaticNumbersCountPerDay)
 }
 
 // The editor's main paths, on a data folder and on the same data moved to a database server.
-enum class Backend { Folder, Server };
-
-void PrintTo(Backend backend, std::ostream *out)
-{
-    *out << (backend == Backend::Folder ? "a data folder" : "a database server");
-}
-
 class InvoiceEditorOnBothTest : public InvoiceEditorTest,
                                 public ::testing::WithParamInterface<Backend>
 {
@@ -403,12 +397,7 @@ protected:
     std::unique_ptr<ServerOffice> office;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends,
-                         InvoiceEditorOnBothTest,
-                         ::testing::Values(Backend::Folder, Backend::Server),
-                         [](const ::testing::TestParamInfo<Backend> &info) {
-                             return info.param == Backend::Folder ? "Folder" : "Server";
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, InvoiceEditorOnBothTest, bothBackends(), backendName);
 
 TEST_P(InvoiceEditorOnBothTest, StoringAndReopening)
 {

@@ -1,5 +1,6 @@
 #include "ReceivablesFixture.h"
 
+#include "Backends.h"
 #include "DbEdit.h"
 #include "DbGrid.h"
 #include "PostgresServer.h"
@@ -153,13 +154,6 @@ TEST_F(RegPaymentsTest, SelectingFillsThePanel)
 }
 
 // Paying, on a data folder and on the same data moved to a database server.
-enum class Backend { Folder, Server };
-
-void PrintTo(Backend backend, std::ostream *out)
-{
-    *out << (backend == Backend::Folder ? "a data folder" : "a database server");
-}
-
 class RegPaymentsOnBothTest : public RegPaymentsTest, public ::testing::WithParamInterface<Backend>
 {
 protected:
@@ -173,12 +167,7 @@ protected:
     std::unique_ptr<ServerOffice> office;
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends,
-                         RegPaymentsOnBothTest,
-                         ::testing::Values(Backend::Folder, Backend::Server),
-                         [](const ::testing::TestParamInfo<Backend> &info) {
-                             return info.param == Backend::Folder ? "Folder" : "Server";
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, RegPaymentsOnBothTest, bothBackends(), backendName);
 
 TEST_P(RegPaymentsOnBothTest, PartThenFullPaymentMovesTheInvoiceToTheArchive)
 {

@@ -1,3 +1,4 @@
+#include "Backends.h"
 #include "PostgresServer.h"
 #include "Query.h"
 #include "ServerDatabase.h"
@@ -22,13 +23,6 @@ namespace {
 
 [[maybe_unused]] const auto *const serverEnvironment
     = ::testing::AddGlobalTestEnvironment(new PostgresServer);
-
-enum class Backend { Folder, Server };
-
-void PrintTo(Backend backend, std::ostream *out)
-{
-    *out << (backend == Backend::Folder ? "a data folder" : "a database server");
-}
 
 FieldDef text(const QString &name, int size, bool required = false)
 {
@@ -129,12 +123,7 @@ protected:
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Backends,
-                         DatasetTest,
-                         ::testing::Values(Backend::Folder, Backend::Server),
-                         [](const ::testing::TestParamInfo<Backend> &info) {
-                             return info.param == Backend::Folder ? "Folder" : "Server";
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, DatasetTest, bothBackends(), backendName);
 
 TEST_P(DatasetTest, EndTestsHaveTheClassicMeaning)
 {
