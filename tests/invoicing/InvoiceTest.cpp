@@ -382,20 +382,7 @@ TEST_F(InvoiceEditorTest, AutomaticNumbersCountPerDay)
 }
 
 // The editor's main paths, on a data folder and on the same data moved to a database server.
-class InvoiceEditorOnBothTest : public InvoiceEditorTest,
-                                public ::testing::WithParamInterface<Backend>
-{
-protected:
-    void SetUp() override
-    {
-        if (GetParam() == Backend::Server) {
-            office = std::make_unique<ServerOffice>(context.DataFolder, context.passwords);
-            ASSERT_TRUE(office->ready);
-        }
-    }
-
-    std::unique_ptr<ServerOffice> office;
-};
+using InvoiceEditorOnBothTest = OnBothBackends<InvoiceEditorTest>;
 
 INSTANTIATE_TEST_SUITE_P(Backends, InvoiceEditorOnBothTest, bothBackends(), backendName);
 

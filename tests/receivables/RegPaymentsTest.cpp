@@ -154,18 +154,7 @@ TEST_F(RegPaymentsTest, SelectingFillsThePanel)
 }
 
 // Paying, on a data folder and on the same data moved to a database server.
-class RegPaymentsOnBothTest : public RegPaymentsTest, public ::testing::WithParamInterface<Backend>
-{
-protected:
-    void SetUp() override
-    {
-        if (GetParam() == Backend::Server) {
-            office = std::make_unique<ServerOffice>(context.DataFolder, context.passwords);
-            ASSERT_TRUE(office->ready);
-        }
-    }
-    std::unique_ptr<ServerOffice> office;
-};
+using RegPaymentsOnBothTest = OnBothBackends<RegPaymentsTest>;
 
 INSTANTIATE_TEST_SUITE_P(Backends, RegPaymentsOnBothTest, bothBackends(), backendName);
 

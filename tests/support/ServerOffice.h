@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backends.h"
 #include "PostgresServer.h"
 #include "ServerDatabase.h"
 #include "ServerMigration.h"
@@ -9,6 +10,8 @@
 #include <QSettings>
 #include <QString>
 #include <QTextStream>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -48,4 +51,23 @@ public:
 
     ServerDatabase database;
     bool ready = false; // the tables moved and the server named
+};
+
+// A fixture of the program's windows whose cases run on both back-ends: `Base` makes the office in
+// its data folder (`context`), and for Backend::Server each case moves it to the server first.
+template<typename Base>
+class OnBothBackends : public Base, public ::testing::WithParamInterface<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (this->GetParam() == Backend::Server) {
+            office
+                = std::make_unique<ServerOffice>(this->context.DataFolder, this->context.passwords);
+            ASSERT_TRUE(office->ready);
+        }
+    }
+
+    std::unique_ptr<ServerOffice> office;
 };
