@@ -436,9 +436,7 @@ QString serverName(const QString &name)
 
 bool verifyServerTable(Connection &connection, const QString &table)
 {
-    const QString name = findServerTable(connection, table);
-    if (name.isEmpty())
-        noSuchTable(table);
+    const QString name = serverTableName(connection, table);
     {
         // every column of every record, its long values unpacked
         Statement read(
@@ -480,6 +478,14 @@ QStringList serverTables(Connection &connection)
     while (select.step())
         names << select.text(0);
     return names;
+}
+
+QString serverTableName(Connection &connection, const QString &table)
+{
+    const QString name = findServerTable(connection, table);
+    if (name.isEmpty())
+        noSuchTable(table);
+    return name;
 }
 
 QString findServerTable(Connection &connection, const QString &table)
@@ -573,9 +579,7 @@ void dropServerTable(Connection &connection, const QString &table)
 
 TableMaintenance::Version readServerVersion(Connection &connection, const QString &table)
 {
-    const QString name = findServerTable(connection, table);
-    if (name.isEmpty())
-        noSuchTable(table);
+    const QString name = serverTableName(connection, table);
     Statement select(connection,
                      QStringLiteral("SELECT version FROM orvalen_tables WHERE name = $1"));
     select.bind(1, name);
@@ -585,9 +589,7 @@ TableMaintenance::Version readServerVersion(Connection &connection, const QStrin
 
 TableStructure readServerStructure(Connection &connection, const QString &table)
 {
-    const QString name = findServerTable(connection, table);
-    if (name.isEmpty())
-        noSuchTable(table);
+    const QString name = serverTableName(connection, table);
     TableStructure structure;
     Statement columns(
         connection,
@@ -727,9 +729,7 @@ TableTotals copyTableToFolder(Connection &connection,
                               const QString &folder,
                               const QString &password)
 {
-    const QString name = findServerTable(connection, table);
-    if (name.isEmpty())
-        noSuchTable(table);
+    const QString name = serverTableName(connection, table);
     const TableStructure structure = readServerStructure(connection, name);
     const int autoInc = autoIncField(structure);
     // One snapshot of the server table for the rows, the counter and the totals.

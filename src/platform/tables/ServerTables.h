@@ -54,6 +54,8 @@ QVariant folderValue(const Statement &statement, int column, const FieldDef &fie
 QStringList serverTables(Connection &connection);
 // The name a table has in the catalog, found without regard to case; empty when absent.
 QString findServerTable(Connection &connection, const QString &table);
+// The same for a table that must be there: EngineError(TableNotFound) when it is not.
+QString serverTableName(Connection &connection, const QString &table);
 
 // Creates the table with its indexes and catalog entries, in the caller's transaction (or alone).
 // Fails when the table exists.

@@ -112,10 +112,7 @@ const pg::ServerTableInfo &Session::serverTable(const QString &database, const Q
     if (!server)
         throw EngineError(ErrorCode::TableNotFound,
                           QStringLiteral("Table '%1' is not on a server").arg(tableName));
-    const QString name = pg::findServerTable(*server, tableName);
-    if (name.isEmpty())
-        throw EngineError(ErrorCode::TableNotFound,
-                          QStringLiteral("Table '%1' does not exist on the server").arg(tableName));
+    const QString name = pg::serverTableName(*server, tableName);
     auto info = std::make_shared<pg::ServerTableInfo>();
     info->name = name;
     info->structure = pg::readServerStructure(*server, name);

@@ -131,9 +131,6 @@ void createTable(Session &session,
 {
     // on the server the login guards the tables: a table password has nothing to do there
     if (pg::Connection *server = session.serverConnection(database)) {
-        if (!pg::findServerTable(*server, table).isEmpty())
-            throw EngineError(ErrorCode::SqlError,
-                              QStringLiteral("Table '%1' already exists").arg(table));
         session.forgetServerTables();
         pg::createServerTable(*server, table, structure, version);
         return;
@@ -187,10 +184,7 @@ void deleteTable(Session &session, const QString &database, const QString &table
         return;
     }
     if (pg::Connection *server = session.serverConnection(database)) {
-        const QString name = pg::findServerTable(*server, table);
-        if (name.isEmpty())
-            throw EngineError(ErrorCode::TableNotFound,
-                              QStringLiteral("Table '%1' does not exist").arg(table));
+        const QString name = pg::serverTableName(*server, table);
         ExclusiveTableUse alone(session, std::make_unique<pg::AdvisoryLocks>(*server, name), table);
         session.forgetServerTables();
         pg::dropServerTable(*server, name);
@@ -213,11 +207,7 @@ void deleteTable(Session &session, const QString &database, const QString &table
 Version readVersion(Session &session, const QString &database, const QString &table)
 {
     if (pg::Connection *server = session.serverConnection(database)) {
-        const QString name = pg::findServerTable(*server, table);
-        if (name.isEmpty())
-            throw EngineError(ErrorCode::TableNotFound,
-                              QStringLiteral("Table '%1' does not exist on the server").arg(table));
-        return pg::readServerVersion(*server, name);
+        return pg::readServerVersion(*server, table);
     }
     const TableRef ref = session.acquireTable(database, table);
     int value = 0;
