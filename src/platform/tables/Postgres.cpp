@@ -101,10 +101,108 @@ Statement &Connection::kept(const QString &sql)
 
 void Connection::exec(const QString &sql)
 {
-    PGresult *result = PQexec(m_connection, sql.toUtf8().constData());
+    const QByteArray text = sql.toUtf8();
+    // One statement goes along with what waits (a transaction's end after a write's release);
+    // several go as one text, which a pipeline does not take.
+    if (!m_waiting.isEmpty() && !text.contains(';')) {
+        PQclear(runWithWaiting([this, &text] {
+            return PQsendQueryParams(m_connection, text.constData(), 0, nullptr, nullptr, nullptr,
+                                     nullptr, 0);
+        }));
+        return;
+    }
+    sendWaiting();
+    PGresult *result = PQexec(m_connection, text.constData());
     if (!succeeded(result))
         fail(result);
     PQclear(result);
+}
+
+void Connection::sendWithNext(const QString &sql)
+{
+    m_waiting << sql.toUtf8();
+}
+
+void Connection::rollback()
+{
+    m_waiting.clear();
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+PGresult *Connection::execPrepared(const QByteArray &name, int count, const char *const *values)
+{
+    if (!m_waiting.isEmpty())
+        return runWithWaiting([&] {
+            return PQsendQueryPrepared(m_connection, name.constData(), count, values, nullptr,
+                                       nullptr, 0);
+        });
+    PGresult *result
+        = PQexecPrepared(m_connection, name.constData(), count, values, nullptr, nullptr, 0);
+    if (!succeeded(result))
+        fail(result);
+    return result;
+}
+
+void Connection::sendWaiting()
+{
+    if (m_waiting.isEmpty())
+        return;
+    const QByteArray last = m_waiting.takeLast();
+    PQclear(runWithWaiting([this, &last] {
+        return PQsendQueryParams(m_connection, last.constData(), 0, nullptr, nullptr, nullptr,
+                                 nullptr, 0);
+    }));
+}
+
+PGresult *Connection::runWithWaiting(const std::function<int()> &send)
+{
+    const QList<QByteArray> waiting = std::exchange(m_waiting, {});
+    if (PQenterPipelineMode(m_connection) != 1)
+        fail(nullptr);
+    bool sent = true;
+    for (const QByteArray &sql : waiting)
+        sent = sent
+            && PQsendQueryParams(m_connection, sql.constData(), 0, nullptr, nullptr, nullptr,
+                                 nullptr, 0)
+                == 1;
+    sent = sent && send() == 1 && PQpipelineSync(m_connection) == 1;
+    // Each statement's results end with a null; the pipeline's end comes last. After a failure
+    // the server skips the rest (PGRES_PIPELINE_ABORTED) up to that end.
+    PGresult *failure = nullptr;
+    PGresult *last = nullptr;
+    const qsizetype statements = waiting.size() + 1;
+    qsizetype statement = 0;
+    while (sent && statement <= statements) {
+        PGresult *result = PQgetResult(m_connection);
+        if (!result) {
+            ++statement;
+            if (PQstatus(m_connection) != CONNECTION_OK)
+                break;
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        if (!failure && !succeeded(result) && status != PGRES_PIPELINE_ABORTED) {
+            failure = result;
+        } else if (statement == statements - 1 && !last) {
+            last = result;
+        } else {
+            PQclear(result);
+        }
+    }
+    const bool ended = PQexitPipelineMode(m_connection) == 1;
+    if (failure) {
+        PQclear(last);
+        fail(failure);
+    }
+    if (!sent || !ended || !last) {
+        PQclear(last);
+        fail(nullptr);
+    }
+    return last;
 }
 
 bool Connection::inFailedTransaction() const
@@ -145,6 +243,7 @@ Statement::Statement(Connection &connection, const QString &sql, const QStringLi
     , m_name(connection.nextStatementName())
     , m_parameterNames(parameterNames)
 {
+    connection.sendWaiting();
     PGresult *prepared
         = PQprepare(connection.handle(), m_name.constData(), sql.toUtf8().constData(), 0, nullptr);
     if (!succeeded(prepared))
@@ -163,6 +262,11 @@ Statement::~Statement()
     PQclear(m_result);
     // In a failed transaction the server refuses this until the rollback; the statement then
     // lasts until the connection ends, which does no harm.
+    try {
+        m_connection.sendWaiting();
+    } catch (const EngineError &) {
+        // a release that failed leaves its transaction failed, which the commit reports
+    }
     PQclear(PQexec(m_connection.handle(), ("DEALLOCATE " + m_name).constData()));
 }
 
@@ -226,11 +330,7 @@ void Statement::run()
     for (int i = 0; i < m_parameterCount; ++i)
         if (!m_nulls[i])
             values[size_t(i)] = m_values[i].constData();
-    PGresult *result = PQexecPrepared(m_connection.handle(), m_name.constData(), m_parameterCount,
-                                      values.data(), nullptr, nullptr, 0);
-    if (!succeeded(result))
-        m_connection.fail(result);
-    m_result = result;
+    m_result = m_connection.execPrepared(m_name, m_parameterCount, values.data());
     m_row = -1;
 }
 
@@ -266,6 +366,7 @@ int Statement::columnCount() const
     // The columns are known once the statement has run; before that, from its description.
     if (m_result)
         return PQnfields(m_result);
+    m_connection.sendWaiting();
     ResultHolder description(PQdescribePrepared(m_connection.handle(), m_name.constData()));
     return succeeded(description.get()) ? PQnfields(description.get()) : 0;
 }
@@ -274,6 +375,7 @@ QString Statement::columnName(int i) const
 {
     if (m_result)
         return QString::fromUtf8(PQfname(m_result, i));
+    m_connection.sendWaiting();
     ResultHolder description(PQdescribePrepared(m_connection.handle(), m_name.constData()));
     return succeeded(description.get()) ? QString::fromUtf8(PQfname(description.get(), i))
                                         : QString();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 struct pg_conn;
@@ -46,6 +47,15 @@ public:
 
     // Runs statements without parameters or rows (several may be separated by ';').
     void exec(const QString &sql);
+    // Sends one statement without parameters or rows along with the next statement that waits
+    // for the server, in the same round trip, for what nobody waits on: the savepoint before a
+    // write and its release after it. If it fails, that next statement fails with its error.
+    void sendWithNext(const QString &sql);
+    // Rolls the transaction back; what waits to be sent along belongs to it and is dropped.
+    void rollback();
+    // Runs a prepared statement, with what waits to be sent along. Throws for a failure; the
+    // result is the caller's to clear.
+    pg_result *execPrepared(const QByteArray &name, int count, const char *const *values);
     pg_conn *handle() const { return m_connection; }
     // Whether a statement failed in the transaction that runs: the server then refuses everything
     // but its rollback, and turns a COMMIT into a ROLLBACK.
@@ -61,8 +71,17 @@ public:
     [[noreturn]] void fail(pg_result *result, const QString &context = QString()) const;
 
 private:
+    friend class Statement;
+    // Sends what waits to be sent along, for what must run alone (a preparation, a text of
+    // several statements).
+    void sendWaiting();
+    // Runs what waits to be sent along and then what `send` sends, in one pipeline and one round
+    // trip; returns the last one's result or throws the first failure.
+    pg_result *runWithWaiting(const std::function<int()> &send);
+
     pg_conn *m_connection = nullptr;
     int m_statements = 0;
+    QList<QByteArray> m_waiting; // statements to send along with the next
     QHash<QString, std::shared_ptr<Statement>> m_kept;
 };
 

@@ -219,14 +219,9 @@ void Session::startTransaction()
     // A write transaction from its start: it waits for another writer of its files to finish
     // first, instead of reading under a shared lock and then deadlocking with that writer.
     m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (m_server) {
-        try {
-            m_server->exec(QStringLiteral("BEGIN"));
-        } catch (...) {
-            sqlite3_exec(m_connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-    }
+    // The server's BEGIN goes with the transaction's first statement, in its round trip.
+    if (m_server)
+        m_server->sendWithNext(QStringLiteral("BEGIN"));
     m_inTransaction = true;
 }
 
@@ -261,7 +256,7 @@ void Session::rollback()
     sqlite3_exec(m_connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     if (m_server) {
         try {
-            m_server->exec(QStringLiteral("ROLLBACK"));
+            m_server->rollback();
         } catch (const EngineError &) {
             // the connection is gone: the server rolled back when it went
         }

@@ -87,7 +87,7 @@ pg::Connection *Session::serverConnection(const QString &database)
         const pg::ServerSetting setting = server();
         auto connection = std::make_unique<pg::Connection>(pg::connectionKeywords(setting));
         if (m_inTransaction)
-            connection->exec(QStringLiteral("BEGIN"));
+            connection->sendWithNext(QStringLiteral("BEGIN"));
         m_server = std::move(connection);
     }
     return m_server.get();

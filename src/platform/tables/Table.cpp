@@ -204,8 +204,9 @@ QList<FieldDef> Table::doOpen()
         QStringList columns;
         for (const FieldDef &f : std::as_const(m_structure.fields))
             columns << column(f.name);
-        m_recordSelect = QLatin1String("SELECT ") + m_entry + QLatin1String(", ")
-            + columns.join(QLatin1String(", ")) + QLatin1String(" FROM ") + m_sourceName;
+        m_recordColumns = m_entry + QLatin1String(", ") + columns.join(QLatin1String(", "));
+        m_recordSelect
+            = QLatin1String("SELECT ") + m_recordColumns + QLatin1String(" FROM ") + m_sourceName;
         checkExpectedFields(m_tableName, m_structure.fields, m_expectedFields);
         if (m_onServer)
             m_locks = std::make_shared<pg::AdvisoryLocks>(
@@ -245,6 +246,7 @@ QList<FieldDef> Table::doOpen()
         m_ref = TableRef();
         m_sourceName.clear();
         m_recordSelect.clear();
+        m_recordColumns.clear();
         m_onServer = false;
         throw;
     }
@@ -262,6 +264,7 @@ void Table::doClose()
     m_ref = TableRef();
     m_sourceName.clear();
     m_recordSelect.clear();
+    m_recordColumns.clear();
     clearWindow(false);
     forgetRecords();
     m_countCache = -1;

@@ -210,9 +210,15 @@ private:
     int farIndex(int row) const; // index in m_farIds, or -1
     void readFarBlock(int position);
     void forgetRecords();
-    Bookmark insertRecord(const QList<QVariant> &values);
-    Bookmark
-    updateRecord(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed);
+    // The writes; on the server each says where the record stands now (`returned`), as
+    // lookUp would, in the same round trip.
+    Bookmark insertRecord(const QList<QVariant> &values, KeyedRow &returned);
+    Bookmark updateRecord(Bookmark bookmark,
+                          const QList<QVariant> &values,
+                          const QList<bool> &changed,
+                          KeyedRow &returned);
+    QString returning() const; // the RETURNING of a write on the server
+    KeyedRow keepReturned(const Statement &write);
 
     KeyedRow firstMatch(const QString &condition, const QVariantList &values);
     void positionAt(const KeyedRow &found);
@@ -236,6 +242,7 @@ private:
     TableRef m_ref;
     QString m_sourceName; // "schema"."table", while open
     QString m_recordSelect; // recordSelect(), while open
+    QString m_recordColumns; // its columns: "<entry>, <every field>"
     bool m_onServer = false; // while open
     QString m_entry; // the column that keeps the order of entry: the bookmark
     TableStructure m_structure;

@@ -18,7 +18,8 @@ namespace {
 // A write on the server inside a transaction, in a savepoint of its own. A statement that fails
 // there ends the whole transaction, where a folder's transaction goes on without it (a key given
 // twice, a field left empty: the user mends it and posts again); the savepoint makes the failure
-// undo only the write itself there too.
+// undo only the write itself there too. The savepoint goes to the server with the write and its
+// release with the next statement, so a write still takes one round trip.
 class ServerWriteScope
 {
 public:
@@ -26,7 +27,7 @@ public:
         : m_server(inTransaction ? connection.server() : nullptr)
     {
         if (m_server)
-            m_server->exec(QStringLiteral("SAVEPOINT orvalen_write"));
+            m_server->sendWithNext(QStringLiteral("SAVEPOINT orvalen_write"));
     }
     ~ServerWriteScope()
     {
@@ -44,7 +45,7 @@ public:
     void written()
     {
         if (m_server)
-            m_server->exec(QStringLiteral("RELEASE SAVEPOINT orvalen_write"));
+            m_server->sendWithNext(QStringLiteral("RELEASE SAVEPOINT orvalen_write"));
         m_server = nullptr;
     }
 
@@ -114,11 +115,12 @@ Table::writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bo
     m_windowStale = true;
     const bool inserting = bookmark == NoBookmark;
     ServerWriteScope scope(*m_ref.connection, m_session->inTransaction());
-    const Bookmark written
-        = inserting ? insertRecord(values) : updateRecord(bookmark, values, changed);
+    KeyedRow returned;
+    const Bookmark written = inserting ? insertRecord(values, returned)
+                                       : updateRecord(bookmark, values, changed, returned);
     scope.written();
     // Where the record stands now; the anchor that follows it to its place takes it from here.
-    m_written = lookUp(written);
+    m_written = returned.id == written ? returned : lookUp(written);
     if (m_countCache >= 0) {
         if (inserting && m_written.inView)
             ++m_countCache;
@@ -128,7 +130,7 @@ Table::writeRow(Bookmark bookmark, const QList<QVariant> &values, const QList<bo
     return written;
 }
 
-Bookmark Table::insertRecord(const QList<QVariant> &values)
+Bookmark Table::insertRecord(const QList<QVariant> &values, KeyedRow &returned)
 {
     QStringList columns;
     QStringList marks;
@@ -146,19 +148,42 @@ Bookmark Table::insertRecord(const QList<QVariant> &values)
               .arg(sourceName(), columns.join(QLatin1String(", ")),
                    marks.join(QLatin1String(", ")));
     if (m_onServer) // the server numbers the record as it writes it
-        text += QLatin1String(" RETURNING ") + m_entry;
+        text += returning();
     const auto insert = statement(text);
     StatementReset reset(*insert);
     for (int i = 0; i < bound.size(); ++i)
         insert->bind(i + 1, bound[i]);
-    const bool returned = insert->step();
     if (m_onServer)
-        return returned ? insert->integer(0) : NoBookmark;
-    return m_ref.connection->lastInsertRowId();
+        bindView(*insert);
+    const bool stepped = insert->step();
+    if (!m_onServer)
+        return m_ref.connection->lastInsertRowId();
+    if (!stepped)
+        return NoBookmark;
+    returned = keepReturned(*insert);
+    return returned.id;
 }
 
-Bookmark
-Table::updateRecord(Bookmark bookmark, const QList<QVariant> &values, const QList<bool> &changed)
+// The record as a write leaves it: its entry, every field, and whether the view shows it.
+QString Table::returning() const
+{
+    return QLatin1String(" RETURNING ") + m_recordColumns + QLatin1String(", CASE WHEN ")
+        + m_viewWhere + QLatin1String(" THEN 1 ELSE 0 END");
+}
+
+Table::KeyedRow Table::keepReturned(const Statement &write)
+{
+    if (write.integer(1 + int(m_structure.fields.size())) == 1)
+        return keepRecord(write);
+    KeyedRow row;
+    row.id = write.integer(0);
+    return row;
+}
+
+Bookmark Table::updateRecord(Bookmark bookmark,
+                             const QList<QVariant> &values,
+                             const QList<bool> &changed,
+                             KeyedRow &returned)
 {
     QStringList columns;
     QVariantList bound;
@@ -172,17 +197,22 @@ Table::updateRecord(Bookmark bookmark, const QList<QVariant> &values, const QLis
     }
     if (columns.isEmpty())
         return bookmark;
-    const auto update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :v%4")
+    const auto update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :v%4%5")
                                       .arg(sourceName(), columns.join(QLatin1String(", ")), m_entry)
-                                      .arg(bound.size() + 1));
+                                      .arg(bound.size() + 1)
+                                      .arg(m_onServer ? returning() : QString()));
     StatementReset reset(*update);
     for (int i = 0; i < bound.size(); ++i)
         update->bind(i + 1, bound[i]);
     update->bind(int(bound.size()) + 1, QVariant(bookmark));
-    update->step();
+    if (m_onServer)
+        bindView(*update);
+    const bool stepped = update->step();
     if (update->changes() == 0)
         throw EngineError(ErrorCode::SqlError,
                           QStringLiteral("Record has been deleted by another user"));
+    if (m_onServer && stepped)
+        returned = keepReturned(*update);
     // an auto-increment field is the row id: a changed one moves the record
     if (!m_autoIncField.isEmpty()) {
         const int ai = m_structure.fieldIndex(m_autoIncField);

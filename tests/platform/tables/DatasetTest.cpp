@@ -821,6 +821,23 @@ TEST_P(DatasetTest, AWriteThatFailsInATransactionUndoesOnlyItself)
     t.refresh();
     EXPECT_EQ(column(t, QStringLiteral("Cust. no")),
               (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
+
+    // transactions with nothing written, and one whose only write failed, end cleanly
+    session.startTransaction();
+    session.rollback();
+    session.startTransaction();
+    session.commit();
+    session.startTransaction();
+    t.append();
+    t.fieldByName(QStringLiteral("Cust. no")).setAsString(QStringLiteral("1"));
+    EXPECT_THROW(t.post(), EngineError);
+    t.cancel();
+    session.rollback();
+    addCustomer(t, QStringLiteral("5"), QStringLiteral("After"));
+    t.refresh();
+    EXPECT_EQ(column(t, QStringLiteral("Cust. no")),
+              (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                             QStringLiteral("5") }));
 }
 
 TEST_P(DatasetTest, MaintenanceFindsMakesReadsAndRemovesTables)
