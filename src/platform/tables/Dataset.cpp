@@ -53,9 +53,16 @@ void Dataset::open()
     m_state = DatasetState::Browse;
     m_modified = false;
     m_appending = false;
-    setPosition(anchorAtStart());
+    if (opensAtFirstWhenAsked()) {
+        m_row = NoRow;
+        readCurrent();
+        m_firstPending = true;
+        m_eof = false;
+    } else {
+        setPosition(anchorAtStart());
+        m_eof = m_row == NoRow;
+    }
     m_bof = true;
-    m_eof = m_row == NoRow;
     if (afterOpen)
         afterOpen(*this);
     notify(DatasetEvent::Opened);

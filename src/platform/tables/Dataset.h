@@ -146,6 +146,10 @@ protected:
 
     virtual QList<FieldDef> doOpen() = 0;
     virtual void doClose() = 0;
+    // Whether open() leaves the first record to be found when the cursor is first looked at or
+    // moved (firstWhenAsked), so that a dataset opened for a search reads nothing before it; a
+    // dataset whose open runs its statement finds it at once, so that open() reports its errors.
+    virtual bool opensAtFirstWhenAsked() const { return false; }
     // Makes the row known, reading on or back from the rows known; false when the view has no
     // such row.
     virtual bool loadRow(int row) = 0;

@@ -130,6 +130,7 @@ public:
 protected:
     QList<FieldDef> doOpen() override;
     void doClose() override;
+    bool opensAtFirstWhenAsked() const override { return true; }
     bool loadRow(int row) override;
     bool allRowsLoaded() const override { return m_headComplete && m_tailComplete; }
     int loadedRowCount() const override { return int(m_before.size() + m_after.size()); }

@@ -552,9 +552,9 @@ TEST_P(DatasetTest, FiltersBeginsWithAndCaseInsensitive)
     EXPECT_EQ(t.fieldByName(QStringLiteral("City")).asString(), QStringLiteral("Oslo"));
 }
 
-// A view switched unseen finds its first record only when the cursor is looked at or moved; each
-// way of looking finds it where first() would have put it.
-TEST_P(DatasetTest, AViewSwitchedUnseenStandsOnItsFirstRecordWhenLookedAt)
+// A view switched unseen, or a table just opened, finds its first record only when the cursor is
+// looked at or moved; each way of looking finds it where first() would have put it.
+TEST_P(DatasetTest, AViewOpenedOrSwitchedUnseenStandsOnItsFirstRecordWhenLookedAt)
 {
     struct Case
     {
@@ -613,6 +613,13 @@ TEST_P(DatasetTest, AViewSwitchedUnseenStandsOnItsFirstRecordWhenLookedAt)
         EXPECT_TRUE(t.isEmpty()) << c.name;
         t.setFiltered(false);
         EXPECT_EQ(c.look(t), QStringLiteral("2")) << c.name;
+    }
+
+    // a table just opened stands there the same way
+    for (const Case &c : cases) {
+        Table opened(session);
+        openCustomers(opened, QStringLiteral("Company"));
+        EXPECT_EQ(c.look(opened), QStringLiteral("2")) << "opened: " << c.name;
     }
 
     // a delete straight after takes the first record
