@@ -1,6 +1,8 @@
 #include "InvoiceNumbering.h"
 
 #include "DateText.h"
+#include "ServerCounters.h"
+#include "Session.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 
@@ -17,10 +19,13 @@ QString automaticInvoiceNumber(const QDate &day, int count, const QLocale &local
     return digits + QString::number(count);
 }
 
-InvoiceCounter::InvoiceCounter(QString iniPath)
+InvoiceCounter::InvoiceCounter(QString iniPath, QString dataFolder)
     : m_iniPath(std::move(iniPath))
+    , m_dataFolder(std::move(dataFolder))
 {
 }
+
+InvoiceCounter::~InvoiceCounter() = default;
 
 namespace {
 
@@ -41,8 +46,43 @@ void write(shell::SettingsFile &ini, const QDate &today, int count)
 
 } // namespace
 
+namespace {
+
+// The counter's name on the server.
+const QString ServerCounter = QStringLiteral("automatic invoice numbers");
+
+} // namespace
+
+db::pg::Connection *InvoiceCounter::server()
+{
+    if (!db::Session::onServer(m_dataFolder))
+        return nullptr;
+    if (!m_session)
+        m_session = std::make_unique<db::Session>(QStringLiteral("invoiceCounter"));
+    db::pg::Connection *connection = m_session->serverConnection(m_dataFolder);
+    if (!m_serverCounts)
+        m_serverCounts = db::pg::hasCounters(*connection);
+    return *m_serverCounts ? connection : nullptr;
+}
+
+std::optional<QPair<QDate, int>> InvoiceCounter::stored()
+{
+    if (db::pg::Connection *connection = server()) {
+        const std::optional<db::pg::DayCount> counted
+            = db::pg::readDayCount(*connection, ServerCounter);
+        if (!counted)
+            return std::nullopt;
+        return qMakePair(counted->day, counted->count);
+    }
+    const shell::SettingsFile ini(m_iniPath);
+    return qMakePair(ini.readDate(keys::InvoiceSection, keys::LastDateKey, keys::LastDateDefault),
+                     ini.readInteger(keys::InvoiceSection, keys::LastNoKey, keys::LastNoDefault));
+}
+
 int InvoiceCounter::next(const QDate &today, int countSoFar)
 {
+    if (db::pg::Connection *connection = server())
+        return db::pg::nextDayCount(*connection, ServerCounter, today, countSoFar);
     int count = 0;
     shell::SettingsFile::update(m_iniPath, [&](shell::SettingsFile &ini) {
         count = std::max(countSoFar, countOf(ini, today)) + 1;
@@ -53,6 +93,10 @@ int InvoiceCounter::next(const QDate &today, int countSoFar)
 
 void InvoiceCounter::record(const QDate &today, int count)
 {
+    if (db::pg::Connection *connection = server()) {
+        db::pg::recordDayCount(*connection, ServerCounter, today, count);
+        return;
+    }
     shell::SettingsFile::update(m_iniPath, [&](shell::SettingsFile &ini) {
         write(ini, today, std::max(count, countOf(ini, today)));
     });

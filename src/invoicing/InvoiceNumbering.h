@@ -2,7 +2,18 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QPair>
 #include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace db {
+class Session;
+namespace pg {
+class Connection;
+}
+} // namespace db
 
 namespace invoicing {
 
@@ -14,22 +25,38 @@ QString automaticInvoiceNumber(const QDate &day, int count, const QLocale &local
 // The day's count of automatic invoice numbers, kept as LastDate and LastNo in OrvalenI.ini.
 // Every window and every running copy of the program on the data folder counts on from what the
 // file holds now, under the file's write lock, and a number is written back as soon as it is handed
-// out, so no number is ever handed out twice.
+// out, so no number is ever handed out twice. An office whose tables are on a database server
+// counts on the server instead (a counter every workstation shares there, in one statement each),
+// so its numbers do not rest on file locks of a shared folder; the file then stays as it was.
 class InvoiceCounter
 {
 public:
-    explicit InvoiceCounter(QString iniPath);
+    // `dataFolder`: the data folder the counter belongs to, whose tables may be on a server.
+    InvoiceCounter(QString iniPath, QString dataFolder);
+    ~InvoiceCounter();
+    InvoiceCounter(const InvoiceCounter &) = delete;
+    InvoiceCounter &operator=(const InvoiceCounter &) = delete;
 
-    // The next count of `today`, after both `countSoFar` (this window's) and the file's count of
-    // today; the file holds it before it is returned.
+    // The day and count last handed out, as the file or the server holds them; none when the
+    // server has not counted yet.
+    std::optional<QPair<QDate, int>> stored();
+
+    // The next count of `today`, after both `countSoFar` (this window's) and the stored count of
+    // today; it is stored before it is returned.
     int next(const QDate &today, int countSoFar);
 
-    // Writes `today` and `count` as the day's counter, unless the file already counts further
-    // today: a window closing never gives back numbers another one handed out.
+    // Writes `today` and `count` as the day's counter, unless it already counts further today: a
+    // window closing never gives back numbers another one handed out.
     void record(const QDate &today, int count);
 
 private:
+    // The server's connection when the office's tables are there and it keeps counters.
+    db::pg::Connection *server();
+
     QString m_iniPath;
+    QString m_dataFolder;
+    std::unique_ptr<db::Session> m_session; // its own: a count is committed at once
+    std::optional<bool> m_serverCounts; // whether the server keeps counters, once asked
 };
 
 } // namespace invoicing

@@ -332,16 +332,20 @@ TEST_F(ToolOnServer, AGrantedRoleUsesTheRecordsAndNobodyElseReadsThem)
          { "INSERT INTO ihead (document) VALUES ('Invoice')",
            "INSERT INTO taxes (description) VALUES ('none')",
            "UPDATE customers SET company = 'renamed'", "DELETE FROM reminders",
-           "SELECT * FROM orvalen_tables", "SELECT * FROM orvalen_indexes" })
+           "SELECT * FROM orvalen_tables", "SELECT * FROM orvalen_indexes",
+           "INSERT INTO orvalen_counters VALUES ('numbers', '2026-12-17', 1)",
+           "UPDATE orvalen_counters SET count = count + 1" })
         EXPECT_NO_THROW(workstation->exec(str(allowed))) << allowed;
-    for (const char *refused : { "DROP TABLE customers", "CREATE INDEX ON customers (zip)",
-                                 "ALTER TABLE ihead ADD COLUMN extra integer",
-                                 "DELETE FROM orvalen_tables", "TRUNCATE irow" })
+    for (const char *refused :
+         { "DROP TABLE customers", "CREATE INDEX ON customers (zip)",
+           "ALTER TABLE ihead ADD COLUMN extra integer", "DELETE FROM orvalen_tables",
+           "DELETE FROM orvalen_counters", "TRUNCATE irow" })
         EXPECT_THROW(workstation->exec(str(refused)), db::EngineError) << refused;
 
     const auto other = connectAs(outsider);
-    for (const char *refused : { "SELECT * FROM customers", "SELECT * FROM ihead",
-                                 "SELECT * FROM orvalen_tables", "DELETE FROM irow" })
+    for (const char *refused :
+         { "SELECT * FROM customers", "SELECT * FROM ihead", "SELECT * FROM orvalen_tables",
+           "SELECT * FROM orvalen_counters", "DELETE FROM irow" })
         EXPECT_THROW(other->exec(str(refused)), db::EngineError) << refused;
 }
 

@@ -111,7 +111,8 @@ int number(const QString &folder, int count)
     invoicing::InvoiceStore store(folder, data::TablePasswords());
     store.session().setLockWaitTime(5);
     store.session().setLockRetryCount(300);
-    invoicing::InvoiceCounter counter(QDir(folder).filePath(shell::settings::InvoiceFileName));
+    invoicing::InvoiceCounter counter(QDir(folder).filePath(shell::settings::InvoiceFileName),
+                                      folder);
     const QDate today(2026, 12, 16);
     invoicing::Document document = invoice(1, db::Currency::fromDouble(10));
     int last = 0;

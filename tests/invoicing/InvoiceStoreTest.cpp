@@ -132,7 +132,7 @@ protected:
     std::unique_ptr<ServerOffice> office; // for Backend::Server: the tables there
 };
 
-// What only a folder has: its commit journal; and the numbering, which lives in a settings file.
+// What only a folder has: its commit journal.
 using InvoiceStoreOnFolderTest = InvoiceStoreTest;
 
 } // namespace
@@ -328,7 +328,7 @@ TEST_P(InvoiceStoreTest, AChangedRecordStaysLockedUntilItsTransactionEnds)
     EXPECT_TRUE(registerCanEdit());
 }
 
-TEST_P(InvoiceStoreOnFolderTest, AutomaticNumbersAreNeverHandedOutTwice)
+TEST_P(InvoiceStoreTest, AutomaticNumbersAreNeverHandedOutTwice)
 {
     const QString ini = folder.file(shell::settings::InvoiceFileName);
     const QDate today(2026, 12, 15);
@@ -338,18 +338,26 @@ TEST_P(InvoiceStoreOnFolderTest, AutomaticNumbersAreNeverHandedOutTwice)
     EXPECT_EQ(
         invoicing::automaticInvoiceNumber(today, 12, QLocale(QLocale::Swedish, QLocale::Sweden)),
         QStringLiteral("2026121512"));
+    const auto fileCount = [&ini] {
+        return shell::SettingsFile(ini).readString(shell::settings::InvoiceSection,
+                                                   shell::settings::LastNoKey, {});
+    };
+    const QString fileBefore = fileCount();
 
     // two windows (or two copies of the program) counting the same day
-    invoicing::InvoiceCounter first(ini), second(ini);
+    invoicing::InvoiceCounter first(ini, folder.path()), second(ini, folder.path());
     int a = first.next(today, 0);
     int b = second.next(today, 0);
     int c = first.next(today, a);
     EXPECT_EQ((QList<int> { a, b, c }), (QList<int> { 1, 2, 3 }));
     // a window closing with its lower count gives nothing back
     second.record(today, b);
-    EXPECT_EQ(shell::SettingsFile(ini).readString(shell::settings::InvoiceSection,
-                                                  shell::settings::LastNoKey, {}),
-              QStringLiteral("3"));
+    EXPECT_EQ(second.stored(), qMakePair(today, 3));
+    // the folder's file counts, or else the server alone
+    EXPECT_EQ(fileCount(), GetParam() == Backend::Folder ? QStringLiteral("3") : fileBefore);
+    // a window that counted further than the store (the file's count on a server that has not
+    // counted yet) counts on from there
+    EXPECT_EQ(first.next(today, 7), 8);
     // a new day counts from 1 again
     EXPECT_EQ(first.next(today.addDays(1), 0), 1);
 }
@@ -434,6 +442,11 @@ TEST_P(InvoiceStoreTest, TenCopiesHandOutEveryNumberOnceAndCountEverySaleOnce)
         EXPECT_EQ(field(QStringLiteral("Customers"), "Cust. no", customer, "Periods sales"),
                   db::Currency::fromScaled(10 * db::Currency::Scale * stored / 2).toText(2))
             << customer.toStdString();
+    // the day's counter (the folder's file, or the server's) handed out every number
+    EXPECT_EQ(
+        invoicing::InvoiceCounter(folder.file(shell::settings::InvoiceFileName), folder.path())
+            .stored(),
+        qMakePair(QDate(2026, 12, 16), stored));
     std::printf("[ figures  ] %d copies, %d invoices stored, %lld numbers\n", copies, stored,
                 count(QStringLiteral("SELECT COUNT(DISTINCT \"Invoice no\") FROM IHead")));
 }

@@ -17,7 +17,8 @@ bool roleExists(Connection &connection, const QString &role);
 // In one transaction: the privileges PUBLIC has on the program's tables and on the catalog
 // (orvalen_tables, orvalen_indexes) are taken away; `role` may read, add, change and delete the
 // records of every program table (an auto-increment field's counter goes with its table) and read
-// the catalog, but neither change a table's structure nor the catalog. Throws
+// the catalog, and count on the counters (orvalen_counters), but neither change a table's
+// structure nor the catalog. Throws
 // EngineError(SqlError) for a role the server does not know, changing nothing.
 void grantProgramTables(Connection &connection, const QString &role);
 

@@ -37,17 +37,6 @@ QString textConstant(const QString &text)
                       QStringLiteral("Table '%1' does not exist on the server").arg(table));
 }
 
-void ensureCatalog(Connection &connection)
-{
-    connection.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS orvalen_tables (name text PRIMARY KEY, "
-        "version integer NOT NULL); "
-        "CREATE TABLE IF NOT EXISTS orvalen_indexes (table_name text NOT NULL, "
-        "position integer NOT NULL, name text NOT NULL, fields text NOT NULL, "
-        "is_unique smallint NOT NULL, case_insensitive smallint NOT NULL, "
-        "condition text NOT NULL, included text NOT NULL, PRIMARY KEY (table_name, position))"));
-}
-
 bool catalogExists(Connection &connection)
 {
     Statement probe(connection, QStringLiteral("SELECT to_regclass('orvalen_tables') IS NOT NULL"));
@@ -64,6 +53,19 @@ int autoIncField(const TableStructure &structure)
 }
 
 } // namespace
+
+void ensureServerCatalog(Connection &connection)
+{
+    connection.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS orvalen_tables (name text PRIMARY KEY, "
+        "version integer NOT NULL); "
+        "CREATE TABLE IF NOT EXISTS orvalen_indexes (table_name text NOT NULL, "
+        "position integer NOT NULL, name text NOT NULL, fields text NOT NULL, "
+        "is_unique smallint NOT NULL, case_insensitive smallint NOT NULL, "
+        "condition text NOT NULL, included text NOT NULL, PRIMARY KEY (table_name, position)); "
+        "CREATE TABLE IF NOT EXISTS orvalen_counters (name text PRIMARY KEY, day date NOT NULL, "
+        "count bigint NOT NULL)"));
+}
 
 QString entryColumn(const TableStructure &structure)
 {
@@ -504,7 +506,7 @@ void createServerTable(Connection &connection,
     if (structure.fields.isEmpty())
         throw EngineError(ErrorCode::SqlError,
                           QStringLiteral("Table '%1' needs at least one field").arg(table));
-    ensureCatalog(connection);
+    ensureServerCatalog(connection);
     if (!findServerTable(connection, table).isEmpty())
         throw EngineError(ErrorCode::SqlError,
                           QStringLiteral("Table '%1' already exists on the server").arg(table));

@@ -50,6 +50,10 @@ struct ServerTableInfo
 // A value of a server column in the form a folder's field of that type holds it.
 QVariant folderValue(const Statement &statement, int column, const FieldDef &field);
 
+// Makes what the program keeps beside its tables where it is missing: the catalog of the tables
+// (orvalen_tables, orvalen_indexes) and the counters (orvalen_counters).
+void ensureServerCatalog(Connection &connection);
+
 // The program's tables on the server (their names as defined), sorted; empty without a catalog.
 QStringList serverTables(Connection &connection);
 // The name a table has in the catalog, found without regard to case; empty when absent.
