@@ -44,10 +44,6 @@ void write(shell::SettingsFile &ini, const QDate &today, int count)
     ini.writeInteger(keys::InvoiceSection, keys::LastNoKey, count);
 }
 
-} // namespace
-
-namespace {
-
 // The counter's name on the server.
 const QString ServerCounter = QStringLiteral("automatic invoice numbers");
 

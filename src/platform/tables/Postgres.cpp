@@ -156,9 +156,9 @@ void Connection::sendWaiting()
 
 PGresult *Connection::runWithWaiting(const std::function<int()> &send)
 {
-    const QList<QByteArray> waiting = std::exchange(m_waiting, {});
     if (PQenterPipelineMode(m_connection) != 1)
-        fail(nullptr);
+        fail(nullptr); // what waits stays waiting: nothing was sent
+    const QList<QByteArray> waiting = std::exchange(m_waiting, {});
     bool sent = true;
     for (const QByteArray &sql : waiting)
         sent = sent

@@ -39,8 +39,8 @@ bool hasCounters(Connection &connection)
 
 std::optional<DayCount> readDayCount(Connection &connection, const QString &name)
 {
-    Statement &select
-        = connection.kept(QStringLiteral("SELECT day, count FROM orvalen_counters WHERE name = $1"));
+    Statement &select = connection.kept(
+        QStringLiteral("SELECT day, count FROM orvalen_counters WHERE name = $1"));
     select.bind(1, name);
     std::optional<DayCount> found;
     if (select.step())
