@@ -4,7 +4,6 @@
 #include "TableDefs.h"
 #include "TableMaintenance.h"
 
-#include <QFileInfo>
 
 using db::FieldDef;
 using db::FieldType;
@@ -43,7 +42,7 @@ void updateIndexes(const QString &dataFolder,
         sys::tell(
             progress,
             { QStringLiteral("Checking the indexes of %1").arg(table.name), i, tables.size() });
-        if (!QFileInfo::exists(db::Session::tableFilePath(dataFolder, table.name)))
+        if (!db::TableMaintenance::exists(dataFolder, table.name))
             continue;
         const QString password = passwords.forTable(table.name);
         if (!password.isEmpty())

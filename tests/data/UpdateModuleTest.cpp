@@ -1,4 +1,5 @@
 #include "UpdateModule.h"
+#include "ServerOffice.h"
 #include "Table.h"
 #include "TempFolder.h"
 #include "Version1Tables.h"
@@ -9,6 +10,9 @@ using namespace data;
 
 namespace {
 
+// the server of the cases that move the office there, started when the first one asks for it
+[[maybe_unused]] const auto *const server = ::testing::AddGlobalTestEnvironment(new PostgresServer);
+
 class UpdateModuleTest : public ::testing::Test
 {
 protected:
@@ -17,6 +21,26 @@ protected:
     QStringList announced;
     TdmUpdateVersions module { folder.path(), TablePasswords(),
                                [this](const QString &m) { announced << m; } };
+};
+
+// The update on a folder, and on the same office moved to the server.
+class UpdateModuleOnBothTest : public UpdateModuleTest,
+                               public ::testing::WithParamInterface<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::Server) {
+            // an office to move: its customers
+            db::TableMaintenance::createTable(
+                session, folder.path(), Tables::Customers, findTable(Tables::Customers)->structure,
+                TablePasswords().forTable(Tables::Customers), CurrentVersion);
+            office = std::make_unique<ServerOffice>(folder.path(), TablePasswords());
+            ASSERT_TRUE(office->ready);
+        }
+    }
+
+    std::unique_ptr<ServerOffice> office;
 };
 
 QList<db::IndexDef> sortedByName(QList<db::IndexDef> indexes)
@@ -35,6 +59,8 @@ void openTable(db::Table &t, db::Session &session, const QString &folder, const 
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Backends, UpdateModuleOnBothTest, bothBackends(), backendName);
 
 TEST_F(UpdateModuleTest, CustomersKeepTheirValuesAndGetAnEmptyNote)
 {
@@ -152,7 +178,7 @@ TEST_F(UpdateModuleTest, AFailedUpgradeLeavesTheTableAtVersionOne)
     EXPECT_TRUE(module.dbsUpdate.passwords().isEmpty());
 }
 
-TEST_F(UpdateModuleTest, AFolderOfAnEarlierReleaseGetsTheNewIndexesAndKeepsItsRecords)
+TEST_P(UpdateModuleOnBothTest, AnOfficeOfAnEarlierReleaseGetsTheNewIndexesAndKeepsItsRecords)
 {
     // IHead as an earlier release made it: already version 2, its register orders without the
     // fields they now carry, the open-head orders missing, and an index of the user's own

@@ -147,6 +147,27 @@ QString indexStatement(const QString &table, const TableStructure &structure, co
     return statement;
 }
 
+// The catalog's entries of a table's indexes, in their order.
+void writeIndexEntries(Connection &connection, const QString &table, const QList<IndexDef> &indexes)
+{
+    Statement entry(connection,
+                    QStringLiteral("INSERT INTO orvalen_indexes VALUES "
+                                   "($1, $2, $3, $4, $5, $6, $7, $8)"));
+    for (int i = 0; i < indexes.size(); ++i) {
+        const IndexDef &index = indexes[i];
+        entry.reset();
+        entry.bind(1, table);
+        entry.bind(2, i);
+        entry.bind(3, index.name);
+        entry.bind(4, index.fields.join(QLatin1Char(';')));
+        entry.bind(5, index.unique);
+        entry.bind(6, index.caseInsensitive);
+        entry.bind(7, index.condition);
+        entry.bind(8, index.included.join(QLatin1Char(';')));
+        entry.step();
+    }
+}
+
 // The SELECT of a table's fields (and the order of entry last) in pages by the order of entry.
 QString pageSelect(const QString &table, const TableStructure &structure)
 {
@@ -546,22 +567,54 @@ void createServerTable(Connection &connection,
     entry.bind(1, table);
     entry.bind(2, version.major * 65536 + version.minor);
     entry.step();
-    Statement indexEntry(connection,
-                         QStringLiteral("INSERT INTO orvalen_indexes VALUES "
-                                        "($1, $2, $3, $4, $5, $6, $7, $8)"));
-    for (int i = 0; i < structure.indexes.size(); ++i) {
-        const IndexDef &index = structure.indexes[i];
-        indexEntry.reset();
-        indexEntry.bind(1, table);
-        indexEntry.bind(2, i);
-        indexEntry.bind(3, index.name);
-        indexEntry.bind(4, index.fields.join(QLatin1Char(';')));
-        indexEntry.bind(5, index.unique);
-        indexEntry.bind(6, index.caseInsensitive);
-        indexEntry.bind(7, index.condition);
-        indexEntry.bind(8, index.included.join(QLatin1Char(';')));
-        indexEntry.step();
+    writeIndexEntries(connection, table, structure.indexes);
+}
+
+int updateServerIndexes(Connection &connection,
+                        const QString &table,
+                        const TableStructure &definition)
+{
+    const QString name = serverTableName(connection, table);
+    QList<IndexDef> indexes = readServerStructure(connection, name).indexes;
+    QStringList statements;
+    int made = 0;
+    for (const IndexDef &index : definition.indexes) {
+        const auto stored = std::find_if(indexes.begin(), indexes.end(),
+                                         [&](const IndexDef &i) { return i.name == index.name; });
+        if (stored != indexes.end() && *stored == index)
+            continue;
+        if (stored != indexes.end()) {
+            statements << QStringLiteral("DROP INDEX IF EXISTS %1")
+                              .arg(quoteIdentifier(serverName(name) + QLatin1Char(':')
+                                                   + index.name));
+            *stored = index;
+        } else {
+            indexes << index;
+        }
+        statements << indexStatement(name, definition, index);
+        ++made;
     }
+    if (statements.isEmpty())
+        return 0;
+    connection.exec(QStringLiteral("BEGIN"));
+    try {
+        for (const QString &statement : std::as_const(statements))
+            connection.exec(statement);
+        Statement clear(connection,
+                        QStringLiteral("DELETE FROM orvalen_indexes WHERE table_name = $1"));
+        clear.bind(1, name);
+        clear.step();
+        writeIndexEntries(connection, name, indexes);
+        connection.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            connection.exec(QStringLiteral("ROLLBACK"));
+        } catch (const EngineError &) {
+            // the connection is gone, and the transaction with it
+        }
+        throw;
+    }
+    return made;
 }
 
 void dropServerTable(Connection &connection, const QString &table)

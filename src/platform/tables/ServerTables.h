@@ -67,6 +67,12 @@ void createServerTable(Connection &connection,
                        const QString &table,
                        const TableStructure &structure,
                        TableMaintenance::Version version = {});
+// Gives a server table the indexes of its definition, as a folder's updateIndexes does: an index
+// the catalog lacks is made, one it holds in another form is made anew, any other stays. In one
+// transaction of its own; returns how many were made.
+int updateServerIndexes(Connection &connection,
+                        const QString &table,
+                        const TableStructure &definition);
 // Removes the table and its catalog entries; nothing happens for an absent table.
 void dropServerTable(Connection &connection, const QString &table);
 

@@ -282,6 +282,12 @@ int updateIndexes(Session &session,
                   const QString &table,
                   const TableStructure &definition)
 {
+    if (pg::Connection *server = session.serverConnection(database)) {
+        const int made = pg::updateServerIndexes(*server, table, definition);
+        if (made > 0)
+            session.forgetServerTables(); // what the session knew of the table's indexes
+        return made;
+    }
     const TableRef ref = session.acquireTable(database, table);
     const QString prefix = quoteIdentifier(ref.schema) + QLatin1Char('.');
     QStringList statements;
