@@ -4,7 +4,6 @@
 #include "TableDefs.h"
 #include "TableMaintenance.h"
 
-
 using db::FieldDef;
 using db::FieldType;
 
