@@ -96,6 +96,7 @@ protected:
         window.reset();
         reports::registerPreviewInterface(nullptr);
         db::setDisplayFormats({});
+        db::setTextFormat({}); // a case that starts the program leaves the user's text format
     }
 
     QString iniPath() const
