@@ -596,24 +596,13 @@ int updateServerIndexes(Connection &connection,
     }
     if (statements.isEmpty())
         return 0;
-    connection.exec(QStringLiteral("BEGIN"));
-    try {
-        for (const QString &statement : std::as_const(statements))
-            connection.exec(statement);
-        Statement clear(connection,
-                        QStringLiteral("DELETE FROM orvalen_indexes WHERE table_name = $1"));
-        clear.bind(1, name);
-        clear.step();
-        writeIndexEntries(connection, name, indexes);
-        connection.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            connection.exec(QStringLiteral("ROLLBACK"));
-        } catch (const EngineError &) {
-            // the connection is gone, and the transaction with it
-        }
-        throw;
-    }
+    for (const QString &statement : std::as_const(statements))
+        connection.exec(statement);
+    Statement clear(connection,
+                    QStringLiteral("DELETE FROM orvalen_indexes WHERE table_name = $1"));
+    clear.bind(1, name);
+    clear.step();
+    writeIndexEntries(connection, name, indexes);
     return made;
 }
 

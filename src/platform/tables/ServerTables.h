@@ -68,8 +68,8 @@ void createServerTable(Connection &connection,
                        const TableStructure &structure,
                        TableMaintenance::Version version = {});
 // Gives a server table the indexes of its definition, as a folder's updateIndexes does: an index
-// the catalog lacks is made, one it holds in another form is made anew, any other stays. In one
-// transaction of its own; returns how many were made.
+// the catalog lacks is made, one it holds in another form is made anew, any other stays. In the
+// caller's transaction; returns how many were made.
 int updateServerIndexes(Connection &connection,
                         const QString &table,
                         const TableStructure &definition);

@@ -238,6 +238,20 @@ TableStructure readStructure(Session &session, const QString &database, const QS
 
 namespace {
 
+// Runs `work` in one transaction of the session: committed when it returns, rolled back when it
+// throws.
+template<typename Work> void inOneTransaction(Session &session, const Work &work)
+{
+    session.startTransaction();
+    try {
+        work();
+        session.commit();
+    } catch (...) {
+        session.rollback();
+        throw;
+    }
+}
+
 // Widens the page cache of a table's file, and of the connection's main database whose size
 // the sorter of CREATE INDEX takes for its memory, for as long as it lives.
 class IndexBuildCache
@@ -283,7 +297,9 @@ int updateIndexes(Session &session,
                   const TableStructure &definition)
 {
     if (pg::Connection *server = session.serverConnection(database)) {
-        const int made = pg::updateServerIndexes(*server, table, definition);
+        int made = 0;
+        inOneTransaction(session,
+                         [&] { made = pg::updateServerIndexes(*server, table, definition); });
         if (made > 0)
             session.forgetServerTables(); // what the session knew of the table's indexes
         return made;
@@ -317,15 +333,10 @@ int updateIndexes(Session &session,
             // Building an index sorts the whole table: with the table's pages and the sort in
             // memory it reads each page once and writes no temporary files.
             const IndexBuildCache cache(*ref.connection, ref.schema, ref.path);
-            session.startTransaction();
-            try {
+            inOneTransaction(session, [&] {
                 for (const QString &statement : std::as_const(statements))
                     ref.connection->exec(statement);
-                session.commit();
-            } catch (...) {
-                session.rollback();
-                throw;
-            }
+            });
         }
     } catch (...) {
         session.releaseTable(ref);
