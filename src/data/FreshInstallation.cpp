@@ -86,7 +86,7 @@ QStringList addNewTables(const QString &dataFolder, const TablePasswords &passwo
     QStringList created;
     db::Session session(QStringLiteral("dbsNewTables"));
     for (const QString &name : { Tables::CustomerEInvoice }) {
-        if (db::TableMaintenance::exists(dataFolder, name))
+        if (db::TableMaintenance::exists(session, dataFolder, name))
             continue;
         const TableDefinition *table = findTable(name);
         db::TableMaintenance::createTable(

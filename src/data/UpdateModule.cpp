@@ -41,7 +41,7 @@ void updateIndexes(const QString &dataFolder,
         sys::tell(
             progress,
             { QStringLiteral("Checking the indexes of %1").arg(table.name), i, tables.size() });
-        if (!db::TableMaintenance::exists(dataFolder, table.name))
+        if (!db::TableMaintenance::exists(session, dataFolder, table.name))
             continue;
         const QString password = passwords.forTable(table.name);
         if (!password.isEmpty())

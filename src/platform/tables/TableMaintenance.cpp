@@ -122,6 +122,13 @@ bool exists(const QString &database, const QString &table)
     return info.exists() && info.size() > 0;
 }
 
+bool exists(Session &session, const QString &database, const QString &table)
+{
+    if (pg::Connection *server = session.serverConnection(database))
+        return !pg::findServerTable(*server, table).isEmpty();
+    return exists(database, table);
+}
+
 void createTable(Session &session,
                  const QString &database,
                  const QString &table,

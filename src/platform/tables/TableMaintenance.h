@@ -16,6 +16,8 @@ struct Version
 };
 
 bool exists(const QString &database, const QString &table);
+// The same through a session of the caller's: on a server, its connection asks.
+bool exists(Session &session, const QString &database, const QString &table);
 
 // Creates an empty table: a file in the folder (encrypted when a password is given), or a table
 // of the in-memory database "Memory". Fails when the table exists.
