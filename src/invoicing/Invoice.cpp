@@ -8,7 +8,6 @@
 #include "FormParts.h"
 #include "HelpSystem.h"
 #include "ProgramContext.h"
-#include "Session.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 #include "TableDefs.h"
@@ -32,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace invoicing {
 
@@ -120,15 +120,7 @@ void TfmInvoice::readSettings()
     m_context.Terms = m_ini->readInteger(section, keys::TermsKey, keys::TermsDefault);
     m_context.Autonum = m_ini->readBool(section, keys::AutonumKey, keys::AutonumDefault);
     m_context.Rounding = m_ini->readBool(section, keys::RoundingKey, keys::RoundingDefault);
-    m_context.LastDate = m_ini->readDate(section, keys::LastDateKey, keys::LastDateDefault);
-    m_context.LastNo = m_ini->readInteger(section, keys::LastNoKey, keys::LastNoDefault);
-    if (db::Session::onServer(m_context.DataFolder)) {
-        // the office counts on the server; until it has counted, on from the file's count
-        if (const auto counted = m_counter->stored()) {
-            m_context.LastDate = counted->first;
-            m_context.LastNo = counted->second;
-        }
-    }
+    std::tie(m_context.LastDate, m_context.LastNo) = m_counter->stored();
     m_context.EnvelopeSide
         = m_ini->readString(section, keys::EnvelopeKey, keys::EnvelopeDefaultForInvoice);
     // automatic numbers count from 1 again on every new day

@@ -61,15 +61,12 @@ db::pg::Connection *InvoiceCounter::server()
     return *m_serverCounts ? connection : nullptr;
 }
 
-std::optional<QPair<QDate, int>> InvoiceCounter::stored()
+QPair<QDate, int> InvoiceCounter::stored()
 {
-    if (db::pg::Connection *connection = server()) {
-        const std::optional<db::pg::DayCount> counted
-            = db::pg::readDayCount(*connection, ServerCounter);
-        if (!counted)
-            return std::nullopt;
-        return qMakePair(counted->day, counted->count);
-    }
+    if (db::pg::Connection *connection = server())
+        if (const std::optional<db::pg::DayCount> counted
+            = db::pg::readDayCount(*connection, ServerCounter))
+            return qMakePair(counted->day, counted->count);
     const shell::SettingsFile ini(m_iniPath);
     return qMakePair(ini.readDate(keys::InvoiceSection, keys::LastDateKey, keys::LastDateDefault),
                      ini.readInteger(keys::InvoiceSection, keys::LastNoKey, keys::LastNoDefault));

@@ -37,9 +37,9 @@ public:
     InvoiceCounter(const InvoiceCounter &) = delete;
     InvoiceCounter &operator=(const InvoiceCounter &) = delete;
 
-    // The day and count last handed out, as the file or the server holds them; none when the
-    // server has not counted yet.
-    std::optional<QPair<QDate, int>> stored();
+    // The day and count last handed out: the server's, or the file's where the office counts
+    // there or the server has not counted yet.
+    QPair<QDate, int> stored();
 
     // The next count of `today`, after both `countSoFar` (this window's) and the stored count of
     // today; it is stored before it is returned.
